@@ -1,0 +1,41 @@
+#pragma once
+// Named sound effects through a fixed pool of audio outputs.
+#include <string>
+#include <vector>
+
+#include "platform/audio.hpp"
+
+struct AudioClips {
+  std::string name;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  std::vector<ClipPtr> clip;
+};
+
+class MakeNoise : public Behaviour {
+ public:
+  Element* audioSourceTemplate = nullptr;  // scene: carries one AudioOutput
+  Element* mainCamera = nullptr;           // scene: the copies are parented here
+  std::vector<AudioOutput*> _sources;
+  int _sourceCount = 10;
+  std::vector<AudioClips> AudioList;  // scene
+  float sfxVolume = 1;
+  int globalVolume = 1;
+
+  // Every request, in order, for tests and state dumps: the name and the variant played.
+  struct Request {
+    std::string name;
+    int variant;
+  };
+  std::vector<Request> requests;
+
+  void AwakeProc();
+  void PlaySFX(const std::string& name);
+  void PlaySFX(const std::string& name, int ind);
+  void ChangeVolumeImmediate();
+  void Update() override;
+
+ private:
+  void Play(const std::string& name, int ind);  // ind < 0: a random variant
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Builds the whole scene for the 720 × 1280 portrait screen and binds the controller's
+// scene fields, its companions and the presses of every control.
+#include <map>
+#include <string>
+
+#include "content/content.hpp"
+
+class World;
+class GamePlayManager;
+class AdService;
+class Element;
+
+struct Scene {
+  GamePlayManager* controller = nullptr;
+  // Controls that have no controller field, by a fixed name ("menuPlayBtn", "exitYesBtn", ...).
+  std::map<std::string, Element*> controls;
+  Element* background = nullptr;
+};
+
+// The controller is created but not started: the caller runs its Awake().
+Scene BuildScene(World& world, const GameContent& content, AdService& ads);

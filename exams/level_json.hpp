@@ -1,0 +1,12 @@
+#pragma once
+// The JSON form of an exam record: authored exams in content, and saved exams in the store.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "exams/records.hpp"
+
+nlohmann::json CustomLevelToJson(const CustomLevel& level);
+// Nothing when the JSON is not a complete exam record; `error` then says what is wrong.
+std::optional<CustomLevel> CustomLevelFromJson(const nlohmann::json& j, std::string* error = nullptr);

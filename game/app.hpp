@@ -1,0 +1,51 @@
+#pragma once
+// One running game: the world, the content, the scene and the outside services.
+// Every front end (desktop, headless, browser) drives the game through this.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/content.hpp"
+#include "content/scene_builder.hpp"
+#include "platform/input.hpp"
+#include "platform/world.hpp"
+#include "services/services.hpp"
+
+class Painter;
+class KeyValueStore;
+
+struct AppOptions {
+  KeyValueStore* store = nullptr;  // required; outlives the app
+  uint64_t seed = 1;
+  std::string dataDir;  // where the default analytics client writes analytics.jsonl; empty: nowhere
+  std::unique_ptr<AdService> ads;              // default: the simulated rewarded-video service
+  std::unique_ptr<AnalyticsClient> analytics;  // default: the JSON-lines file client
+  std::unique_ptr<SocialSdk> social;           // default: a local no-op SDK
+  std::optional<GameContent> content;          // default: the content compiled in
+};
+
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options);
+  ~GameApp();
+  void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
+  void Render(Painter& painter);
+
+  World& world() { return *world_; }
+  GamePlayManager& controller() { return *scene_.controller; }
+  const Scene& scene() const { return scene_; }
+  const GameContent& content() const { return content_; }
+  AdService& ads() { return *ads_; }
+  AnalyticsClient& analytics() { return *analytics_; }
+  bool quitRequested() const { return world_->quitRequested; }
+
+ private:
+  std::unique_ptr<World> world_;
+  GameContent content_;
+  std::unique_ptr<AdService> ads_;
+  std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<SocialSdk> social_;
+  Scene scene_;
+};

@@ -1,0 +1,53 @@
+#include "platform/audio.hpp"
+
+#include <algorithm>
+
+void AudioOutput::Play() {
+  main_ = {clip, 0, loop};
+  mainPlaying_ = clip && !clip->samples.empty();
+}
+
+void AudioOutput::PlayOneShot(const ClipPtr& c) {
+  if (c && !c->samples.empty()) overlays_.push_back({c, 0, false});
+}
+
+void AudioOutput::Stop() {
+  mainPlaying_ = false;
+  overlays_.clear();
+}
+
+bool AudioOutput::IsPlaying() const { return mainPlaying_ || !overlays_.empty(); }
+
+// Returns false once the voice has reached its end.
+bool AudioOutput::AdvanceVoice(Voice& v, float* out, int frames) {
+  const auto& s = v.clip->samples;
+  const double n = static_cast<double>(s.size());
+  const double step = std::max(0.01f, pitch);
+  for (int i = 0; i < frames; ++i) {
+    if (v.position >= n) {
+      if (!v.loop) return false;
+      v.position -= n;
+    }
+    if (out) {
+      size_t k = static_cast<size_t>(v.position);
+      out[i] += s[k] * volume;
+    }
+    v.position += step;
+  }
+  return v.loop || v.position < n;
+}
+
+void AudioOutput::Render(float* out, int frames) {
+  if (mainPlaying_) {
+    main_.loop = loop;
+    mainPlaying_ = AdvanceVoice(main_, out, frames);
+  }
+  std::erase_if(overlays_, [&](Voice& v) { return !AdvanceVoice(v, out, frames); });
+}
+
+void Mixer::Render(float* out, int frames) {
+  if (out) std::fill(out, out + frames, 0.0f);
+  for (auto* o : outputs_) o->Render(out, frames);
+  if (out)
+    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Audio outputs with their own playback clocks, and the mixer that renders them to PCM.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/element.hpp"
+
+inline constexpr int kSampleRate = 44100;
+
+// Mono float samples at kSampleRate.
+struct AudioClip {
+  std::string name;
+  std::vector<float> samples;
+  float Length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+};
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioOutput : public Component {
+ public:
+  ClipPtr clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  std::string objectName = "Audio";
+
+  void Play();                       // the main clip from its beginning
+  void PlayOneShot(const ClipPtr& c);  // an overlay; what is playing goes on
+  void Stop();                       // main clip and overlays
+  bool IsPlaying() const;
+
+  // Advances every voice by `frames` samples, adding them into `out` when it is given.
+  void Render(float* out, int frames);
+
+ private:
+  struct Voice {
+    ClipPtr clip;
+    double position = 0;  // in source samples
+    bool loop = false;
+  };
+  bool AdvanceVoice(Voice& v, float* out, int frames);
+  Voice main_;
+  bool mainPlaying_ = false;
+  std::vector<Voice> overlays_;
+};
+
+// Renders every registered output into float PCM, mono, at kSampleRate.
+class Mixer {
+ public:
+  void Register(AudioOutput* output) { outputs_.push_back(output); }
+  // `out` may be null to advance the clocks without producing sound (headless).
+  void Render(float* out, int frames);
+  const std::vector<AudioOutput*>& outputs() const { return outputs_; }
+
+ private:
+  std::vector<AudioOutput*> outputs_;
+};

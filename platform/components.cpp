@@ -1,0 +1,57 @@
+#include "platform/components.hpp"
+
+#include <cmath>
+
+#include "platform/random.hpp"
+
+bool Button::CanPress() const {
+  if (!interactable || !element->activeInHierarchy()) return false;
+  for (const Element* e = element; e; e = e->parent())
+    if (auto* g = e->Get<AlphaGroup>(); g && !g->interactable) return false;
+  return true;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  lastTrigger = name;
+  history.push_back(name);
+  auto it = clips.find(name);
+  if (it == clips.end()) return;
+  current_ = &it->second;
+  time_ = 0;
+  if (current_->apply) current_->apply(*element, 0);
+}
+
+void Animator::Advance(float dt) {
+  if (!current_) return;
+  time_ += dt;
+  float d = current_->duration;
+  float t = d <= 0 ? 1 : std::fmin(time_ / d, 1.0f);
+  const Tween* playing = current_;
+  if (t >= 1) current_ = nullptr;
+  if (playing->apply) playing->apply(*element, t);
+}
+
+void ParticleEmitter::Advance(float dt, Random& random) {
+  for (auto& p : particles) {
+    p.age += dt;
+    p.position = p.position + p.velocity * dt;
+    p.velocity.y += 260 * dt;  // a little gravity so bursts fall away
+  }
+  std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
+  if (!element->activeInHierarchy()) {
+    particles.clear();
+    carry_ = 0;
+    return;
+  }
+  carry_ += rate * dt;
+  while (carry_ >= 1) {
+    carry_ -= 1;
+    float angle = random.Range(0.0f, 6.2831853f);
+    float v = speed * random.Range(0.4f, 1.0f);
+    Particle p;
+    p.velocity = {std::cos(angle) * v, std::sin(angle) * v - speed * 0.5f};
+    p.life = lifetime * random.Range(0.6f, 1.0f);
+    p.size = particleSize * random.Range(0.6f, 1.2f);
+    particles.push_back(p);
+  }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The user-interface and presentation components that scene elements carry.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/element.hpp"
+
+enum class TextAlign { Left, Center, Right };
+
+class Label : public Component {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 32;  // logical pixels
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+// Shapes that the renderer draws for an image; icons are drawn from primitives.
+enum class Shape {
+  Rect,
+  RoundedRect,
+  Circle,
+  Ring,        // a circle outline; `Effects::reveal` draws it in clockwise
+  IconPlus,
+  IconMinus,
+  IconMultiply,
+  IconDivide,
+  IconCap,     // a graduation cap
+  IconPi,
+  IconMusic,
+  IconSound,
+  IconStar,
+  IconPlay,
+  IconMenu,
+  IconVideo,
+  IconLock,
+};
+
+class Image : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  Shape shape = Shape::Rect;
+  float cornerRadius = 0;  // RoundedRect
+  float thickness = 6;     // Ring and icon strokes, logical pixels
+  bool raycastTarget = false;  // blocks presses to what lies beneath (panels)
+};
+
+// Alpha of an element and its children, and whether controls under it take presses.
+class AlphaGroup : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+};
+
+// A control that runs its press action when a tap starts and ends on it.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::function<void()> onPress;
+  // Interactable itself, under interactable alpha groups, and active in hierarchy.
+  bool CanPress() const;
+};
+
+// A 2D hit area that reports the pointer each frame while it is over the element.
+class HitArea : public Component {
+ public:
+  bool enabled = true;
+  std::function<void()> onPointerOver;
+};
+
+class Line : public Component {
+ public:
+  std::vector<Vec3> points;
+  float widthMultiplier = 1;
+  float pixelsPerUnit = 300;  // drawn width = widthMultiplier × pixelsPerUnit
+  Color startColor{1, 1, 1, 1};
+  Color endColor{1, 1, 1, 1};
+  void SetPointCount(size_t n) { points.resize(n); }
+};
+
+// One named tween: applies progress 0..1 to an element over `duration` seconds.
+struct Tween {
+  float duration = 0.3f;
+  std::function<void(Element&, float)> apply;
+};
+
+// Accepts named triggers and plays the tween registered for each; remembers them for tests.
+class Animator : public Component {
+ public:
+  std::map<std::string, Tween> clips;
+  std::string lastTrigger;
+  std::vector<std::string> history;
+
+  void SetTrigger(const std::string& name);
+  void Advance(float dt);
+  bool Playing() const { return current_ != nullptr; }
+
+ private:
+  const Tween* current_ = nullptr;
+  float time_ = 0;
+};
+
+// A render material for particles: their colour and how they look.
+struct Material {
+  Color color{1, 1, 1, 1};
+  std::string name;
+};
+
+struct Particle {
+  Vec2 position;  // relative to the emitter
+  Vec2 velocity;
+  float age = 0, life = 1;
+  float size = 8;
+};
+
+// Emits while its element is shown; particles live in the emitter's own space.
+class ParticleEmitter : public Component {
+ public:
+  Material material;
+  Color startColor{1, 1, 1, 1};
+  float rate = 30;      // particles per second
+  float speed = 120;    // logical pixels per second
+  float lifetime = 0.8f;
+  float particleSize = 10;
+  std::vector<Particle> particles;
+
+  void Advance(float dt, class Random& random);
+
+ private:
+  float carry_ = 0;
+};
+
+// Fires a trigger on the element's animation controller (nothing when it has none).
+inline void FireTrigger(Element* e, const std::string& trigger) {
+  if (!e) return;
+  if (auto* a = e->Get<Animator>()) a->SetTrigger(trigger);
+}
+inline void FireTrigger(Component* c, const std::string& trigger) { FireTrigger(c ? c->element : nullptr, trigger); }

@@ -1,0 +1,66 @@
+#include "platform/element.hpp"
+
+#include <cmath>
+
+#include "platform/audio.hpp"
+#include "platform/world.hpp"
+
+Element* Element::AddChild(std::string childName) {
+  auto child = std::make_unique<Element>(std::move(childName), world_);
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return children_.back().get();
+}
+
+int Element::IndexInParent() const {
+  if (!parent_) return -1;
+  for (size_t i = 0; i < parent_->children_.size(); ++i)
+    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+bool Element::activeInHierarchy() const {
+  for (const Element* e = this; e; e = e->parent_)
+    if (!e->active_) return false;
+  return true;
+}
+
+Vec3 Element::WorldScale() const {
+  Vec3 s = localScale;
+  for (const Element* p = parent_; p; p = p->parent_) {
+    s.x *= p->localScale.x;
+    s.y *= p->localScale.y;
+    s.z *= p->localScale.z;
+  }
+  return s;
+}
+
+Vec3 Element::WorldPosition() const {
+  if (!parent_) return localPosition;
+  Vec3 base = parent_->WorldPosition();
+  Vec3 ps = parent_->WorldScale();
+  return {base.x + localPosition.x * ps.x, base.y + localPosition.y * ps.y, base.z + localPosition.z * ps.z};
+}
+
+Rect Element::WorldRect() const {
+  Vec3 p = WorldPosition();
+  Vec3 s = WorldScale();
+  float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
+  return {p.x - w / 2, p.y - h / 2, w, h};
+}
+
+bool Element::HitTest(Vec2 wp) const {
+  Rect r = WorldRect();
+  if (hitShape == HitShape::Circle) {
+    Vec2 c = r.Center();
+    float radius = std::fmin(r.w, r.h) / 2;
+    return (wp - c).Length() <= radius;
+  }
+  return r.Contains(wp);
+}
+
+void Element::OnComponentAdded(Component& c) {
+  if (!world_) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) world_->RegisterBehaviour(b);
+  if (auto* a = dynamic_cast<AudioOutput*>(&c)) world_->mixer.Register(a);
+}

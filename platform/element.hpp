@@ -1,0 +1,114 @@
+#pragma once
+// The scene tree: elements with children by index, a transform, and components found by type.
+#include <cassert>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.hpp"
+
+class Element;
+class World;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Element* element = nullptr;  // set when attached
+};
+
+// A component with a per-frame step; the world runs them in registration order.
+class Behaviour : public Component {
+ public:
+  virtual void Update() {}
+};
+
+// Presentation channels that tweens write, kept apart from what game code sets,
+// so that an animation never overwrites a colour or scale the game relies on.
+struct Effects {
+  float scale = 1;       // multiplies the drawn size of the element and its children
+  float alpha = 1;       // multiplies the drawn alpha of the element and its children
+  float reveal = 1;      // 0..1: how much of a ring or line is drawn (draw-in effects)
+  Color flash{1, 1, 1, 0};  // blended over the element's colours by flash.a
+  Vec2 offset;           // drawn offset in logical pixels
+};
+
+enum class HitShape { Rect, Circle };
+
+class Element {
+ public:
+  explicit Element(std::string name, World* world = nullptr) : name(std::move(name)), world_(world) {}
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  std::string name;
+  Vec3 localPosition;          // relative to the parent, logical pixels, y down
+  Vec3 localScale{1, 1, 1};
+  float rotationZ = 0;         // degrees about the view axis
+  Vec2 size;                   // drawn and hit-tested size, centred on the position
+  HitShape hitShape = HitShape::Rect;
+  Effects fx;
+
+  Element* AddChild(std::string childName);
+  Element* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  Element* child(size_t i) const {
+    assert(i < children_.size());
+    return children_[i].get();
+  }
+  int IndexInParent() const;
+  World* world() const { return world_; }
+
+  void SetActive(bool active) { active_ = active; }
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+
+  Vec3 WorldPosition() const;
+  Vec3 WorldScale() const;
+  // The world rectangle that the element covers (size times world scale, centred).
+  Rect WorldRect() const;
+  bool HitTest(Vec2 worldPoint) const;
+
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    ref.element = this;
+    components_.push_back(std::move(c));
+    OnComponentAdded(ref);
+    return ref;
+  }
+
+  template <class T>
+  T* Get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+
+  // This element's component first, then its descendants depth first in child order.
+  template <class T>
+  T* GetInChildren() const {
+    if (auto* t = Get<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->GetInChildren<T>()) return t;
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  void OnComponentAdded(Component& c);
+
+  bool active_ = true;
+  Element* parent_ = nullptr;
+  World* world_ = nullptr;
+  std::vector<std::unique_ptr<Element>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Depth-first walk in scene-tree order (parent before children, children by index).
+template <class F>
+void ForEachElement(Element& root, F&& f) {
+  f(root);
+  for (size_t i = 0; i < root.childCount(); ++i) ForEachElement(*root.child(i), f);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Small value types shared by the engine and the game: positions, sizes and colours.
+#include <cmath>
+
+struct Vec2 {
+  float x = 0, y = 0;
+  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+  friend bool operator==(Vec2 a, Vec2 b) = default;
+  float Length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+  friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend bool operator==(Vec3 a, Vec3 b) = default;
+  Vec2 xy() const { return {x, y}; }
+};
+
+// Four floats, each 0 to 1.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  friend bool operator==(Color a, Color b) = default;
+  Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+};
+
+// Linear blend of two colours, t in [0, 1].
+inline Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, logical pixels, y down
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  Vec2 Center() const { return {x + w / 2, y + h / 2}; }
+};
+
+// The logical portrait screen that every front end letterboxes.
+inline constexpr float kLogicalWidth = 720.0f;
+inline constexpr float kLogicalHeight = 1280.0f;
+
+// Maps a window of any size onto the logical screen, keeping its aspect ratio.
+struct Letterbox {
+  float scale = 1, offsetX = 0, offsetY = 0;
+  static Letterbox Fit(float windowW, float windowH) {
+    Letterbox l;
+    l.scale = std::fmin(windowW / kLogicalWidth, windowH / kLogicalHeight);
+    l.offsetX = (windowW - kLogicalWidth * l.scale) / 2;
+    l.offsetY = (windowH - kLogicalHeight * l.scale) / 2;
+    return l;
+  }
+  Vec2 WindowToLogical(Vec2 w) const { return {(w.x - offsetX) / scale, (w.y - offsetY) / scale}; }
+  Vec2 LogicalToWindow(Vec2 p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
+};

@@ -1,0 +1,29 @@
+#pragma once
+// What a front end implements to draw the scene, and the renderer that walks the tree.
+#include <string>
+#include <vector>
+
+#include "platform/geometry.hpp"
+
+class Element;
+
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual void Clear(Color c) = 0;
+  virtual void FillRect(Rect r, Color c) = 0;
+  virtual void FillRoundedRect(Rect r, float radius, Color c) = 0;
+  virtual void FillCircle(Vec2 centre, float radius, Color c) = 0;
+  // An arc of a ring, from `startDeg` (0 = up, clockwise) over `sweepDeg` degrees.
+  virtual void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) = 0;
+  // A polyline with round joins and ends, its colour blending from start to end.
+  virtual void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+  // UTF-8 text, lines split at '\n'. The block is centred vertically on anchor.y; align 0 puts
+  // each line's left end at anchor.x, 1 centres it there, 2 puts its right end there.
+  virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) = 0;
+  // The width and height that Text would cover for this text at this size.
+  virtual Vec2 MeasureText(const std::string& utf8, float size, bool bold) = 0;
+};
+
+// Draws every element active in hierarchy, in scene-tree order, through a painter.
+void RenderScene(Element& root, Painter& painter, Color background);

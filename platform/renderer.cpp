@@ -1,0 +1,173 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio.hpp"
+#include "platform/components.hpp"
+#include "platform/painter.hpp"
+
+namespace {
+
+struct DrawState {
+  Vec2 position;
+  Vec2 scale{1, 1};
+  float alpha = 1;
+  Color flash{1, 1, 1, 0};
+};
+
+Color Tinted(Color c, const DrawState& s) {
+  Color out = Mix(c, s.flash.WithAlpha(c.a), s.flash.a);
+  out.a = c.a * s.alpha;
+  return out;
+}
+
+void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
+  Vec2 m = r.Center();
+  float h = std::min(r.w, r.h) / 2;
+  float t = std::max(2.0f, thick);
+  switch (shape) {
+    case Shape::IconPlus:
+      p.Polyline({{m.x - h, m.y}, {m.x + h, m.y}}, t, c, c);
+      p.Polyline({{m.x, m.y - h}, {m.x, m.y + h}}, t, c, c);
+      break;
+    case Shape::IconMinus:
+      p.Polyline({{m.x - h, m.y}, {m.x + h, m.y}}, t, c, c);
+      break;
+    case Shape::IconMultiply: {
+      float d = h * 0.75f;
+      p.Polyline({{m.x - d, m.y - d}, {m.x + d, m.y + d}}, t, c, c);
+      p.Polyline({{m.x - d, m.y + d}, {m.x + d, m.y - d}}, t, c, c);
+      break;
+    }
+    case Shape::IconDivide:
+      p.Polyline({{m.x - h, m.y}, {m.x + h, m.y}}, t, c, c);
+      p.FillCircle({m.x, m.y - h * 0.6f}, t * 0.75f, c);
+      p.FillCircle({m.x, m.y + h * 0.6f}, t * 0.75f, c);
+      break;
+    case Shape::IconCap: {
+      // A mortarboard: a flat diamond top, a band below it and a tassel.
+      std::vector<Vec2> top{{m.x - h, m.y - h * 0.2f}, {m.x, m.y - h * 0.65f}, {m.x + h, m.y - h * 0.2f},
+                            {m.x, m.y + h * 0.25f}, {m.x - h, m.y - h * 0.2f}};
+      p.Polyline(top, t, c, c);
+      p.FillRoundedRect({m.x - h * 0.55f, m.y, h * 1.1f, h * 0.55f}, h * 0.15f, c);
+      p.Polyline({{m.x + h * 0.8f, m.y - h * 0.15f}, {m.x + h * 0.8f, m.y + h * 0.5f}}, t * 0.6f, c, c);
+      p.FillCircle({m.x + h * 0.8f, m.y + h * 0.55f}, t * 0.8f, c);
+      break;
+    }
+    case Shape::IconPlay:
+      p.Polyline({{m.x - h * 0.4f, m.y - h * 0.6f}, {m.x + h * 0.6f, m.y}, {m.x - h * 0.4f, m.y + h * 0.6f},
+                  {m.x - h * 0.4f, m.y - h * 0.6f}},
+                 t, c, c);
+      break;
+    case Shape::IconMenu:
+      for (int i = -1; i <= 1; ++i) p.Polyline({{m.x - h * 0.7f, m.y + i * h * 0.5f}, {m.x + h * 0.7f, m.y + i * h * 0.5f}}, t, c, c);
+      break;
+    case Shape::IconMusic:
+      p.FillCircle({m.x - h * 0.35f, m.y + h * 0.5f}, h * 0.28f, c);
+      p.Polyline({{m.x - h * 0.1f, m.y + h * 0.5f}, {m.x - h * 0.1f, m.y - h * 0.7f}, {m.x + h * 0.6f, m.y - h * 0.45f}}, t, c, c);
+      break;
+    case Shape::IconSound:
+      p.Polyline({{m.x - h * 0.7f, m.y - h * 0.25f}, {m.x - h * 0.3f, m.y - h * 0.25f}, {m.x + h * 0.1f, m.y - h * 0.65f},
+                  {m.x + h * 0.1f, m.y + h * 0.65f}, {m.x - h * 0.3f, m.y + h * 0.25f}, {m.x - h * 0.7f, m.y + h * 0.25f},
+                  {m.x - h * 0.7f, m.y - h * 0.25f}},
+                 t, c, c);
+      p.StrokeArc({m.x + h * 0.1f, m.y}, h * 0.55f, t * 0.8f, 45, 90, c);
+      break;
+    case Shape::IconStar: {
+      std::vector<Vec2> pts;
+      for (int i = 0; i <= 10; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 5 - 3.14159265f / 2;
+        float rad = (i % 2 == 0) ? h : h * 0.45f;
+        pts.push_back({m.x + std::cos(a) * rad, m.y + std::sin(a) * rad});
+      }
+      p.Polyline(pts, t, c, c);
+      break;
+    }
+    case Shape::IconVideo:
+      p.FillRoundedRect({m.x - h * 0.8f, m.y - h * 0.5f, h * 1.1f, h}, h * 0.15f, c);
+      p.Polyline({{m.x + h * 0.35f, m.y - h * 0.1f}, {m.x + h * 0.8f, m.y - h * 0.45f}, {m.x + h * 0.8f, m.y + h * 0.45f},
+                  {m.x + h * 0.35f, m.y + h * 0.1f}},
+                 t, c, c);
+      break;
+    case Shape::IconLock:
+      p.StrokeArc({m.x, m.y - h * 0.15f}, h * 0.4f, t, -90, 180, c);
+      p.FillRoundedRect({m.x - h * 0.6f, m.y - h * 0.1f, h * 1.2f, h * 0.9f}, h * 0.15f, c);
+      break;
+    case Shape::IconPi:
+      p.Polyline({{m.x - h * 0.7f, m.y - h * 0.5f}, {m.x + h * 0.7f, m.y - h * 0.5f}}, t, c, c);
+      p.Polyline({{m.x - h * 0.3f, m.y - h * 0.5f}, {m.x - h * 0.4f, m.y + h * 0.6f}}, t, c, c);
+      p.Polyline({{m.x + h * 0.3f, m.y - h * 0.5f}, {m.x + h * 0.3f, m.y + h * 0.6f}}, t, c, c);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const DrawState& s) {
+  Color c = Tinted(img.color, s);
+  if (c.a <= 0.001f) return;
+  float scale = std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
+  switch (img.shape) {
+    case Shape::Rect: p.FillRect(r, c); break;
+    case Shape::RoundedRect: p.FillRoundedRect(r, img.cornerRadius * scale, c); break;
+    case Shape::Circle: p.FillCircle(r.Center(), std::min(r.w, r.h) / 2, c); break;
+    case Shape::Ring: {
+      float thick = img.thickness * scale;
+      float sweep = 360 * std::clamp(e.fx.reveal, 0.0f, 1.0f);
+      if (sweep > 0.5f) p.StrokeArc(r.Center(), std::min(r.w, r.h) / 2 - thick / 2, thick, e.rotationZ, sweep, c);
+      break;
+    }
+    default: DrawIcon(p, img.shape, r, img.thickness * scale, c); break;
+  }
+}
+
+void DrawElement(Painter& p, const Element& e, DrawState s) {
+  if (!e.activeSelf()) return;
+  if (auto* g = e.Get<AlphaGroup>()) s.alpha *= g->alpha;
+  s.alpha *= e.fx.alpha;
+  if (e.fx.flash.a > 0) s.flash = e.fx.flash;
+  s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
+  s.position = s.position + e.fx.offset;
+  if (s.alpha <= 0.001f) return;
+
+  Rect r{s.position.x - e.size.x * std::fabs(s.scale.x) / 2, s.position.y - e.size.y * std::fabs(s.scale.y) / 2,
+         e.size.x * std::fabs(s.scale.x), e.size.y * std::fabs(s.scale.y)};
+  for (auto& comp : e.components()) {
+    if (auto* img = dynamic_cast<const Image*>(comp.get())) DrawImage(p, *img, e, r, s);
+    if (auto* line = dynamic_cast<const Line*>(comp.get()); line && line->points.size() >= 2) {
+      std::vector<Vec2> pts;
+      for (auto& pt : line->points) pts.push_back(pt.xy());
+      float reveal = std::clamp(e.fx.reveal, 0.0f, 1.0f);
+      (void)reveal;
+      p.Polyline(pts, line->widthMultiplier * line->pixelsPerUnit, Tinted(line->startColor, s), Tinted(line->endColor, s));
+    }
+    if (auto* label = dynamic_cast<const Label*>(comp.get()); label && !label->text.empty()) {
+      float size = label->fontSize * std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
+      float ax = label->align == TextAlign::Left ? r.x : label->align == TextAlign::Right ? r.x + r.w : r.Center().x;
+      p.Text(label->text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(label->align), label->bold);
+    }
+    if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {
+      for (auto& pt : em->particles) {
+        float life = 1 - pt.age / pt.life;
+        Color c = Mix(em->startColor, em->material.color, 0.5f);
+        c.a *= life;
+        p.FillCircle(s.position + pt.position, pt.size * (0.5f + 0.5f * life) / 2, Tinted(c, s));
+      }
+    }
+  }
+  for (size_t i = 0; i < e.childCount(); ++i) {
+    const Element& ch = *e.child(i);
+    DrawState cs = s;
+    cs.position = {s.position.x + ch.localPosition.x * s.scale.x, s.position.y + ch.localPosition.y * s.scale.y};
+    DrawElement(p, ch, cs);
+  }
+}
+
+}  // namespace
+
+void RenderScene(Element& root, Painter& painter, Color background) {
+  painter.Clear(background);
+  DrawState s;
+  s.position = root.localPosition.xy();
+  // The root's own scale and alpha apply through DrawElement.
+  DrawElement(painter, root, s);
+}

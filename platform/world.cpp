@@ -1,0 +1,83 @@
+#include "platform/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+World::World(uint64_t seed) : random(seed), root_(std::make_unique<Element>("Root", this)) {
+  root_->size = {kLogicalWidth, kLogicalHeight};
+  root_->localPosition = {kLogicalWidth / 2, kLogicalHeight / 2, 0};
+}
+
+void World::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
+  deltaTime_ = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+  time_ += deltaTime_;
+  ++frame_;
+  input_ = input;
+  sequences.SetClock(time_, frame_);
+
+  // Behaviours registered during this loop (copies made by set-up) start next frame.
+  size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->element->activeInHierarchy()) b->Update();
+  }
+  DispatchPointer();
+  sequences.Tick();
+  AdvancePresentation(deltaTime_, audioOut);
+}
+
+Button* World::TopmostButtonAt(Vec2 p) {
+  // The last element in draw order that is under the pointer and takes presses or blocks them.
+  Button* found = nullptr;
+  bool blocked = false;
+  ForEachElement(*root_, [&](Element& e) {
+    if (!e.activeInHierarchy() || !e.HitTest(p)) return;
+    Button* b = e.Get<Button>();
+    Image* img = e.Get<Image>();
+    if (b) {
+      found = b;
+      blocked = false;
+    } else if (img && img->raycastTarget) {
+      found = nullptr;
+      blocked = true;
+    }
+  });
+  (void)blocked;
+  return found;
+}
+
+void World::DispatchPointer() {
+  if (input_.pointerPresent) {
+    std::vector<HitArea*> over;
+    ForEachElement(*root_, [&](Element& e) {
+      if (auto* h = e.Get<HitArea>(); h && h->enabled && e.activeInHierarchy() && e.HitTest(input_.pointer))
+        over.push_back(h);
+    });
+    for (auto* h : over)
+      if (h->enabled && h->element->activeInHierarchy() && h->onPointerOver) h->onPointerOver();
+  }
+  if (input_.pointerDown) pressed_ = TopmostButtonAt(input_.pointer);
+  if (input_.pointerUp) {
+    Button* b = pressed_;
+    pressed_ = nullptr;
+    if (b && b == TopmostButtonAt(input_.pointer) && b->CanPress() && b->onPress) b->onPress();
+  }
+}
+
+void World::AdvancePresentation(float dt, std::vector<float>* audioOut) {
+  ForEachElement(*root_, [&](Element& e) {
+    for (auto& c : e.components()) {
+      if (auto* a = dynamic_cast<Animator*>(c.get())) a->Advance(dt);
+      if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) p->Advance(dt, fxRandom);
+    }
+  });
+  audioCarry_ += static_cast<double>(dt) * kSampleRate;
+  int frames = static_cast<int>(audioCarry_);
+  audioCarry_ -= frames;
+  if (audioOut) {
+    audioOut->assign(frames, 0.0f);
+    mixer.Render(audioOut->data(), frames);
+  } else {
+    mixer.Render(nullptr, frames);
+  }
+}

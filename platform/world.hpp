@@ -1,0 +1,66 @@
+#pragma once
+// The frame loop and everything it drives: the scene, input, behaviours, sequences,
+// animations, particles and audio clocks. One World runs one game.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/audio.hpp"
+#include "platform/components.hpp"
+#include "platform/element.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/sequence.hpp"
+
+class KeyValueStore;
+
+inline constexpr float kMaxFrameSeconds = 0.1f;
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  World(const World&) = delete;
+
+  Element& root() { return *root_; }
+  // A new element directly under the root.
+  Element* Create(const std::string& name) { return root_->AddChild(name); }
+
+  // One frame, in this order: input snapshot; every behaviour's Update() in registration
+  // order; hit-area callbacks and button presses for the pointer; sequences whose wait is
+  // over, in start order; animations, particles and audio clocks. The caller draws after.
+  // `audioOut` receives the frame's mixed PCM when given (frames = dt × kSampleRate).
+  void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
+
+  const InputState& input() const { return input_; }
+  float deltaTime() const { return deltaTime_; }  // the last frame's duration, clamped
+  double time() const { return time_; }           // the sum of frame durations
+  int64_t frameCount() const { return frame_; }
+
+  Scheduler sequences;
+  Random random;
+  Random fxRandom{7};  // particles: presentation never moves the game's own draws
+  Mixer mixer;
+  KeyValueStore* store = nullptr;
+  int targetFrameRate = 60;
+  Vec2 screenSize{kLogicalWidth, kLogicalHeight};
+  bool quitRequested = false;
+  void Quit() { quitRequested = true; }
+
+  // Registered by Element::Add for behaviours and audio outputs.
+  void RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+
+ private:
+  void DispatchPointer();
+  Button* TopmostButtonAt(Vec2 p);
+  void AdvancePresentation(float dt, std::vector<float>* audioOut);
+
+  std::unique_ptr<Element> root_;
+  std::vector<Behaviour*> behaviours_;
+  InputState input_;
+  float deltaTime_ = 0;
+  double time_ = 0;
+  int64_t frame_ = 0;
+  Button* pressed_ = nullptr;  // the button under the pointer when it went down
+  double audioCarry_ = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A number or sign button of the exam screen.
+#include "platform/components.hpp"
+#include "rules/islem.hpp"
+
+class GamePlayManager;
+
+class ConnectLine : public Component {
+ public:
+  GamePlayManager* gamePlayManager = nullptr;
+  Line* line = nullptr;
+  AlphaGroup* alphaGroup = nullptr;
+  HitArea* hitArea = nullptr;
+  Image* image = nullptr;
+  Label* numberText = nullptr;
+  bool number = true;  // scene
+  int32_t numberValue = 0;
+  Islem islem = Islem::plus;
+
+  // Button creation: finds the controller and the parts, sets up the line and the face.
+  void Awake(GamePlayManager& controller);
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The exam's stopwatch; shows its time in the controller's timerText each frame it runs.
+#include <string>
+
+#include "platform/element.hpp"
+
+class GamePlayManager;
+
+class TimeCounter : public Behaviour {
+ public:
+  GamePlayManager* gamePlayManager = nullptr;
+  float secondsCount = 0;
+  int32_t minuteCount = 0;
+  int32_t hourCount = 0;
+  bool startTimer = false;
+
+  void AwakeProc();
+  void Update() override;
+  void UpdateTimerUI();
+  void ResetTimer();
+  // "1:2:05", "12:30", "0:07": hours only from one hour on, two-digit seconds.
+  static std::string TimerText(int hours, int minutes, float seconds);
+};

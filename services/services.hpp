@@ -1,0 +1,64 @@
+#pragma once
+// The three outside services, as interfaces, and the game's thin layers over them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/element.hpp"
+
+class GamePlayManager;
+
+enum class ShowResult { Finished, Skipped, Failed };
+enum class AdContentKind { None, ShowableAd, Other };
+
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual void Initialize(const std::string& gameId, bool testMode) = 0;
+  virtual bool IsReady(const std::string& placement) = 0;
+  virtual AdContentKind GetContent(const std::string& placement) = 0;
+  // Returns at once; `finished` is called later from the frame loop.
+  virtual void Show(const std::string& placement, std::function<void(ShowResult)> finished) = 0;
+};
+
+class AnalyticsClient {
+ public:
+  virtual ~AnalyticsClient() = default;
+  virtual void StartTracking() = 0;
+  virtual void SendEventHit(const std::string& category, const std::string& action, const std::string& label,
+                            long value, bool trackLevelName) = 0;
+};
+
+class SocialSdk {
+ public:
+  virtual ~SocialSdk() = default;
+  virtual void Init() = 0;  // no completion, visibility or authorisation callbacks
+  virtual bool initialised() const = 0;
+};
+
+// The rewarded-video wrapper; rewards run by operation name on the controller.
+class Advertising : public Component {
+ public:
+  std::string gameId;                       // setting
+  std::string rewardedAd = "rewardedVideo";
+  bool testMode = true;                     // setting
+  std::string callBackFunction;
+  AdService* service = nullptr;
+  GamePlayManager* controller = nullptr;
+
+  void StartService();  // once, after the controller's set-up
+  bool RewardedIsReady();
+  void ShowRewardedAd(const std::string& function);
+  void ShowAd(const std::string& function);
+  void ExecuteCallbackFunction();
+  void RewardedVideoAdFinished(ShowResult result);
+};
+
+class AnalyticsManager {
+ public:
+  static void SendEventInfo(const std::string& eventMessage);
+  static AnalyticsClient* client;  // set by the game at start-up
+};
+
+// The social-network start-up, initialised once.
+void InitSocialNetwork(SocialSdk& sdk);
