@@ -1,13 +1,18 @@
 # Thin wrapper: the build is CMake + Ninja. `make play` and `make test` are the two entry points.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+WEB_SITE = $(WEB_BUILD)/site
+WEB_PORT ?= 8080
+# Debian's emscripten runs its JavaScript parts on the system node with Debian's node modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-ifdef CI
-CMAKE_FLAGS += -DSUMTRAIL_WERROR=ON
-endif
+# Warnings are errors under CI (CI=true); set explicitly, so that the cached choice of an
+# earlier configure never carries over.
+CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 
-.PHONY: setup configure build play test test-plain test-asan bench screenshots web web-serve clean
+.PHONY: setup configure build play test test-plain test-asan test-web bench screenshots web web-serve clean
 
 setup:
 	@scripts/setup
@@ -18,10 +23,11 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	$(BUILD)/sumtrail
 
-test: test-plain test-asan
+test: test-plain test-asan test-web
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -34,5 +40,20 @@ test-asan: setup
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+# The browser build: a static site in $(WEB_SITE). The icons are drawn by a native tool first.
+web: configure
+	cmake --build $(BUILD) --target sumtrail-icons
+	$(BUILD)/frontends/web/sumtrail-icons $(WEB_SITE)/icons
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Sumtrail: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+
+# Browser tests: headless chromium with a phone's viewport and touch, driven by playwright-core.
+test-web: web
+	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/run.mjs
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

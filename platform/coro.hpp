@@ -7,4 +7,8 @@ namespace coro = std;
 #else
 #include <experimental/coroutine>
 namespace coro = std::experimental;
+// Its clang warns at every coroutine that the experimental names will go; they are the only ones it has.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 #endif

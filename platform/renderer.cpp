@@ -120,6 +120,21 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
   }
 }
 
+// The first `reveal` of a line's length, for lines that draw themselves in.
+std::vector<Vec2> RevealedPart(const std::vector<Vec3>& points, float reveal) {
+  float total = 0;
+  for (size_t i = 1; i < points.size(); ++i) total += (points[i].xy() - points[i - 1].xy()).Length();
+  float remaining = total * reveal;
+  std::vector<Vec2> part{points.front().xy()};
+  for (size_t i = 1; i < points.size() && remaining > 0; ++i) {
+    Vec2 a = points[i - 1].xy(), b = points[i].xy();
+    float len = (b - a).Length();
+    part.push_back(len <= remaining ? b : a + (b - a) * (remaining / len));
+    remaining -= len;
+  }
+  return part;
+}
+
 void DrawElement(Painter& p, const Element& e, DrawState s) {
   if (!e.activeSelf()) return;
   if (auto* g = e.Get<AlphaGroup>()) s.alpha *= g->alpha;
@@ -134,11 +149,11 @@ void DrawElement(Painter& p, const Element& e, DrawState s) {
   for (auto& comp : e.components()) {
     if (auto* img = dynamic_cast<const Image*>(comp.get())) DrawImage(p, *img, e, r, s);
     if (auto* line = dynamic_cast<const Line*>(comp.get()); line && line->points.size() >= 2) {
-      std::vector<Vec2> pts;
-      for (auto& pt : line->points) pts.push_back(pt.xy());
       float reveal = std::clamp(e.fx.reveal, 0.0f, 1.0f);
-      (void)reveal;
-      p.Polyline(pts, line->widthMultiplier * line->pixelsPerUnit, Tinted(line->startColor, s), Tinted(line->endColor, s));
+      std::vector<Vec2> pts = RevealedPart(line->points, reveal);
+      if (pts.size() >= 2)
+        p.Polyline(pts, line->widthMultiplier * line->pixelsPerUnit, Tinted(line->startColor, s),
+                   Tinted(Mix(line->startColor, line->endColor, reveal), s));
     }
     if (auto* label = dynamic_cast<const Label*>(comp.get()); label && !label->text.empty()) {
       float size = label->fontSize * std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));

@@ -21,13 +21,12 @@ std::optional<KeyValueStore::Value> MemoryStore::Read(const std::string& key) co
 }
 
 bool MemoryStore::Apply(const Batch& batch) {
+  const int failAfter = failAfter_;
+  failAfter_ = -1;  // armed for the next batch only, however long it is
   auto staged = values_;
   int written = 0;
   for (auto& w : batch) {
-    if (failAfter_ >= 0 && written == failAfter_) {
-      failAfter_ = -1;
-      return false;  // nothing of the batch lands
-    }
+    if (written == failAfter) return false;  // nothing of the batch lands
     staged[w.key] = w.value;
     ++written;
   }

@@ -29,20 +29,14 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
 Button* World::TopmostButtonAt(Vec2 p) {
   // The last element in draw order that is under the pointer and takes presses or blocks them.
   Button* found = nullptr;
-  bool blocked = false;
   ForEachElement(*root_, [&](Element& e) {
     if (!e.activeInHierarchy() || !e.HitTest(p)) return;
-    Button* b = e.Get<Button>();
     Image* img = e.Get<Image>();
-    if (b) {
+    if (Button* b = e.Get<Button>())
       found = b;
-      blocked = false;
-    } else if (img && img->raycastTarget) {
+    else if (img && img->raycastTarget)
       found = nullptr;
-      blocked = true;
-    }
   });
-  (void)blocked;
   return found;
 }
 

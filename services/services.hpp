@@ -62,3 +62,6 @@ class AnalyticsManager {
 
 // The social-network start-up, initialised once.
 void InitSocialNetwork(SocialSdk& sdk);
+// The SDK that the controller's start-up initialises; set by the game before it, like
+// AnalyticsManager::client.
+inline SocialSdk* socialNetworkSdk = nullptr;

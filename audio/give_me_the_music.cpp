@@ -1,0 +1,64 @@
+// Background music: track 0 opens, then shuffled passes over every track, without end.
+#include "audio/give_me_the_music.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "game/progress_keys.hpp"
+#include "platform/store.hpp"
+#include "platform/world.hpp"
+
+void GiveMeTheMusic::AwakeProc() {
+  KeyValueStore& store = *element->world()->store;
+  if (!store.HasKey(keys::MusicVolume)) store.SetInt(keys::MusicVolume, 1);
+  globalVolume = store.GetInt(keys::MusicVolume);
+
+  assert(musicSourceTemplate && mainCamera && !musics.empty());
+  const AudioOutput* templateOutput = musicSourceTemplate->Get<AudioOutput>();
+  assert(templateOutput);
+  Element* copy = mainCamera->AddChild(musicSourceTemplate->name);
+  copy->localPosition = {0, 0, 0};
+  AudioOutput& output = copy->Add<AudioOutput>();
+  output.clip = templateOutput->clip;
+  output.volume = templateOutput->volume;
+  output.pitch = templateOutput->pitch;
+  output.loop = templateOutput->loop;
+  output.objectName = templateOutput->objectName;
+  source = &output;
+
+  ArrangeShuffle();
+  PlayMusic(0);
+  std::erase(shuffle, 0);
+  if (shuffle.empty()) ArrangeShuffle();
+}
+
+void GiveMeTheMusic::ArrangeShuffle() {
+  shuffle.clear();
+  for (int i = 0; i < static_cast<int>(musics.size()); ++i) shuffle.push_back(i);
+}
+
+void GiveMeTheMusic::PlayMusic(int index) {
+  assert(index >= 0 && index < static_cast<int>(musics.size()));
+  currentInd = index;
+  source->Stop();
+  source->clip = musics[index].clip;
+  source->volume = musics[index].volume * musicVolume * static_cast<float>(globalVolume);
+  source->Play();
+  played.push_back(index);
+}
+
+void GiveMeTheMusic::Update() {
+  assert(source && "AwakeProc runs before the first frame");
+  if (source->IsPlaying()) return;
+  int k = element->world()->random.Range(0, static_cast<int>(shuffle.size()));
+  int track = shuffle[k];
+  PlayMusic(track);
+  std::erase(shuffle, track);
+  if (shuffle.empty()) ArrangeShuffle();
+}
+
+void GiveMeTheMusic::ChangeVolumeImmediate() {
+  globalVolume = globalVolume == 0 ? 1 : 0;
+  element->world()->store->SetInt(keys::MusicVolume, globalVolume);
+  source->volume = musics[currentInd].volume * musicVolume * static_cast<float>(globalVolume);
+}

@@ -1,0 +1,348 @@
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "content/content.hpp"
+#include "content/limits.hpp"
+#include "embedded_content.hpp"
+#include "exams/json_fields.hpp"
+#include "exams/level_json.hpp"
+#include "rules/enumeration.hpp"
+
+using nlohmann::json;
+
+namespace {
+
+// Collects problems for one school, each as `file: school "name": field: problem`.
+class SchoolErrors {
+ public:
+  SchoolErrors(const std::string& file, std::string school, std::vector<std::string>& out)
+      : file_(file), school_(std::move(school)), out_(out) {}
+  void Add(const std::string& fieldAndProblem) { out_.push_back(file_ + ": school " + school_ + ": " + fieldAndProblem); }
+  void AddAll(const std::vector<std::string>& fieldProblems) {
+    for (auto& p : fieldProblems) Add(p);
+  }
+
+ private:
+  const std::string& file_;
+  std::string school_;
+  std::vector<std::string>& out_;
+};
+
+std::string LineAndColumn(std::string_view text, size_t byte) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::optional<Color> ParseColor(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  auto hex = [&](size_t i) -> int {
+    int v = 0;
+    for (size_t k = i; k < i + 2; ++k) {
+      char c = text[k];
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) return -1;
+      v = v * 16 + d;
+    }
+    return v;
+  };
+  int r = hex(1), g = hex(3), b = hex(5);
+  if (r < 0 || g < 0 || b < 0) return std::nullopt;
+  return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1};
+}
+
+std::vector<SignPaternSetup> ReadPatterns(const JsonFields& f, std::vector<std::string>& problems) {
+  std::vector<SignPaternSetup> patterns;
+  const json* list = f.Array("signPaterns");
+  if (!list) return patterns;
+  for (size_t i = 0; i < list->size(); ++i) {
+    std::string path = "signPaterns[" + std::to_string(i) + "]";
+    const json& p = (*list)[i];
+    if (!p.is_array()) {
+      problems.push_back(path + ": expected an array of operation codes 0 to 3");
+      continue;
+    }
+    SignPaternSetup pattern;
+    for (size_t k = 0; k < p.size(); ++k) {
+      if (!p[k].is_number_integer() || p[k].get<int64_t>() < 0 || p[k].get<int64_t>() >= kIslemCount) {
+        problems.push_back(path + "[" + std::to_string(k) + "]: expected an operation code 0 to 3");
+        continue;
+      }
+      pattern.signs.push_back(static_cast<Islem>(p[k].get<int>()));
+    }
+    patterns.push_back(pattern);
+  }
+  return patterns;
+}
+
+std::vector<int> Codes(const std::vector<Islem>& signs) {
+  std::vector<int> codes;
+  for (Islem s : signs) codes.push_back(static_cast<int>(s));
+  return codes;
+}
+
+// Checks the generation contracts that the game relies on without testing them at run time.
+void CheckGeneration(const SchoolSetup& s, std::vector<std::string>& problems) {
+  if (s.examCount < 1) problems.push_back("examCount: must be 1 or more");
+  if (s.signCount < kMinSignCount || s.signCount > kMaxSignCount) {
+    problems.push_back("signCount: must be " + std::to_string(kMinSignCount) + " to " + std::to_string(kMaxSignCount));
+    return;  // the other checks depend on it
+  }
+  for (size_t i = 0; i < s.numbers.size(); ++i)
+    if (s.numbers[i] < 1 || s.numbers[i] > 9)
+      problems.push_back("numbers[" + std::to_string(i) + "]: " + std::to_string(s.numbers[i]) +
+                         " is not a digit from 1 to 9");
+  if (s.numberCount < s.signCount + 1)
+    problems.push_back("numberCount: must be at least signCount + 1 (" + std::to_string(s.signCount + 1) + ")");
+  if (s.numberCount > static_cast<int>(s.numbers.size()))
+    problems.push_back("numberCount: larger than the number pool (" + std::to_string(s.numbers.size()) + ")");
+  if (s.numberCount > kNumberSlots)
+    problems.push_back("numberCount: at most " + std::to_string(kNumberSlots) + " number buttons fit");
+  if (s.signPaterns.empty()) problems.push_back("signPaterns: needs at least one pattern");
+  for (size_t i = 0; i < s.signPaterns.size(); ++i) {
+    size_t n = s.signPaterns[i].signs.size();
+    std::string path = "signPaterns[" + std::to_string(i) + "]";
+    if (n < static_cast<size_t>(s.signCount))
+      problems.push_back(path + ": needs at least signCount (" + std::to_string(s.signCount) + ") signs");
+    if (n > static_cast<size_t>(kSignSlots))
+      problems.push_back(path + ": at most " + std::to_string(kSignSlots) + " sign buttons fit");
+  }
+  size_t rows = static_cast<size_t>(std::min(s.signCount, kBoardRows));
+  if (s.maximumScores.size() < rows)
+    problems.push_back("maximumScores: needs an entry for each of the " + std::to_string(rows) + " rows with operations");
+  if (s.scoresCanBeMinus.size() < rows)
+    problems.push_back("scoresCanBeMinus: needs an entry for each of the " + std::to_string(rows) +
+                       " rows with operations");
+  const float limits[3] = {s.columnPatern.x, s.columnPatern.y, s.columnPatern.z};
+  for (int r = 0; r < 3; ++r)
+    if (limits[r] < 0 || limits[r] > kBoardsPerRow)
+      problems.push_back("columnPatern[" + std::to_string(r) + "]: must be 0 to " + std::to_string(kBoardsPerRow) +
+                         " boards");
+}
+
+// Every draw of numbers and pattern must leave some row a target; the value sets do not
+// depend on the order of the draw, so every combination of the pool is enough.
+void CheckEveryDrawHasTargets(const SchoolSetup& s, std::vector<std::string>& problems) {
+  const int n = static_cast<int>(s.numbers.size());
+  const int k = s.numberCount;
+  std::set<std::vector<int>> seen;
+  std::vector<bool> pick(static_cast<size_t>(n), false);
+  std::fill(pick.begin(), pick.begin() + k, true);
+  do {
+    std::vector<int> drawn;
+    for (int i = 0; i < n; ++i)
+      if (pick[static_cast<size_t>(i)]) drawn.push_back(s.numbers[static_cast<size_t>(i)]);
+    std::sort(drawn.begin(), drawn.end());
+    if (!seen.insert(drawn).second) continue;
+    for (size_t p = 0; p < s.signPaterns.size(); ++p) {
+      bool any = false;
+      // The rows with fewer signs are the cheapest to enumerate, so they go first.
+      for (int row = std::min(s.signCount, kBoardRows) - 1; row >= 0 && !any; --row) {
+        int signs = s.signCount - row;
+        any = !AllScores(drawn, signs, Codes(s.signPaterns[p].signs), true, !s.scoresCanBeMinus[size_t(row)],
+                         s.maximumScores[size_t(row)])
+                   .empty();
+      }
+      if (!any) {
+        std::string numbers;
+        for (int d : drawn) numbers += (numbers.empty() ? "" : ",") + std::to_string(d);
+        problems.push_back("signPaterns[" + std::to_string(p) + "]: the numbers " + numbers +
+                           " reach no allowed target in any row, so such an exam would have no boards");
+        return;
+      }
+    }
+  } while (std::prev_permutation(pick.begin(), pick.end()));
+}
+
+// The multiset of `needed` fits inside `available`.
+template <class T>
+bool FitsIn(std::vector<T> needed, std::vector<T> available) {
+  std::sort(needed.begin(), needed.end());
+  std::sort(available.begin(), available.end());
+  return std::includes(available.begin(), available.end(), needed.begin(), needed.end());
+}
+
+// A board of an authored exam must be solvable with the exam's own buttons.
+void CheckAuthoredBoard(const CustomLevel& level, const CustomTabela& t, int rowSigns, const std::string& path,
+                        std::vector<std::string>& problems) {
+  if (FormulaSignCount(t.formul) != rowSigns) {
+    problems.push_back(path + ".formul: \"" + t.formul + "\" has " + std::to_string(FormulaSignCount(t.formul)) +
+                       " operations, the row needs " + std::to_string(rowSigns));
+    return;
+  }
+  std::vector<int> digits;
+  std::vector<Islem> ops;
+  for (size_t i = 0; i < t.formul.size(); ++i) {
+    if (i % 2 == 0) digits.push_back(t.formul[i] - '0');
+    else if (auto op = IslemFromChar(t.formul[i])) ops.push_back(*op);
+  }
+  if (!FitsIn(digits, level.usedNumbers) || !FitsIn(ops, level.signPatern.signs))
+    problems.push_back(path + ".formul: \"" + t.formul + "\" cannot be built from the exam's buttons");
+  int32_t running = digits.empty() ? 0 : digits[0];
+  for (size_t i = 1; i < digits.size(); ++i) {
+    if (ops[i - 1] == Islem::divide && !DividesExactly(running, digits[i])) {
+      problems.push_back(path + ".formul: \"" + t.formul + "\" divides inexactly, which play does not offer");
+      return;
+    }
+    running = EvaluateChain({running, digits[i]}, {ops[i - 1]});
+  }
+}
+
+void CheckAuthored(const SchoolSetup& s, const CustomLevel& level, const std::string& path,
+                   std::vector<std::string>& problems) {
+  if (level.signCount != s.signCount)
+    problems.push_back(path + ".signCount: must equal the school's signCount " + std::to_string(s.signCount));
+  if (level.examNumber < 1 || level.examNumber > s.examCount)
+    problems.push_back(path + ".examNumber: must be 1 to examCount (" + std::to_string(s.examCount) + ")");
+  const CustomColumnPatern* rows[3] = {&level.firstRow, &level.secondRow, &level.thirdRow};
+  const char* names[3] = {"firstRow", "secondRow", "thirdRow"};
+  size_t boards = 0;
+  for (int r = 0; r < 3; ++r) {
+    int rowSigns = level.signCount - r;
+    const auto& tabelas = rows[r]->tabelas;
+    boards += tabelas.size();
+    if (rowSigns < 1 && !tabelas.empty())
+      problems.push_back(path + "." + names[r] + ": a row without operations holds no boards");
+    for (size_t i = 0; i < tabelas.size() && rowSigns >= 1; ++i)
+      CheckAuthoredBoard(level, tabelas[i], rowSigns,
+                         path + "." + names[r] + ".tabelas[" + std::to_string(i) + "]", problems);
+  }
+  if (boards == 0) problems.push_back(path + ": an exam needs at least one board");
+}
+
+std::optional<SchoolSetup> ReadSchool(const json& j, const std::string& file, size_t index,
+                                      std::vector<std::string>& errors) {
+  std::string label = j.is_object() && j.contains("sName") && j["sName"].is_string()
+                          ? "\"" + j["sName"].get<std::string>() + "\""
+                          : "#" + std::to_string(index);
+  SchoolErrors out(file, label, errors);
+  if (!j.is_object()) {
+    out.Add("expected an object");
+    return std::nullopt;
+  }
+  std::vector<std::string> problems;
+  JsonFields f(j, "", problems);
+  f.RejectUnknown({"sName", "sNameSchoolTag", "color", "examCount", "forceUnlock", "maximumScores",
+                   "scoresCanBeMinus", "numbers", "numberCount", "signPaterns", "signCount", "columnPatern",
+                   "customlevels"});
+  SchoolSetup s;
+  s.sName = f.String("sName").value_or("");
+  if (j.contains("sName") && s.sName.empty()) problems.push_back("sName: must not be empty");
+  s.sNameSchoolTag = f.StringOr("sNameSchoolTag", "").value_or("");
+  if (auto c = f.String("color")) {
+    if (auto parsed = ParseColor(*c)) s.color = *parsed;
+    else problems.push_back("color: expected \"#RRGGBB\", got \"" + *c + "\"");
+  }
+  s.examCount = f.Int("examCount").value_or(0);
+  s.forceUnlock = f.BoolOr("forceUnlock", false).value_or(false);
+  s.maximumScores = f.IntArray("maximumScores").value_or(std::vector<int32_t>{});
+  s.scoresCanBeMinus = f.BoolArray("scoresCanBeMinus").value_or(std::vector<bool>{});
+  auto numbers = f.IntArray("numbers").value_or(std::vector<int32_t>{});
+  s.numbers.assign(numbers.begin(), numbers.end());
+  s.numberCount = f.Int("numberCount").value_or(0);
+  s.signPaterns = ReadPatterns(f, problems);
+  s.signCount = f.Int("signCount").value_or(0);
+  if (const json* cp = f.Array("columnPatern")) {
+    if (cp->size() != 3 || !std::all_of(cp->begin(), cp->end(), [](const json& v) { return v.is_number(); }))
+      problems.push_back("columnPatern: expected three numbers [x, y, z]");
+    else
+      s.columnPatern = {(*cp)[0].get<float>(), (*cp)[1].get<float>(), (*cp)[2].get<float>()};
+  }
+  size_t structural = problems.size();
+  CheckGeneration(s, problems);
+  if (problems.size() == structural && problems.empty()) CheckEveryDrawHasTargets(s, problems);
+  if (f.Has("customlevels")) {
+    if (const json* levels = f.Array("customlevels")) {
+      for (size_t i = 0; i < levels->size(); ++i) {
+        std::string path = "customlevels[" + std::to_string(i) + "]";
+        std::optional<CustomLevel> level = ReadCustomLevel((*levels)[i], path, problems);
+        if (!level) continue;
+        CheckAuthored(s, *level, path, problems);
+        s.customlevels.push_back(*level);
+      }
+    }
+  }
+  out.AddAll(problems);
+  if (!problems.empty()) return std::nullopt;
+  return s;
+}
+
+void ReadAds(const json& root, const std::string& file, AdSettings& ads, std::vector<std::string>& errors) {
+  std::vector<std::string> problems;
+  JsonFields top(root, "", problems);
+  if (const json* a = top.Object("ads")) {
+    JsonFields f(*a, "ads", problems);
+    f.RejectUnknown({"gameId", "testMode"});
+    if (auto id = f.String("gameId")) {
+      bool sevenDigits = id->size() == 7 && std::all_of(id->begin(), id->end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!sevenDigits) f.Fail("gameId", "expected seven decimal digits, got \"" + *id + "\"");
+      ads.gameId = *id;
+    }
+    ads.testMode = f.BoolOr("testMode", true).value_or(true);
+  }
+  for (auto& p : problems) errors.push_back(file + ": " + p);
+}
+
+}  // namespace
+
+ContentResult LoadContent(std::string_view text, const std::string& fileName) {
+  ContentResult result;
+  json root = json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) {
+    // Parse again with exceptions on to learn where it broke.
+    try {
+      (void)json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+      size_t at = e.byte > 0 ? e.byte - 1 : 0;
+      result.errors.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, at));
+      return result;
+    }
+    result.errors.push_back(fileName + ": malformed JSON");
+    return result;
+  }
+  if (!root.is_object()) {
+    result.errors.push_back(fileName + ": expected an object with \"ads\" and \"schools\"");
+    return result;
+  }
+  ReadAds(root, fileName, result.content.ads, result.errors);
+  auto schools = root.find("schools");
+  if (schools == root.end() || !schools->is_array() || schools->empty()) {
+    result.errors.push_back(fileName + ": schools: expected a list of at least one school");
+    return result;
+  }
+  std::set<std::string> names;
+  for (size_t i = 0; i < schools->size(); ++i) {
+    std::optional<SchoolSetup> s = ReadSchool((*schools)[i], fileName, i, result.errors);
+    if (!s) continue;
+    if (!names.insert(s->sName).second)
+      result.errors.push_back(fileName + ": school \"" + s->sName +
+                              "\": sName: used by another school; progress keys would collide");
+    result.content.schools.push_back(std::make_shared<SchoolSetup>(std::move(*s)));
+  }
+  if (!result.ok()) result.content.schools.clear();
+  return result;
+}
+
+ContentResult LoadContentFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ContentResult r;
+    r.errors.push_back(path + ": cannot be read");
+    return r;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return LoadContent(buffer.str(), path);
+}
+
+ContentResult LoadEmbeddedContent() { return LoadContent(kEmbeddedSchools, "content/schools.json"); }

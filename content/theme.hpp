@@ -1,0 +1,164 @@
+#pragma once
+// The look of Sumtrail in one place: colours, font sizes and the layout of every screen on the
+// 720 × 1280 logical portrait screen (y down, positions are element centres).
+#include <array>
+#include <string_view>
+
+#include "content/limits.hpp"
+#include "platform/geometry.hpp"
+
+namespace theme {
+
+constexpr Color Hex(unsigned rgb, float a = 1) {
+  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(rgb & 0xFF) / 255.0f, a};
+}
+
+// ---- palette: deep night blue, raised surfaces, one warm accent for the chain ----
+inline constexpr Color kBackground = Hex(0x0D1020);
+inline constexpr Color kBackgroundGlow = Hex(0x1C2148, 0.35f);
+inline constexpr Color kBackgroundGlow2 = Hex(0x2A1E4A, 0.25f);
+inline constexpr Color kSurface = Hex(0x181C34);
+inline constexpr Color kSurfaceHigh = Hex(0x232849);
+inline constexpr Color kSurfaceLine = Hex(0x2E3560);
+inline constexpr Color kBackdrop = Hex(0x05060E, 0.78f);
+inline constexpr Color kText = Hex(0xEEF0FA);
+inline constexpr Color kTextMuted = Hex(0x8C92BA);
+inline constexpr Color kAccent = Hex(0x7C6CFF);      // primary controls
+inline constexpr Color kPositive = Hex(0x2FCB8F);    // next exam, yes
+inline constexpr Color kWarning = Hex(0xFF6B6B);     // quit
+inline constexpr Color kGold = Hex(0xFFC94D);        // pi, praise
+inline constexpr Color kDot = Hex(0x353C68);
+
+// Chain colours (controller scene fields).
+inline constexpr Color kResultText = kText;
+inline constexpr Color kLine = Hex(0xFF5E8A);         // the chain's line and chosen faces
+inline constexpr Color kNumberFace = Hex(0x2B3160);   // a free number button
+// A free sign button's face by operation: plus, minus, multiply, divide.
+inline constexpr std::array<Color, 4> kSignFaces{Hex(0x1FA99A), Hex(0xE07B35), Hex(0x3F7FE8), Hex(0xA35CE6)};
+// A board's colour by its operation count − 1: sky, green, amber, lavender.
+inline constexpr std::array<Color, kMaxSignCount> kIslemColors{Hex(0x5CCFFF), Hex(0x7EE07A), Hex(0xFFC24B),
+                                                               Hex(0xD39BFF)};
+// Sound and music toggle text: entry 0 off, entry 1 on.
+inline constexpr std::array<Color, 2> kToggleColors{Hex(0x4A5078), kText};
+
+// ---- type scale (logical pixels) ----
+inline constexpr float kFontLogo = 104;
+inline constexpr float kFontTagline = 32;
+inline constexpr float kFontResult = 88;
+inline constexpr float kFontTarget = 44;
+inline constexpr float kFontNumber = 60;
+inline constexpr float kFontPraise = 64;
+inline constexpr float kFontGrade = 64;
+inline constexpr float kFontFinish = 48;
+inline constexpr float kFontMenuTitle = 44;
+inline constexpr float kFontHeadline = 44;
+inline constexpr float kFontButton = 36;
+inline constexpr float kFontBody = 28;
+inline constexpr float kFontSmall = 22;
+inline constexpr float kFontExamTitle = 26;
+inline constexpr float kFontCounter = 28;
+inline constexpr float kFontBoardTime = 28;
+inline constexpr float kFontFormula = 22;
+inline constexpr float kFontPi = 30;
+inline constexpr float kFontSchoolName = 24;
+
+// ---- shared sizes ----
+inline constexpr float kScreenW = kLogicalWidth;
+inline constexpr float kScreenH = kLogicalHeight;
+inline constexpr float kCornerCard = 28;
+inline constexpr float kIconButton = 84;   // round icon controls of the top bar
+inline constexpr float kPillHeight = 112;
+
+// ---- top bar, shared by the menu and the game screen ----
+inline constexpr float kTopBarY = 58;
+inline constexpr float kTopBarHeight = 116;
+inline constexpr float kMenuBtnX = 60;
+inline constexpr float kMusicBtnX = 352;
+inline constexpr float kSoundBtnX = 448;
+inline constexpr float kPiPillX = 598;
+inline constexpr float kPiPillW = 196;
+inline constexpr float kPiPillH = 72;
+
+// ---- game screen ----
+inline constexpr float kHeaderY = 158;
+inline constexpr float kHeaderH = 76;
+inline constexpr float kCounterX = 92, kCounterW = 152;
+inline constexpr float kTitleW = 372;
+inline constexpr float kTimerX = 628, kTimerW = 152;
+
+inline constexpr float kBoardW = 162, kBoardH = 148, kBoardGap = 10;
+inline constexpr std::array<float, kBoardRows> kRowY{292, 456, 620};
+inline constexpr float kRingDiameter = 124;
+
+inline constexpr float kResultY = 738;
+inline constexpr float kResultUnderlineY = 794;
+inline constexpr float kResultSignX = 604;
+
+inline constexpr float kNumberDiameter = 118;  // touch target of a number button
+inline constexpr float kSignDiameter = 112;    // touch target of a sign button
+inline constexpr float kNumberRowTopY = 892, kSignRowY = 1022, kNumberRowBottomY = 1152;
+inline constexpr std::array<float, 3> kNumberColumnsX{180, 360, 540};
+inline constexpr std::array<float, kSignSlots> kSignColumnsX{96, 228, 360, 492, 624};
+inline constexpr float kDotDiameter = 18;
+
+inline constexpr float kPraiseY = 880;
+inline constexpr Vec2 kGradePos{212, 1020};
+inline constexpr float kGradeRing = 150;
+inline constexpr Vec2 kFinishPos{494, 1020};
+inline constexpr float kFinishW = 300;
+inline constexpr float kNextBtnY = 1162;
+inline constexpr float kNextBtnDiameter = 124;
+
+// ---- menu ----
+inline constexpr float kMenuTitleY = 206;
+inline constexpr float kMenuCounterY = 274;
+inline constexpr std::array<float, kChallengeButtons> kChallengeX{200, 360, 520};
+inline constexpr Vec2 kChallengeSize{140, 66};
+inline constexpr float kSchoolsTop = 330, kSchoolsBottom = 900;
+inline constexpr int kSchoolColumns = 3;
+inline constexpr float kSchoolCellW = 216;
+inline constexpr float kSchoolDisc = 148;
+inline constexpr float kMenuPlayY = 1010;
+inline constexpr Vec2 kMenuPlaySize{440, 124};
+inline constexpr float kDailyQuizY = 1156;
+inline constexpr Vec2 kDailyQuizSize{440, 100};
+
+// ---- panels ----
+inline constexpr Vec2 kHintPanelSize{600, 520};
+inline constexpr Vec2 kStorePanelSize{600, 500};
+inline constexpr Vec2 kExitPanelSize{560, 380};
+inline constexpr Vec2 kPanelPill{460, kPillHeight};
+
+// A conservative width estimate of DejaVu Sans text (the game's font) in logical pixels, used
+// to size labels whose text comes from content; the scene tests check it with the real font.
+inline float EstimateTextWidth(std::string_view text, float size, bool bold) {
+  float em = 0, widest = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      widest = em > widest ? em : widest;
+      em = 0;
+      continue;
+    }
+    if ((c & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
+    float w = c == ' '                  ? 0.33f
+              : (c >= 'A' && c <= 'Z')  ? 0.78f
+              : (c >= '0' && c <= '9')  ? 0.66f
+              : (c == 'i' || c == 'l' || c == 'j' || c == 't' || c == 'f' || c == 'r' || c == '.' || c == ':')
+                  ? 0.42f
+              : (c == 'm' || c == 'w') ? 0.98f
+                                        : 0.64f;
+    em += bold ? w * 1.1f : w;
+  }
+  widest = em > widest ? em : widest;
+  return widest * size;
+}
+
+// The largest font size, at most `maximum`, at which `text` fits `width`.
+inline float FitFontSize(std::string_view text, float width, float maximum, bool bold) {
+  float w = EstimateTextWidth(text, maximum, bold);
+  return w <= width ? maximum : maximum * width / w;
+}
+
+}  // namespace theme

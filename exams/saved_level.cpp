@@ -1,0 +1,169 @@
+// Saved and authored exams: the snapshot of an unfinished exam, its storage beside its flag,
+// and turning an exam record back into the exam being played.
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/limits.hpp"
+#include "exams/level_json.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "game/progress_keys.hpp"
+#include "platform/store.hpp"
+#include "play/time_counter.hpp"
+
+namespace {
+
+std::vector<std::string> SplitAtColons(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+    parts.push_back(text.substr(start, colon - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// Seconds of a timer text ("12:30", "1:2:05"), or a negative value when it is not one.
+float TimerTextSeconds(const std::string& text) {
+  std::vector<std::string> parts = SplitAtColons(text);
+  if (parts.size() < 2) return -1;
+  float values[3] = {0, 0, 0};  // hours, minutes, seconds
+  size_t first = parts.size() == 2 ? 1 : 0;
+  for (size_t i = 0; i + first < 3; ++i) {
+    const std::string& part = parts[i];
+    char* end = nullptr;
+    values[i + first] = std::strtof(part.c_str(), &end);
+    if (part.empty() || *end != '\0' || !std::isfinite(values[i + first]) || values[i + first] < 0) return -1;
+  }
+  return values[2] + values[1] * 60 + values[0] * 60 * 60;
+}
+
+// The exam record's reader checks digits, counts and texts; what it cannot know is that each
+// row's boards need at least one operation (the second row has signCount - 1, the third - 2).
+std::string SavedLevelProblem(const CustomLevel& level) {
+  const CustomColumnPatern* rows[kBoardRows] = {&level.firstRow, &level.secondRow, &level.thirdRow};
+  for (int r = 0; r < kBoardRows; ++r)
+    if (!rows[r]->tabelas.empty() && level.signCount - r < 1) return "a row has boards without operations";
+  return "";
+}
+
+// The timer shows 60 seconds for the one frame before it carries ("0:60"); the record keeps
+// the same time in the carried form, which is the form that reads back.
+std::string CarriedTimerText(const std::string& text) {
+  float total = TimerTextSeconds(text);
+  if (total < 0) return text;
+  return TimeCounter::TimerText(static_cast<int>(std::floor(total / 3600)),
+                                static_cast<int>(std::floor(total / 60)) % 60, std::fmod(total, 60.0f));
+}
+
+CustomColumnPatern SnapshotRow(const std::vector<ScorePtr>& scores, const std::vector<Tabela*>& boards) {
+  assert(boards.size() >= scores.size());
+  CustomColumnPatern row;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const Tabela& t = *boards[i];
+    row.tabelas.push_back({t.score, t.formul, t.solved, CarriedTimerText(t.timeText->text), t.ipucuUseCount});
+  }
+  return row;
+}
+
+std::vector<ScorePtr> RestoreRow(const CustomColumnPatern& row) {
+  std::vector<ScorePtr> scores;
+  for (const CustomTabela& t : row.tabelas)
+    scores.push_back(std::make_shared<Score>(Score{t.score, t.formul, t.solved, t.solveTime, t.ipucuUseCount}));
+  return scores;
+}
+
+}  // namespace
+
+void GamePlayManager::SaveLevel() {
+  // A complete exam leaves nothing to resume.
+  if (solveCount == static_cast<int>(tabelas.size())) return;
+  SchoolSetup& s = SelectedSchool();
+
+  ::CustomLevel level;
+  level.currentTime = CarriedTimerText(timerText->text);
+  level.examNumber = s.currentExam;
+  level.maximumScores = s.maximumScores;
+  level.scoresCanBeMinus = s.scoresCanBeMinus;
+  level.signCount = s.signCount;
+  level.usedNumbers = usedNumbers;
+  for (int code : usedSigns)
+    if (code >= 0 && code < kIslemCount) level.signPatern.signs.push_back(static_cast<Islem>(code));
+  level.firstRow = SnapshotRow(firstRowScores, firstRowTabelas);
+  level.secondRow = SnapshotRow(secondRowScores, secondRowTabelas);
+  level.thirdRow = SnapshotRow(thirdRowScores, thirdRowTabelas);
+
+  s.savedLevel = level;
+  s.hasSavedLevel = true;
+  // The flag and its exam land together, so a flag never stands without its exam.
+  KeyValueStore::Batch batch{{keys::HasSavedLevel(s.sName), int32_t{1}},
+                             {keys::SavedLevel(s.sName), CustomLevelToJson(level).dump()}};
+  if (!Store().Apply(batch))
+    std::cerr << "sumtrail: could not store the unfinished exam of " << s.sName
+              << "; it can be resumed until the game is closed\n";
+}
+
+void GamePlayManager::CustomLevel() {
+  assert(customLevel);
+  const ::CustomLevel& r = *customLevel;
+
+  if (!r.currentTime.empty()) {
+    float total = TimerTextSeconds(r.currentTime);
+    if (total >= 0) {
+      timeCounter->secondsCount = std::fmod(total, 60.0f);
+      timeCounter->minuteCount = static_cast<int32_t>(std::floor(total / 60)) % 60;
+      timeCounter->hourCount = static_cast<int32_t>(std::floor(total / 3600));
+      timerText->text =
+          TimeCounter::TimerText(timeCounter->hourCount, timeCounter->minuteCount, timeCounter->secondsCount);
+    }
+  }
+
+  maximumScoreValues = r.maximumScores;
+  scoreCantBeZero = true;
+  scoresCantBeMinus.clear();
+  for (bool canBeMinus : r.scoresCanBeMinus) scoresCantBeMinus.push_back(!canBeMinus);
+
+  signCount = r.signCount;
+  usedNumbers = r.usedNumbers;
+  usedSigns.clear();
+  for (Islem sign : r.signPatern.signs) usedSigns.push_back(static_cast<int>(sign));
+
+  firstRowScores = RestoreRow(r.firstRow);
+  secondRowScores = RestoreRow(r.secondRow);
+  thirdRowScores = RestoreRow(r.thirdRow);
+}
+
+void GamePlayManager::LoadSavedLevel(SchoolSetup& school) {
+  KeyValueStore& store = Store();
+  const std::string flagKey = keys::HasSavedLevel(school.sName);
+  school.savedLevel.reset();
+  school.hasSavedLevel = false;
+  if (store.GetInt(flagKey) == 0) return;
+
+  std::string problem;
+  std::optional<::CustomLevel> level;
+  std::optional<std::string> text = store.GetString(keys::SavedLevel(school.sName));
+  if (!text) {
+    problem = "it is missing";
+  } else {
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) problem = "it is not JSON";
+    else if (!(level = CustomLevelFromJson(j, &problem)) && problem.empty()) problem = "it is not an exam record";
+    if (level) problem = SavedLevelProblem(*level);
+  }
+  if (level && problem.empty()) {
+    school.savedLevel = std::move(level);
+    school.hasSavedLevel = true;
+    return;
+  }
+  // The flag goes back to 0, so the next start does not meet the same bad record.
+  store.SetInt(flagKey, 0);
+  std::cerr << "sumtrail: the unfinished exam of " << school.sName << " cannot be resumed (" << problem
+            << "); a new exam starts instead\n";
+}

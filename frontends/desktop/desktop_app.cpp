@@ -1,0 +1,355 @@
+#include "frontends/desktop/desktop_app.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "frontends/desktop/sdl_painter.hpp"
+#include "game/app.hpp"
+#include "platform/audio.hpp"
+#include "platform/input.hpp"
+#include "platform/sqlite/sqlite_store.hpp"
+#include "platform/store.hpp"
+
+namespace {
+
+constexpr int kInitialWidth = 450, kInitialHeight = 800;
+constexpr int kMinimumWidth = 180, kMinimumHeight = 320;
+// The audio queue is kept between these two, so sound follows the picture closely and a
+// hitch never lets the queue grow without bound.
+constexpr Uint32 kAudioCushionSamples = kSampleRate * 3 / 100;  // 30 ms
+constexpr Uint32 kAudioMaxQueuedSamples = kSampleRate / 10;      // 100 ms
+
+// The mouse or one real finger, turned into the engine's one pointer. A press and a release
+// that arrive within one frame are delivered in two frames, so the game sees the press held.
+class OneFinger {
+ public:
+  void Down(Vec2 p, bool touch) {
+    if (held_) return;
+    held_ = present_ = pressedThisFrame_ = true;
+    touch_ = touch;
+    position_ = p;
+  }
+  void Move(Vec2 p) {
+    position_ = p;
+    present_ = true;
+  }
+  void Up(Vec2 p) {
+    if (!held_ || releasePending_) return;
+    position_ = p;
+    releasePending_ = true;
+  }
+  // The mouse left the window: its position is no longer known unless a button holds it.
+  void Leave() {
+    if (!held_) present_ = false;
+  }
+  bool held() const { return held_; }
+  Vec2 position() const { return position_; }
+
+  InputState TakeFrame() {
+    InputState s;
+    s.pointerDown = pressedThisFrame_;
+    if (releasePending_ && !pressedThisFrame_) {
+      s.pointerUp = true;
+      held_ = releasePending_ = false;
+    }
+    s.pointerHeld = held_;
+    s.pointerPresent = present_;
+    s.pointer = position_;
+    pressedThisFrame_ = false;
+    // A lifted finger leaves no position behind; a mouse stays over the window.
+    if (s.pointerUp && touch_) present_ = false;
+    return s;
+  }
+
+ private:
+  bool held_ = false, present_ = false, pressedThisFrame_ = false, releasePending_ = false, touch_ = false;
+  Vec2 position_;
+};
+
+struct SdlSession {
+  bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  ~SdlSession() { SDL_Quit(); }
+};
+
+class DesktopApp {
+ public:
+  explicit DesktopApp(const DesktopOptions& options) : options_(options) {}
+  ~DesktopApp();
+  int Run();
+
+ private:
+  bool OpenWindow();
+  void OpenAudio();
+  std::unique_ptr<KeyValueStore> OpenStore(std::string& dataDir);
+  void HandleEvent(const SDL_Event& event, InputState& keys);
+  Vec2 WindowToLogical(float x, float y) const;
+  void QueueAudio(const std::vector<float>& pcm);
+  void WaitForNextFrame(Uint64 frameStart, bool vsync) const;
+
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  bool quit_ = false;
+  OneFinger pointer_;
+  int frameRate_ = 60;
+};
+
+DesktopApp::~DesktopApp() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool DesktopApp::OpenWindow() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // text textures are drawn scaled
+  window_ = SDL_CreateWindow("Sumtrail", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::cerr << "sumtrail: cannot open a window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::cerr << "sumtrail: cannot draw in the window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+void DesktopApp::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "sumtrail: no sound: " << SDL_GetError() << "\n";
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
+  if (!audio_) {
+    std::cerr << "sumtrail: no sound: " << SDL_GetError() << "\n";
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+std::unique_ptr<KeyValueStore> DesktopApp::OpenStore(std::string& dataDir) {
+  if (options_.dataDir.empty()) {
+    char* pref = SDL_GetPrefPath("Sumtrail", "Sumtrail");
+    if (!pref) {
+      std::cerr << "sumtrail: no place to keep progress (" << SDL_GetError() << "); this run's progress will not be kept\n";
+      return std::make_unique<MemoryStore>();
+    }
+    dataDir = pref;
+    SDL_free(pref);
+  } else {
+    dataDir = options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+      std::cerr << "sumtrail: cannot use data directory " << dataDir << ": " << ec.message() << "\n";
+      return nullptr;
+    }
+  }
+  return std::make_unique<SqliteStore>((std::filesystem::path(dataDir) / "progress.db").string());
+}
+
+// Window coordinates (as events give them) to the logical screen: window points become output
+// pixels (they differ on high-density displays), then the letterbox applies.
+Vec2 DesktopApp::WindowToLogical(float x, float y) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh));
+  return box.WindowToLogical({x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
+                              y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))});
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& event, InputState& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    // SDL also reports touches as mouse events; those carry SDL_TOUCH_MOUSEID and are left out
+    // so that a finger counts once.
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_)
+        pointer_.Move(WindowToLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const SDL_MouseButtonEvent& b = event.button;
+      if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT || fingerDown_) break;
+      Vec2 p = WindowToLogical(static_cast<float>(b.x), static_cast<float>(b.y));
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        pointer_.Down(p, false);
+      else
+        pointer_.Up(p);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const SDL_TouchFingerEvent& f = event.tfinger;
+      if (f.touchId == SDL_MOUSE_TOUCHID) break;  // a mouse reported as touch (Android): seen as mouse already
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      Vec2 p = WindowToLogical(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
+      if (event.type == SDL_FINGERDOWN && !fingerDown_ && !pointer_.held()) {
+        fingerDown_ = true;
+        finger_ = f.fingerId;
+        pointer_.Down(p, true);
+      } else if (fingerDown_ && f.fingerId == finger_) {
+        if (event.type == SDL_FINGERMOTION) {
+          pointer_.Move(p);
+        } else if (event.type == SDL_FINGERUP) {
+          fingerDown_ = false;
+          pointer_.Up(p);
+        }
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (event.key.repeat) break;
+      if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+        keys.backDown = true;
+      if (event.key.keysym.sym == SDLK_a) keys.aDown = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.Leave();
+      // A button released while another window had the focus never reaches us.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held() && !fingerDown_)
+        pointer_.Up(pointer_.position());
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopApp::QueueAudio(const std::vector<float>& pcm) {
+  if (!audio_ || pcm.empty()) return;
+  Uint32 queued = SDL_GetQueuedAudioSize(audio_) / sizeof(float);
+  if (queued == 0) {
+    // Started, or starved by a slow frame: a short cushion of silence absorbs frame jitter.
+    std::vector<float> cushion(kAudioCushionSamples, 0.0f);
+    SDL_QueueAudio(audio_, cushion.data(), static_cast<Uint32>(cushion.size() * sizeof(float)));
+  } else if (queued > kAudioMaxQueuedSamples) {
+    return;  // the device is behind; dropping this frame keeps the delay short
+  }
+  SDL_QueueAudio(audio_, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(float)));
+}
+
+// Without vsync (software rendering, some virtual displays) the loop would spin; hold it to the
+// game's frame rate instead.
+void DesktopApp::WaitForNextFrame(Uint64 frameStart, bool vsync) const {
+  if (vsync) return;
+  const double budget = 1.0 / frameRate_;
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
+  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+}
+
+int DesktopApp::Run() {
+  std::string dataDir;
+  std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
+  if (!store) return 1;
+  if (!OpenWindow()) return 1;
+  OpenAudio();
+
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  AppOptions appOptions;
+  appOptions.store = store.get();
+  appOptions.seed = options_.seed ? *options_.seed
+                                  : std::random_device{}() ^ static_cast<uint64_t>(
+                                                                 std::chrono::steady_clock::now().time_since_epoch().count());
+  appOptions.dataDir = dataDir;
+  GameApp app(std::move(appOptions));
+  SdlPainter painter(renderer_);
+  frameRate_ = std::max(1, app.world().targetFrameRate);
+
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  float dt = 1.0f / static_cast<float>(frameRate_);
+  std::vector<float> pcm;
+  while (!quit_ && !app.quitRequested()) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    InputState keys;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event, keys);
+    if (quit_) break;
+    InputState input = pointer_.TakeFrame();
+    input.backDown = keys.backDown;
+    input.aDown = keys.aDown;
+
+    app.Frame(dt, input, &pcm);
+    QueueAudio(pcm);
+    app.Render(painter);
+    SDL_RenderPresent(renderer_);
+    WaitForNextFrame(frameStart, vsync);
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+  }
+  return 0;
+}
+
+bool ParseSeed(std::string_view text, uint64_t& seed) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error) {
+  DesktopOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--data-dir" && hasValue) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--seed" && hasValue) {
+      uint64_t seed = 0;
+      if (!ParseSeed(argv[++i], seed)) {
+        error = std::string("--seed takes a whole number 0 or more, not \"") + argv[i] + "\"";
+        return std::nullopt;
+      }
+      options.seed = seed;
+    } else if (arg == "--data-dir" || arg == "--seed") {
+      error = std::string(arg) + " needs a value";
+      return std::nullopt;
+    } else {
+      error = "unknown argument \"" + std::string(arg) + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  SdlSession sdl;
+  if (!sdl.videoStarted) {
+    std::cerr << "sumtrail: SDL could not start: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  DesktopApp app(options);
+  return app.Run();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// `sumtrail`: the game in a resizable portrait window. The mouse and real touch both act as one
+// finger, Escape and the Android back key are the back key, the mixer plays through an SDL audio
+// device and progress lives in SQLite under SDL's per-user preference path.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct DesktopOptions {
+  std::string dataDir;           // empty: SDL's per-user preference path
+  std::optional<uint64_t> seed;  // empty: a fresh seed for every run
+};
+
+// Reads `--data-dir DIR` and `--seed N`. On a bad argument returns nothing and says why in `error`.
+std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error);
+
+// Plays until the window is closed or the game quits; returns the process exit code.
+int RunDesktop(const DesktopOptions& options);

@@ -1,0 +1,88 @@
+#pragma once
+// The scene painter for SDL: shapes as SDL_RenderGeometry triangles with feathered (anti-aliased)
+// edges, text through SDL2_ttf, and the 720 × 1280 logical screen letterboxed into whatever the
+// renderer draws on: a window, or a software surface with no display at all.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/painter.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+class SdlPainter : public Painter {
+ public:
+  // Draws on `renderer` (not owned). The fonts are DejaVu Sans and DejaVu Sans Bold from `fontDir`.
+  explicit SdlPainter(SDL_Renderer* renderer, std::string fontDir = SUMTRAIL_FONT_DIR);
+  ~SdlPainter() override;
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  // False when a font could not be loaded (text is then not drawn); error() says why.
+  bool fontsLoaded() const { return fontsLoaded_; }
+  const std::string& error() const { return error_; }
+  // The fit of the logical screen into the output, as of the last Clear.
+  const Letterbox& letterbox() const { return box_; }
+
+  // Clears the whole output to the bars' colour and the logical screen to `c`; later drawing is
+  // clipped to the logical screen. Call it first in every frame.
+  void Clear(Color c) override;
+  void FillRect(Rect r, Color c) override;
+  void FillRoundedRect(Rect r, float radius, Color c) override;
+  void FillCircle(Vec2 centre, float radius, Color c) override;
+  void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override;
+  void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
+  Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+
+ private:
+  struct TextKey {
+    std::string text;
+    int pixelSize;
+    bool bold;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+  };
+  struct TextKeyHash {
+    size_t operator()(const TextKey& k) const;
+  };
+  struct CachedText {
+    SDL_Texture* texture;
+    int w, h;
+  };
+  using TextLru = std::list<std::pair<TextKey, CachedText>>;
+
+  // Device-space drawing (output pixels).
+  SDL_FPoint ToDevice(Vec2 p) const;
+  void FillConvex(const std::vector<SDL_FPoint>& outline, SDL_Color c);
+  void FillDeviceCircle(SDL_FPoint centre, float radius, SDL_Color c);
+  void Submit();
+
+  TTF_Font* Font(int pixelSize, bool bold);
+  const CachedText* Rendered(const std::string& line, int pixelSize, bool bold);
+  void ReleaseFonts();
+
+  SDL_Renderer* renderer_;
+  std::string fontDir_;
+  bool fontsLoaded_ = false;
+  bool ttfStarted_ = false;
+  std::string error_;
+  Letterbox box_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  TextLru textLru_;  // most recently used first
+  std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;
+};
+
+// Draws with `draw` on a 720 × 1280 software surface and writes it as a PNG file. Needs no
+// display. Returns false, with a message on stderr, when the image could not be made or written.
+bool SaveScenePng(const std::function<void(Painter&)>& draw, const std::string& path);
+// The scene under `root`, drawn by RenderScene on `background`.
+bool SaveScenePng(Element& root, Color background, const std::string& path);

@@ -1,0 +1,66 @@
+#pragma once
+// Drives the real game at a fixed 60 frames a second with no display, as a player would:
+// taps, drags, keys, waits, screenshots and state dumps. The headless runner's script steps
+// and the end-to-end tests both use it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/app.hpp"
+#include "platform/store.hpp"
+
+class Tabela;
+
+struct DriverOptions {
+  std::string dataDir;  // empty: an in-memory store, no analytics file
+  uint64_t seed = 1;
+  std::optional<GameContent> content;  // default: the content compiled in
+};
+
+class Driver {
+ public:
+  explicit Driver(DriverOptions options);
+  ~Driver();
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  // Runs frames until `seconds` of game time have passed (at least one frame).
+  void Wait(float seconds);
+  void Frames(int count);
+  // A TARGET: a controller field ("playBtn", "numberBtns[2]", "firstRowTabelas[0].formulBtn")
+  // or a fixed control name (see docs/headless.md). Throws std::runtime_error naming it when
+  // it is unknown.
+  Element* Resolve(const std::string& target);
+  Vec2 PositionOf(const std::string& target);
+
+  void Tap(const std::string& target);
+  void Press(const std::string& target);
+  void Move(const std::string& target);
+  void Release();
+  void Drag(const std::vector<std::string>& targets);
+  void Key(const std::string& key);  // "back" or "a"
+  // Drags the formula of the next `count` unsolved boards through the right buttons.
+  void Solve(int count);
+  // The buttons that spell a board's formula, each free in the chain so far ("numberBtns[1]",
+  // "signBtns[0]", ...). Throws naming the board when the exam's buttons cannot build it.
+  std::vector<std::string> FormulaPath(const Tabela& board);
+  void Shot(const std::string& pngPath);
+  nlohmann::json Dump();
+  // Quits and starts the game again on the same store (and data dir).
+  void Restart();
+
+  GameApp& app() { return *app_; }
+  GamePlayManager& controller() { return app_->controller(); }
+  KeyValueStore& store() { return *store_; }
+  // The analytics hits sent so far (the driver's client records them).
+  const std::vector<nlohmann::json>& analyticsHits() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<GameApp> app_;
+};

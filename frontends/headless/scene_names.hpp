@@ -1,0 +1,21 @@
+#pragma once
+// The names by which scripts, dumps and tests reach the scene: the controller's fields (arrays
+// with [i], a board's or school button's parts after a dot) and the fixed control names.
+#include <string>
+#include <vector>
+
+class Element;
+class GamePlayManager;
+struct Scene;
+
+struct NamedElement {
+  std::string name;
+  Element* element;
+};
+
+// The name of the simulated video's skip control.
+inline const std::string kAdSkipControl = "adSkipBtn";
+
+// Every named element, in the controller's field order, then the fixed controls by name.
+// `adSkip` is the simulated video's skip control, when the game uses that service.
+std::vector<NamedElement> NamedElements(GamePlayManager& controller, const Scene& scene, Element* adSkip);

@@ -1,0 +1,100 @@
+#include "frontends/web/canvas_painter.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace {
+
+// DejaVu Sans's line skip per em; platform.js lays text out with the same figure.
+constexpr float kLineHeight = 1.164f;
+
+// clang-format off
+EM_JS(void, js_begin_frame, (float* size), {
+  SumtrailWeb.beginFrame();
+  HEAPF32.set(SumtrailWeb.size(), size >> 2);
+});
+EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, float offsetY), {
+  SumtrailWeb.clear(r, g, b, scale, offsetX, offsetY);
+});
+EM_JS(void, js_fill_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
+  SumtrailWeb.fillRect(x, y, w, h, r, g, b, a);
+});
+EM_JS(void, js_fill_rounded_rect, (float x, float y, float w, float h, float radius, float r, float g, float b, float a), {
+  SumtrailWeb.fillRoundedRect(x, y, w, h, radius, r, g, b, a);
+});
+EM_JS(void, js_fill_circle, (float x, float y, float radius, float r, float g, float b, float a), {
+  SumtrailWeb.fillCircle(x, y, radius, r, g, b, a);
+});
+EM_JS(void, js_stroke_arc, (float x, float y, float radius, float thickness, float startDeg, float sweepDeg,
+                            float r, float g, float b, float a), {
+  SumtrailWeb.strokeArc(x, y, radius, thickness, startDeg, sweepDeg, r, g, b, a);
+});
+EM_JS(void, js_polyline, (const float* xy, int count, float width, const float* colours), {
+  const c = HEAPF32.subarray(colours >> 2, (colours >> 2) + 8);
+  SumtrailWeb.polyline(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * count), width,
+                       c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+});
+EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, float g, float b, float a, int align, int bold), {
+  SumtrailWeb.text(UTF8ToString(utf8), x, y, size, r, g, b, a, align, bold !== 0);
+});
+EM_JS(float, js_measure_text, (const char* utf8, float size, int bold), {
+  return SumtrailWeb.measureText(UTF8ToString(utf8), size, bold !== 0);
+});
+// clang-format on
+
+}  // namespace
+
+void CanvasPainter::BeginFrame() {
+  float size[4];
+  js_begin_frame(size);
+  cssWidth_ = size[0];
+  cssHeight_ = size[1];
+  deviceWidth_ = size[2];
+  deviceHeight_ = size[3];
+}
+
+Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::Fit(cssWidth_, cssHeight_); }
+
+void CanvasPainter::Clear(Color c) {
+  Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
+  js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY);
+}
+
+void CanvasPainter::FillRect(Rect r, Color c) {
+  if (c.a <= 0) return;
+  js_fill_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+}
+
+void CanvasPainter::FillRoundedRect(Rect r, float radius, Color c) {
+  if (c.a <= 0) return;
+  js_fill_rounded_rect(r.x, r.y, r.w, r.h, radius, c.r, c.g, c.b, c.a);
+}
+
+void CanvasPainter::FillCircle(Vec2 centre, float radius, Color c) {
+  if (c.a <= 0) return;
+  js_fill_circle(centre.x, centre.y, radius, c.r, c.g, c.b, c.a);
+}
+
+void CanvasPainter::StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) {
+  if (c.a <= 0) return;
+  js_stroke_arc(centre.x, centre.y, radius, thickness, startDeg, sweepDeg, c.r, c.g, c.b, c.a);
+}
+
+void CanvasPainter::Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) {
+  if (points.size() < 2 || (start.a <= 0 && end.a <= 0)) return;
+  static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are passed to JS as x, y pairs");
+  const float colours[8] = {start.r, start.g, start.b, start.a, end.r, end.g, end.b, end.a};
+  js_polyline(&points.front().x, static_cast<int>(points.size()), width, colours);
+}
+
+void CanvasPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {
+  if (utf8.empty() || c.a <= 0) return;
+  js_text(utf8.c_str(), anchor.x, anchor.y, size, c.r, c.g, c.b, c.a, align, bold ? 1 : 0);
+}
+
+Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) {
+  if (utf8.empty() || size <= 0) return {0, 0};
+  const float lines = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
+  return {js_measure_text(utf8.c_str(), size, bold ? 1 : 0), lines * size * kLineHeight};
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The scene painter for the browser: Canvas 2D calls in logical pixels, with the 720 × 1280
+// logical screen letterboxed into the canvas at its full device-pixel resolution.
+#include "platform/painter.hpp"
+
+class CanvasPainter : public Painter {
+ public:
+  // Matches the canvas to its size on the page; call once a frame before drawing.
+  void BeginFrame();
+  // The fit of the logical screen into the canvas in CSS pixels (where input arrives).
+  Letterbox CssLetterbox() const;
+
+  // The whole canvas in the bars' colour, then the logical screen in `c`; later drawing is
+  // clipped to the logical screen.
+  void Clear(Color c) override;
+  void FillRect(Rect r, Color c) override;
+  void FillRoundedRect(Rect r, float radius, Color c) override;
+  void FillCircle(Vec2 centre, float radius, Color c) override;
+  void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override;
+  void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
+  Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+
+ private:
+  float cssWidth_ = 1, cssHeight_ = 1, deviceWidth_ = 1, deviceHeight_ = 1;
+};

@@ -1,0 +1,88 @@
+// The game in a browser: the emscripten main loop drives GameApp once per animation frame,
+// with the page's input, the canvas painter, Web Audio and the localStorage store.
+#include <emscripten.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontends/web/canvas_painter.hpp"
+#include "frontends/web/local_storage_store.hpp"
+#include "frontends/web/state_hook.hpp"
+#include "frontends/web/web_audio.hpp"
+#include "frontends/web/web_input.hpp"
+#include "game/app.hpp"
+
+namespace {
+
+// clang-format off
+EM_JS(void, js_show_storage_notice, (int show), {
+  SumtrailWeb.showStorageNotice(show !== 0);
+});
+EM_JS(void, js_first_frame, (), {
+  SumtrailWeb.firstFrame();
+});
+EM_JS(void, js_quit, (), {
+  SumtrailWeb.quit();
+});
+// clang-format on
+
+struct WebGame {
+  BrowserStorage storage;
+  LocalStorageStore store{storage};
+  std::unique_ptr<GameApp> app;
+  CanvasPainter painter;
+  std::vector<float> pcm;
+  double lastFrameMs = -1;
+  bool noticeShown = false;
+  std::string state;  // the last snapshot handed to the page
+};
+
+WebGame* game = nullptr;  // lives as long as the page
+
+uint64_t FreshSeed() {
+  std::random_device device;  // crypto.getRandomValues underneath
+  return (static_cast<uint64_t>(device()) << 32) | device();
+}
+
+void RunFrame() {
+  const double now = emscripten_get_now();
+  const bool first = game->lastFrameMs < 0;
+  const float dt = first ? 1.0f / 60 : static_cast<float>((now - game->lastFrameMs) / 1000);
+  game->lastFrameMs = now;
+
+  game->painter.BeginFrame();
+  InputState input = TakeFrameInput(game->painter.CssLetterbox());
+  const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
+  game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
+  if (audio) WebAudioPush(game->pcm);
+  game->app->Render(game->painter);
+
+  if (game->noticeShown == game->store.kept()) {
+    game->noticeShown = !game->store.kept();
+    js_show_storage_notice(game->noticeShown);
+  }
+  if (first) js_first_frame();
+  if (game->app->quitRequested()) {
+    emscripten_cancel_main_loop();
+    js_quit();
+  }
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
+  game->state = StateJson(*game->app, game->painter.CssLetterbox(), game->store.kept());
+  return game->state.c_str();
+}
+
+int main() {
+  game = new WebGame;
+  AppOptions options;
+  options.store = &game->store;
+  options.seed = FreshSeed();
+  game->app = std::make_unique<GameApp>(std::move(options));
+  emscripten_set_main_loop(RunFrame, 0, false);
+  return 0;
+}

@@ -1,0 +1,478 @@
+// The browser side of the web front end, loaded before the game's wasm: the canvas that the
+// painter draws on, one-finger input, the back key, Web Audio, localStorage and the notice
+// about progress. The C++ side calls in through EM_JS functions (frontends/web/*.cpp).
+var SumtrailWeb = (function () {
+  'use strict';
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+
+  // ---- the canvas and its size in device pixels ----
+
+  let cssWidth = 1, cssHeight = 1, deviceWidth = 1, deviceHeight = 1;
+
+  // Sizes the canvas's backing store to the device pixels it covers, so drawing stays crisp.
+  function beginFrame() {
+    const rect = canvas.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    cssWidth = Math.max(1, rect.width);
+    cssHeight = Math.max(1, rect.height);
+    const w = Math.max(1, Math.round(cssWidth * dpr)), h = Math.max(1, Math.round(cssHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    deviceWidth = w;
+    deviceHeight = h;
+  }
+
+  function rgba(r, g, b, a) {
+    const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
+    return 'rgba(' + c(r) + ',' + c(g) + ',' + c(b) + ',' + Math.min(1, Math.max(0, a)) + ')';
+  }
+
+  // ---- drawing, in logical pixels once clear() has set the letterbox transform ----
+
+  const kLogicalWidth = 720, kLogicalHeight = 1280;
+  const kBars = 'rgb(10,10,15)';  // the desktop's letterbox bars
+  const kLineHeight = 1.164;     // DejaVu Sans's line skip per em, as the desktop lays text out
+  const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
+  const measured = new Map();
+
+  function clear(r, g, b, scale, offsetX, offsetY) {
+    ctx.restore();  // the previous frame's clip, if any
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = kBars;
+    ctx.fillRect(0, 0, deviceWidth, deviceHeight);
+    ctx.save();
+    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    ctx.beginPath();
+    ctx.rect(0, 0, kLogicalWidth, kLogicalHeight);
+    ctx.clip();
+    ctx.fillStyle = rgba(r, g, b, 1);
+    ctx.fillRect(0, 0, kLogicalWidth, kLogicalHeight);
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+  }
+
+  function fillRect(x, y, w, h, r, g, b, a) {
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.fillRect(x, y, w, h);
+  }
+
+  function fillRoundedRect(x, y, w, h, radius, r, g, b, a) {
+    const k = Math.max(0, Math.min(radius, w / 2, h / 2));
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.beginPath();
+    ctx.moveTo(x + k, y);
+    ctx.arcTo(x + w, y, x + w, y + h, k);
+    ctx.arcTo(x + w, y + h, x, y + h, k);
+    ctx.arcTo(x, y + h, x, y, k);
+    ctx.arcTo(x, y, x + w, y, k);
+    ctx.closePath();
+    ctx.fill();
+  }
+
+  function fillCircle(x, y, radius, r, g, b, a) {
+    if (radius <= 0) return;
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.beginPath();
+    ctx.arc(x, y, radius, 0, Math.PI * 2);
+    ctx.fill();
+  }
+
+  // 0 degrees is up and angles run clockwise, as on a clock face.
+  function strokeArc(x, y, radius, thickness, startDeg, sweepDeg, r, g, b, a) {
+    if (radius <= 0 || thickness <= 0 || sweepDeg === 0) return;
+    const toRad = Math.PI / 180;
+    const start = (startDeg - 90) * toRad;
+    ctx.strokeStyle = rgba(r, g, b, a);
+    ctx.lineWidth = thickness;
+    ctx.lineCap = 'butt';
+    ctx.beginPath();
+    ctx.arc(x, y, radius, start, start + sweepDeg * toRad, sweepDeg < 0);
+    ctx.stroke();
+    ctx.lineCap = 'round';
+  }
+
+  // `points` is a Float32Array of x, y pairs.
+  function polyline(points, width, r0, g0, b0, a0, r1, g1, b1, a1) {
+    const n = points.length / 2;
+    if (n < 2 || width <= 0) return;
+    const start = rgba(r0, g0, b0, a0), end = rgba(r1, g1, b1, a1);
+    const x0 = points[0], y0 = points[1], xn = points[2 * n - 2], yn = points[2 * n - 1];
+    if (start === end || (x0 === xn && y0 === yn)) {
+      ctx.strokeStyle = start;
+    } else {
+      const gradient = ctx.createLinearGradient(x0, y0, xn, yn);
+      gradient.addColorStop(0, start);
+      gradient.addColorStop(1, end);
+      ctx.strokeStyle = gradient;
+    }
+    ctx.lineWidth = width;
+    ctx.beginPath();
+    ctx.moveTo(x0, y0);
+    for (let i = 1; i < n; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
+    ctx.stroke();
+  }
+
+  function font(size, bold) {
+    return (bold ? 'bold ' : '') + size + 'px ' + kFonts;
+  }
+
+  // The block of lines is centred vertically on y; align 0 left, 1 centre, 2 right.
+  function text(str, x, y, size, r, g, b, a, align, bold) {
+    if (!str || size < 0.5) return;
+    const lines = str.split('\n');
+    const lineHeight = size * kLineHeight;
+    ctx.font = font(size, bold);
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    ctx.textBaseline = 'middle';
+    let lineY = y - (lineHeight * lines.length) / 2 + lineHeight / 2;
+    for (const line of lines) {
+      if (line) ctx.fillText(line, x, lineY);
+      lineY += lineHeight;
+    }
+  }
+
+  // Width of the widest line; the caller knows the line count and the line height.
+  function measureText(str, size, bold) {
+    if (!str || size <= 0) return 0;
+    const key = (bold ? 'b' : 'r') + size + '|' + str;
+    let width = measured.get(key);
+    if (width === undefined) {
+      ctx.font = font(size, bold);
+      width = 0;
+      for (const line of str.split('\n')) width = Math.max(width, ctx.measureText(line).width);
+      if (measured.size > 2000) measured.clear();
+      measured.set(key, width);
+    }
+    return width;
+  }
+
+  // ---- input: touch and mouse as one finger, Escape and browser back as the back key ----
+
+  // Events wait here until a frame takes them. A frame takes at most one press or release, so
+  // that a tap shorter than a frame still reaches the game as a press and then a release.
+  const events = [];
+  let held = false, present = false, x = 0, y = 0;
+  let finger = null;  // the identifier of the touch that acts as the finger
+  const listeners = { passive: false };
+
+  function canvasPoint(clientX, clientY) {
+    const rect = canvas.getBoundingClientRect();
+    return [clientX - rect.left, clientY - rect.top];
+  }
+  function push(type, clientX, clientY) {
+    const [px, py] = canvasPoint(clientX, clientY);
+    events.push({ type: type, x: px, y: py });
+  }
+  function touchOf(list) {
+    for (let i = 0; i < list.length; i++) if (list[i].identifier === finger) return list[i];
+    return null;
+  }
+
+  canvas.addEventListener('touchstart', (e) => {
+    e.preventDefault();
+    userGesture();
+    if (finger !== null) return;  // a second finger changes nothing
+    const t = e.changedTouches[0];
+    finger = t.identifier;
+    push('down', t.clientX, t.clientY);
+  }, listeners);
+  canvas.addEventListener('touchmove', (e) => {
+    e.preventDefault();
+    const t = touchOf(e.changedTouches);
+    if (t) push('move', t.clientX, t.clientY);
+  }, listeners);
+  const touchEnd = (e) => {
+    if (e.cancelable) e.preventDefault();
+    const t = touchOf(e.changedTouches);
+    if (!t) return;
+    finger = null;
+    push('up', t.clientX, t.clientY);  // a cancelled touch ends the drag as a release
+    events.push({ type: 'leave' });
+  };
+  canvas.addEventListener('touchend', touchEnd, listeners);
+  canvas.addEventListener('touchcancel', touchEnd, listeners);
+
+  let mouseDown = false;
+  canvas.addEventListener('mousedown', (e) => {
+    if (e.button !== 0 || finger !== null) return;
+    userGesture();
+    mouseDown = true;
+    push('down', e.clientX, e.clientY);
+  });
+  window.addEventListener('mousemove', (e) => {
+    if (finger === null) push('move', e.clientX, e.clientY);
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (e.button !== 0 || !mouseDown) return;
+    mouseDown = false;
+    push('up', e.clientX, e.clientY);
+  });
+  canvas.addEventListener('mouseleave', () => {
+    if (!mouseDown && finger === null) events.push({ type: 'leave' });
+  });
+  // No long-press menu, no text selection, no double-tap zoom on the game.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault(), listeners);
+  document.addEventListener('dblclick', (e) => e.preventDefault(), listeners);
+
+  let backPresses = 0, aPresses = 0;
+  window.addEventListener('keydown', (e) => {
+    userGesture();
+    if (e.repeat) return;
+    if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
+      backPresses++;
+      e.preventDefault();
+    } else if (e.key === 'a' || e.key === 'A') {
+      aPresses++;
+    }
+  });
+
+  // The browser's back navigation: an extra history entry lies on top of the page; going back
+  // pops it, which the game takes as its back key, and it is put back at once.
+  // A reload keeps the entry it was on, so the extra entry is added once per visit.
+  let trapping = false;
+  function armBackTrap() {
+    if (!history.state || history.state.sumtrail !== 'game') {
+      history.replaceState({ sumtrail: 'page' }, '');
+      history.pushState({ sumtrail: 'game' }, '');
+    }
+    trapping = true;
+  }
+  window.addEventListener('popstate', () => {
+    if (!trapping) return;
+    backPresses++;
+    history.pushState({ sumtrail: 'game' }, '');
+  });
+  armBackTrap();
+
+  // Fills out[0..7]: pointerDown, pointerUp, pointerHeld, pointerPresent, x, y (CSS pixels of
+  // the canvas), backDown, aDown.
+  function takeInput(out) {
+    let down = false, up = false;
+    while (events.length > 0) {
+      const e = events[0];
+      if ((e.type === 'down' || e.type === 'up') && (down || up)) break;
+      events.shift();
+      if (e.type === 'leave') {
+        if (!held) present = false;
+        continue;
+      }
+      x = e.x;
+      y = e.y;
+      present = true;
+      if (e.type === 'down') {
+        down = true;
+        held = true;
+      } else if (e.type === 'up') {
+        up = true;
+        held = false;
+      }
+      if (down || up) break;  // the press or release is seen where it happened
+    }
+    out[0] = down ? 1 : 0;
+    out[1] = up ? 1 : 0;
+    out[2] = held ? 1 : 0;
+    out[3] = present ? 1 : 0;
+    out[4] = x;
+    out[5] = y;
+    out[6] = backPresses > 0 ? 1 : 0;
+    out[7] = aPresses > 0 ? 1 : 0;
+    if (backPresses > 0) backPresses--;
+    if (aPresses > 0) aPresses--;
+  }
+
+  // ---- Web Audio: the engine's mixed PCM (mono, 44100 Hz), queued to the audio thread ----
+
+  const kSourceRate = 44100;
+  // Runs on the audio thread (AudioWorklet) or, without one, in a ScriptProcessor callback.
+  // Keeps a short queue of PCM chunks, starts after a little is buffered, drops the oldest
+  // audio when the queue grows (a stalled page catching up), and resamples to the device rate.
+  const queueSource = `
+    class PcmQueue {
+      constructor(outputRate) {
+        this.chunks = []; this.head = 0; this.buffered = 0; this.playing = false;
+        this.step = ${kSourceRate} / outputRate; this.phase = 1; this.prev = 0; this.next = 0;
+        this.startAt = ${Math.round(kSourceRate * 0.04)}; this.maxBuffered = ${Math.round(kSourceRate * 0.25)};
+      }
+      push(chunk) {
+        this.chunks.push(chunk); this.buffered += chunk.length;
+        while (this.buffered - this.head > this.maxBuffered && this.chunks.length > 1) {
+          this.buffered -= this.chunks[0].length; this.chunks.shift(); this.head = 0;
+        }
+      }
+      pop() {
+        while (this.chunks.length > 0 && this.head >= this.chunks[0].length) {
+          this.buffered -= this.chunks[0].length; this.chunks.shift(); this.head = 0;
+        }
+        if (this.chunks.length === 0) { this.playing = false; return 0; }
+        return this.chunks[0][this.head++];
+      }
+      fill(out) {
+        if (!this.playing && this.buffered - this.head >= this.startAt) this.playing = true;
+        for (let i = 0; i < out.length; i++) {
+          if (!this.playing) { out[i] = 0; continue; }
+          while (this.phase >= 1) { this.prev = this.next; this.next = this.pop(); this.phase -= 1; }
+          out[i] = this.prev + (this.next - this.prev) * this.phase;
+          this.phase += this.step;
+        }
+      }
+    }`;
+  const workletSource = queueSource + `
+    class SumtrailPcm extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.queue = new PcmQueue(sampleRate);
+        this.port.onmessage = (e) => this.queue.push(e.data);
+      }
+      process(inputs, outputs) {
+        const channels = outputs[0];
+        this.queue.fill(channels[0]);
+        for (let c = 1; c < channels.length; c++) channels[c].set(channels[0]);
+        return true;
+      }
+    }
+    registerProcessor('sumtrail-pcm', SumtrailPcm);`;
+
+  let audio = null;  // { context, send(Float32Array), ready }
+
+  function makeContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      return new Context({ sampleRate: kSourceRate, latencyHint: 'interactive' });
+    } catch (e) {
+      return new Context();  // a browser that cannot run at 44100 Hz: the queue resamples
+    }
+  }
+
+  function startWorklet(a) {
+    const url = URL.createObjectURL(new Blob([workletSource], { type: 'application/javascript' }));
+    return a.context.audioWorklet.addModule(url).then(() => {
+      const node = new AudioWorkletNode(a.context, 'sumtrail-pcm', { numberOfInputs: 0, outputChannelCount: [1] });
+      node.connect(a.context.destination);
+      a.send = (chunk) => node.port.postMessage(chunk, [chunk.buffer]);
+      a.ready = true;
+    });
+  }
+
+  function startScriptProcessor(a) {
+    const PcmQueue = new Function(queueSource + '; return PcmQueue;')();
+    const queue = new PcmQueue(a.context.sampleRate);
+    const node = a.context.createScriptProcessor(1024, 0, 1);
+    node.onaudioprocess = (e) => queue.fill(e.outputBuffer.getChannelData(0));
+    node.connect(a.context.destination);
+    a.send = (chunk) => queue.push(chunk);
+    a.ready = true;
+  }
+
+  // Browsers start audio only from a user gesture: the first touch, click or key starts it.
+  function userGesture() {
+    if (audio) {
+      if (audio.context.state === 'suspended') audio.context.resume();
+      return;
+    }
+    const context = makeContext();
+    if (!context) return;
+    audio = { context: context, send: null, ready: false };
+    const started = context.audioWorklet ? startWorklet(audio) : Promise.reject(new Error('no AudioWorklet'));
+    started.catch(() => {
+      if (!audio.ready) startScriptProcessor(audio);
+    });
+    context.resume();
+  }
+
+  function audioRunning() {
+    return audio !== null && audio.ready && audio.context.state === 'running';
+  }
+  function pushAudio(samples) {
+    if (audioRunning()) audio.send(samples);
+  }
+  // A page in the background makes no frames; its audio waits with it.
+  document.addEventListener('visibilitychange', () => {
+    if (!audio) return;
+    if (document.hidden) audio.context.suspend();
+    else audio.context.resume();
+  });
+
+  // ---- localStorage ----
+
+  // Access itself throws where storage is blocked; a write throws when the quota is full.
+  function storageGet(key) {
+    try {
+      const value = window.localStorage.getItem(key);
+      return { ok: true, value: value };
+    } catch (e) {
+      return { ok: false, value: null };
+    }
+  }
+  function storageWrite(backupKey, backupValue, mainKey, value) {
+    try {
+      const storage = window.localStorage;
+      if (backupValue !== null) storage.setItem(backupKey, backupValue);
+      storage.setItem(mainKey, value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // The notice is small and out of the way; a tap on it puts it away for good.
+  const notice = document.getElementById('storage-notice');
+  let noticeDismissed = false;
+  if (notice) notice.addEventListener('click', () => { noticeDismissed = true; notice.hidden = true; });
+  function showStorageNotice(show) {
+    if (notice) notice.hidden = !show || noticeDismissed;
+  }
+
+  // ---- the first frame and the end of the game ----
+
+  // The time from navigation to the first drawn frame is kept for the tests' report.
+  function firstFrame() {
+    window.sumtrail.firstFrameMs = performance.now();
+    performance.mark('sumtrail-first-frame');
+    const loading = document.getElementById('loading');
+    if (loading) loading.hidden = true;
+  }
+
+
+  function quit() {
+    trapping = false;
+    const ended = document.getElementById('ended');
+    if (ended) {
+      ended.hidden = false;
+      ended.addEventListener('click', () => location.reload());
+    }
+    history.go(-2);  // back to the page before the game, when there is one
+  }
+
+  // The read-only test hook: a snapshot of the game as JSON (frontends/web/state_hook.cpp).
+  window.sumtrail = {
+    state: () => JSON.parse(UTF8ToString(Module['_sumtrail_state']())),
+    firstFrameMs: null,
+  };
+
+  return {
+    beginFrame: beginFrame,
+    size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight],
+    clear: clear,
+    fillRect: fillRect,
+    fillRoundedRect: fillRoundedRect,
+    fillCircle: fillCircle,
+    strokeArc: strokeArc,
+    polyline: polyline,
+    text: text,
+    measureText: measureText,
+    takeInput: takeInput,
+    audioRunning: audioRunning,
+    pushAudio: pushAudio,
+    storageGet: storageGet,
+    storageWrite: storageWrite,
+    showStorageNotice: showStorageNotice,
+    firstFrame: firstFrame,
+    quit: quit,
+  };
+})();

@@ -1,0 +1,23 @@
+# Stages the static site: copies the page and the manifest beside sumtrail.js / sumtrail.wasm and
+# writes the service worker with the list of files to cache and a version made from their contents.
+# Run as: cmake -DSOURCE=<frontends/web> -DSITE=<site dir> -P stage_site.cmake
+foreach(file index.html manifest.json)
+  configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
+endforeach()
+
+set(files index.html manifest.json sumtrail.js sumtrail.wasm icons/icon-192.png icons/icon-512.png)
+set(listed "'./'")
+set(hashes "")
+foreach(file ${files})
+  if(NOT EXISTS ${SITE}/${file})
+    message(WARNING "the site has no ${file} (icons come from `make web`)")
+    continue()
+  endif()
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes "${file}:${hash};")
+  string(APPEND listed ", './${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 SITE_VERSION)
+set(SITE_FILES ${listed})
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)

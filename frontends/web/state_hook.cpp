@@ -1,0 +1,92 @@
+#include "frontends/web/state_hook.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "exams/records.hpp"
+#include "exams/tabela.hpp"
+#include "frontends/headless/scene_names.hpp"
+#include "frontends/web/local_storage_store.hpp"
+#include "game/app.hpp"
+#include "game/game_play_manager.hpp"
+#include "game/progress_keys.hpp"
+#include "play/connect_line.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+json Place(const Element& e, const Letterbox& box) {
+  Rect r = e.WorldRect();
+  Vec2 centre = box.LogicalToWindow(r.Center());
+  return {{"x", centre.x}, {"y", centre.y}, {"w", r.w * box.scale}, {"h", r.h * box.scale},
+          {"visible", e.activeInHierarchy()}};
+}
+
+std::string LabelText(const Label* l) { return l ? l->text : std::string(); }
+
+json Buttons(const std::vector<ConnectLine*>& buttons, size_t inUse, const Letterbox& box) {
+  json out = json::array();
+  for (size_t i = 0; i < inUse && i < buttons.size(); ++i) {
+    const ConnectLine& b = *buttons[i];
+    json j = Place(*b.element, box);
+    j["index"] = i;
+    if (b.number)
+      j["value"] = b.numberValue;
+    else
+      j["sign"] = std::string(1, IslemChar(b.islem));
+    j["enabled"] = b.hitArea && b.hitArea->enabled;
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+json Boards(const GamePlayManager& c, const Letterbox& box) {
+  json out = json::array();
+  for (const Tabela* t : c.tabelas) {
+    json j = Place(*t->element, box);
+    j["score"] = t->score;
+    j["formul"] = t->formul;
+    j["solved"] = t->solved;
+    j["ipucuUseCount"] = t->ipucuUseCount;
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+bool Shown(const Element* e) { return e && e->activeInHierarchy(); }
+
+}  // namespace
+
+std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
+  GamePlayManager& c = app.controller();
+  const SchoolSetup& school = c.SelectedSchool();
+  json progress = json::parse(EncodeProgress(c.Store().All()))["values"];
+  json elements = json::object();
+  for (auto& [name, e] : NamedElements(c, app.scene(), nullptr)) elements[name] = Place(*e, box);
+
+  json state = {
+      {"frame", app.world().frameCount()},
+      {"screens", {{"splash", Shown(c.splashUI)}, {"menu", Shown(c.menuUI)}, {"game", Shown(c.gameUI)}}},
+      {"examStart", c.examStart},
+      {"dailyQuiz", c.dailyQuiz},
+      {"solveCount", c.solveCount},
+      {"pi", c.Store().GetInt(keys::PiCount)},
+      {"piLabel", c.piCounts.empty() ? std::string() : LabelText(c.piCounts.front())},
+      {"school",
+       {{"name", school.sName},
+        {"currentExam", school.currentExam},
+        {"examCount", school.examCount},
+        {"hasSavedLevel", school.hasSavedLevel}}},
+      {"examCounter", LabelText(c.examCounter)},
+      {"timer", LabelText(c.timerText)},
+      {"result", LabelText(c.resultText)},
+      {"chain", c.selectedNumberValues},
+      {"boards", Boards(c, box)},
+      {"numberBtns", Buttons(c.numberBtns, c.usedNumbers.size(), box)},
+      {"signBtns", Buttons(c.signBtns, c.usedSigns.size(), box)},
+      {"elements", std::move(elements)},
+      {"progress", std::move(progress)},
+      {"progressKept", progressKept},
+  };
+  return state.dump();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The page's touch, mouse and keys as one frame's input: one finger, the back key (Escape or
+// the browser's back navigation) and the key A.
+#include "platform/geometry.hpp"
+#include "platform/input.hpp"
+
+// Takes what happened since the last frame; `cssBox` maps the canvas's CSS pixels to the
+// logical screen.
+InputState TakeFrameInput(const Letterbox& cssBox);

@@ -1,0 +1,58 @@
+#include "game/app.hpp"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/theme.hpp"
+#include "game/game_play_manager.hpp"
+#include "platform/painter.hpp"
+#include "services/file_analytics.hpp"
+#include "services/simulated_ads.hpp"
+#include "services/social.hpp"
+
+namespace {
+// The content compiled in is our own data: a fault in it is a build fault, not a player's.
+GameContent EmbeddedContent() {
+  ContentResult loaded = LoadEmbeddedContent();
+  if (!loaded.ok()) {
+    for (const std::string& error : loaded.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    std::abort();
+  }
+  return std::move(loaded.content);
+}
+
+// Each game keeps its own school records, so that the progress of one run never leaks into
+// another started from the same content (a restart, a second test).
+GameContent OwnSchools(GameContent content) {
+  for (auto& school : content.schools) school = std::make_shared<SchoolSetup>(*school);
+  return content;
+}
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.seed)) {
+  assert(options.store);
+  world_->store = options.store;
+  content_ = OwnSchools(options.content ? std::move(*options.content) : EmbeddedContent());
+
+  ads_ = options.ads ? std::move(options.ads) : std::make_unique<SimulatedAdService>(*world_);
+  analytics_ = options.analytics ? std::move(options.analytics) : std::make_unique<FileAnalyticsClient>(options.dataDir);
+  social_ = options.social ? std::move(options.social) : std::make_unique<LocalSocialSdk>();
+  AnalyticsManager::client = analytics_.get();
+  socialNetworkSdk = social_.get();
+
+  scene_ = BuildScene(*world_, content_, *ads_);
+  controller().Awake();
+  controller().advertising->StartService();
+}
+
+GameApp::~GameApp() {
+  if (AnalyticsManager::client == analytics_.get()) AnalyticsManager::client = nullptr;
+  if (socialNetworkSdk == social_.get()) socialNetworkSdk = nullptr;
+}
+
+void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
+  world_->Frame(dt, input, audioOut);
+}
+
+void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }

@@ -1,0 +1,166 @@
+#include <cassert>
+#include <string>
+
+#include "audio/give_me_the_music.hpp"
+#include "audio/make_noise.hpp"
+#include "game/game_play_manager.hpp"
+#include "game/progress_keys.hpp"
+#include "platform/store.hpp"
+#include "platform/world.hpp"
+#include "play/time_counter.hpp"
+#include "progression/school_btn.hpp"
+#include "services/services.hpp"
+
+void GamePlayManager::SplashEnded() {
+  splashUI->SetActive(false);
+  seperator->SetActive(true);
+  soundBtn->SetActive(true);
+  if (GetDailyQuizIndex() >= 2) dailyQuizBtn->SetActive(true);
+  GoToMenu();
+}
+
+void GamePlayManager::GoToMenu() {
+  makeNoise->PlaySFX("Menu");
+  timeCounter->startTimer = false;  // the time shown stays
+  dailyQuiz = false;
+  graduateBtn->interactable = false;
+  graduateText->SetActive(false);
+  graduateCap->element->SetActive(false);
+  graduateSname->element->SetActive(false);
+  graduateParticle->SetActive(false);
+  gameUI->SetActive(false);
+  menuUI->SetActive(true);
+  SetSchool();
+}
+
+void GamePlayManager::Menu() {
+  // A daily quiz is a single exam and is never saved.
+  if (!dailyQuiz) SaveLevel();
+  GoToMenu();
+}
+
+void GamePlayManager::PlayGameBtnClicked() { advertising->ShowAd("PlayGame"); }
+
+void GamePlayManager::PlayGame() {
+  block->SetActive(false);
+  menuUI->SetActive(false);
+  gameUI->SetActive(true);
+  GenerateLevel();
+}
+
+void GamePlayManager::NextLevelBtnClicked() { advertising->ShowAd("GenerateLevel"); }
+
+void GamePlayManager::GenerateLevel() {
+  SchoolSetup& school = SelectedSchool();
+  const std::string& name = school.sName;
+
+  makeNoise->PlaySFX("Play");
+
+  timeCounter->startTimer = false;
+  timeCounter->ResetTimer();
+
+  customLevel.reset();
+  solveCount = 0;
+  result = 0;
+  examStart = true;
+  solvedTabelaInd = -1;
+  geniusSolveTime = 0;
+
+  ResetTabela();
+  cheatPanel->SetActive(false);
+
+  examSchoolName->text = school.sNameSchoolTag.empty() ? name : name + "\n" + school.sNameSchoolTag;
+  examSchoolName->color = school.color;
+
+  examCounter->text = school.challengeMode
+                          ? "Challenge"
+                          : std::to_string(school.currentExam) + "/" + std::to_string(school.examCount);
+
+  if (!dailyQuiz) {
+    if (school.hasSavedLevel) {
+      // A saved exam is used once: its flag is cleared as it is taken up.
+      customLevel = school.savedLevel;
+      school.hasSavedLevel = false;
+      Store().SetInt(keys::HasSavedLevel(name), 0);
+      school.savedLevel.reset();
+    } else {
+      // The last authored exam for this number wins.
+      for (const ::CustomLevel& authored : school.customlevels)
+        if (authored.examNumber == school.currentExam) customLevel = authored;
+    }
+  }
+
+  if (dailyQuiz) {
+    AnalyticsManager::SendEventInfo("DailyQuiz");
+    int quizSchool = GetDailyQuizIndex();
+    assert(quizSchool >= 0 && quizSchool < static_cast<int>(schoolBtns.size()));
+    examSchoolName->color = schoolBtns[quizSchool]->school->color;
+    examSchoolName->text = "Daily Quiz";
+    examCounter->text = "";
+    GenerateLevelValues(quizSchool);
+  } else if (customLevel) {
+    CustomLevel();
+  } else {
+    AnalyticsManager::SendEventInfo(name + " " + std::to_string(school.currentExam));
+    GenerateLevelValues(schoolInd);
+  }
+
+  Fill();
+
+  Scheduler& sequences = element->world()->sequences;
+  sequences.Stop(generateAnimRun_);
+  generateAnimRun_ = sequences.Start(GenerateAnim());
+}
+
+void GamePlayManager::MusicBtnClicked() {
+  giveMeTheMusic->ChangeVolumeImmediate();
+  musicBtnText->color = musicBtnTextColors[giveMeTheMusic->globalVolume];
+}
+
+void GamePlayManager::SoundBtnClicked() {
+  makeNoise->ChangeVolumeImmediate();
+  soundBtnText->color = soundBtnTextColors[makeNoise->globalVolume];
+}
+
+const std::map<std::string, std::function<void()>>& GamePlayManager::Operations() {
+  if (operations_.empty()) {
+    // Every public operation without arguments that a control or the ad wrapper may name.
+    // The start-up and the frame step are left out: they run once, or by the frame loop.
+    operations_ = {
+        {"SplashEnded", [this] { SplashEnded(); }},
+        {"PlayGameBtnClicked", [this] { PlayGameBtnClicked(); }},
+        {"PlayGame", [this] { PlayGame(); }},
+        {"NextLevelBtnClicked", [this] { NextLevelBtnClicked(); }},
+        {"GenerateLevel", [this] { GenerateLevel(); }},
+        {"Menu", [this] { Menu(); }},
+        {"MusicBtnClicked", [this] { MusicBtnClicked(); }},
+        {"SoundBtnClicked", [this] { SoundBtnClicked(); }},
+        {"ResetTabela", [this] { ResetTabela(); }},
+        {"Fill", [this] { Fill(); }},
+        {"CalculateResult", [this] { CalculateResult(); }},
+        {"Fail", [this] { Fail(); }},
+        {"ResetResult", [this] { ResetResult(); }},
+        {"Success", [this] { Success(); }},
+        {"SetSchool", [this] { SetSchool(); }},
+        {"DailyQuizBtnClicked", [this] { DailyQuizBtnClicked(); }},
+        {"FillPiCounts", [this] { FillPiCounts(); }},
+        {"OpenCloseStore", [this] { OpenCloseStore(); }},
+        {"RewardedPi", [this] { RewardedPi(); }},
+        {"GiveRewardedPi", [this] { GiveRewardedPi(); }},
+        {"SetupCheatUI", [this] { SetupCheatUI(); }},
+        {"OpenCloseCheatPanel", [this] { OpenCloseCheatPanel(); }},
+        {"GetVideoCheat", [this] { GetVideoCheat(); }},
+        {"GetPiCheat", [this] { GetPiCheat(); }},
+        {"Cheeted", [this] { Cheeted(); }},
+    };
+  }
+  return operations_;
+}
+
+bool GamePlayManager::Invoke(const std::string& operation) {
+  const auto& operations = Operations();
+  auto it = operations.find(operation);
+  if (it == operations.end()) return false;
+  it->second();
+  return true;
+}

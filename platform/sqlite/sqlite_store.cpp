@@ -1,0 +1,256 @@
+#include "platform/sqlite/sqlite_store.hpp"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInMemory = ":memory:";
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kMaxSetAsideNames = 1000;
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Moves `from` to `to` when it exists; true when there was nothing to move.
+bool MoveIfPresent(const fs::path& from, const fs::path& to) {
+  if (!Exists(from)) return true;
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+std::optional<KeyValueStore::Value> ColumnValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(statement, column);
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+      return KeyValueStore::Value{static_cast<int32_t>(v)};
+    }
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return KeyValueStore::Value{std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))};
+    }
+    default:
+      return std::nullopt;  // never written by us
+  }
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+  OpenResult result = TryOpen(path_);
+  if (result == OpenResult::NotOurs && SetAside()) result = TryOpen(path_);
+  if (result == OpenResult::Ok) {
+    persistent_ = true;
+    return;
+  }
+  Report("cannot be used; this run's progress will not be kept");
+  [[maybe_unused]] OpenResult memory = TryOpen(kInMemory);
+  assert(memory == OpenResult::Ok);
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+SqliteStore::OpenResult SqliteStore::TryOpen(const std::string& file) {
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Report(std::string("cannot open: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    Close();
+    // An existing path that SQLite cannot open at all (a directory, say) is not a store of ours.
+    return rc == SQLITE_CANTOPEN && Exists(file) ? OpenResult::NotOurs : OpenResult::Unavailable;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Only reads until the file is known to be ours, so that a file set aside is kept as it was.
+  bool fresh = false;
+  OpenResult result = CheckSchema(fresh);
+  if (result == OpenResult::Ok && !(Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL")))
+    result = Classify();
+  if (result == OpenResult::Ok && fresh) result = CreateSchema();
+  if (result == OpenResult::Ok && !PrepareStatements()) result = OpenResult::NotOurs;
+  if (result != OpenResult::Ok) Close();
+  return result;
+}
+
+// Damage means the file is not ours to use; anything else (busy, no space, no permission)
+// is a condition of this run, and the file is left where it is.
+SqliteStore::OpenResult SqliteStore::Classify() const {
+  int primary = sqlite3_errcode(db_) & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenResult::NotOurs : OpenResult::Unavailable;
+}
+
+// An empty file is ours to fill; an existing one must carry our schema version and pass
+// SQLite's quick integrity check. The first read of the header fails for a file that is not a
+// database at all.
+SqliteStore::OpenResult SqliteStore::CheckSchema(bool& fresh) {
+  sqlite3_stmt* version = nullptr;
+  sqlite3_stmt* objects = nullptr;
+  int userVersion = -1, objectCount = -1;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+      sqlite3_step(version) == SQLITE_ROW)
+    userVersion = sqlite3_column_int(version, 0);
+  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &objects, nullptr) == SQLITE_OK &&
+      sqlite3_step(objects) == SQLITE_ROW)
+    objectCount = sqlite3_column_int(objects, 0);
+  const bool readable = userVersion >= 0 && objectCount >= 0;
+  const OpenResult unreadable = readable ? OpenResult::Ok : Classify();  // before finalize resets the error
+  if (!readable) Report(std::string("cannot be read: ") + sqlite3_errmsg(db_));
+  sqlite3_finalize(version);
+  sqlite3_finalize(objects);
+  if (!readable) return unreadable;
+  fresh = userVersion == 0 && objectCount == 0;
+  if (fresh) return OpenResult::Ok;
+  if (userVersion != kSchemaVersion) {
+    Report("is not a Sumtrail progress file (schema version " + std::to_string(userVersion) + ")");
+    return OpenResult::NotOurs;
+  }
+  sqlite3_stmt* check = nullptr;
+  bool intact = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW &&
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  sqlite3_finalize(check);
+  if (intact) return OpenResult::Ok;
+  Report("is damaged (integrity check failed)");
+  return OpenResult::NotOurs;
+}
+
+SqliteStore::OpenResult SqliteStore::CreateSchema() {
+  const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  bool created = Exec("BEGIN IMMEDIATE") &&
+                 Exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID") &&
+                 Exec(setVersion.c_str()) && Exec("COMMIT");
+  if (created) return OpenResult::Ok;
+  OpenResult why = Classify();
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  return why;
+}
+
+bool SqliteStore::PrepareStatements() {
+  struct Wanted {
+    sqlite3_stmt** statement;
+    const char* sql;
+  };
+  const Wanted wanted[] = {
+      {&select_, "SELECT value FROM kv WHERE key = ?1"},
+      {&upsert_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&selectAll_, "SELECT key, value FROM kv ORDER BY key"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+  };
+  for (const Wanted& w : wanted) {
+    if (sqlite3_prepare_v2(db_, w.sql, -1, w.statement, nullptr) != SQLITE_OK) {
+      Report(std::string("does not hold our table: ") + sqlite3_errmsg(db_));
+      return false;
+    }
+  }
+  return true;
+}
+
+void SqliteStore::Close() {
+  for (sqlite3_stmt** s : {&select_, &upsert_, &selectAll_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+// Keeps the unreadable file (and its journal) under the first unused name: path.corrupt-1, -2, ...
+bool SqliteStore::SetAside() {
+  for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+    std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+    if (Exists(candidate) || Exists(candidate + "-wal") || Exists(candidate + "-shm")) continue;
+    std::error_code ec;
+    fs::rename(path_, candidate, ec);
+    if (ec) {
+      Report("could not be moved aside to " + candidate + ": " + ec.message());
+      return false;
+    }
+    MoveIfPresent(path_ + "-wal", candidate + "-wal");
+    MoveIfPresent(path_ + "-shm", candidate + "-shm");
+    setAsidePath_ = candidate;
+    Report("was kept as " + candidate + "; starting a fresh progress file");
+    return true;
+  }
+  Report("could not be moved aside: every name up to .corrupt-" + std::to_string(kMaxSetAsideNames) + " is taken");
+  return false;
+}
+
+bool SqliteStore::Exec(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  Report(std::string(sql) + ": " + (message ? message : "unknown error"));
+  sqlite3_free(message);
+  return false;
+}
+
+bool SqliteStore::Step(sqlite3_stmt* statement) const {
+  int rc = sqlite3_step(statement);
+  bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ok) Report(std::string("\"") + sqlite3_sql(statement) + "\" failed: " + sqlite3_errmsg(db_));
+  sqlite3_reset(statement);
+  return ok;
+}
+
+std::optional<KeyValueStore::Value> SqliteStore::Read(const std::string& key) const {
+  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  std::optional<Value> value;
+  int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW)
+    value = ColumnValue(select_, 0);
+  else if (rc != SQLITE_DONE)
+    Report("reading \"" + key + "\" failed: " + sqlite3_errmsg(db_));
+  sqlite3_reset(select_);
+  return value;
+}
+
+bool SqliteStore::Apply(const Batch& batch) {
+  if (batch.empty()) return true;
+  bool ok = Step(begin_);
+  for (size_t i = 0; ok && i < batch.size(); ++i) {
+    const Write& w = batch[i];
+    sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+    if (auto* number = std::get_if<int32_t>(&w.value))
+      sqlite3_bind_int(upsert_, 2, *number);
+    else {
+      const auto& text = std::get<std::string>(w.value);
+      sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    ok = Step(upsert_);
+  }
+  if (ok) ok = Step(commit_);
+  if (ok) return true;
+  // A failed statement or commit may leave the transaction open; nothing of the batch stays.
+  if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+  Report("a write of " + std::to_string(batch.size()) + " value(s) starting with \"" + batch.front().key +
+         "\" was not stored; the stored values are unchanged");
+  return false;
+}
+
+std::map<std::string, KeyValueStore::Value> SqliteStore::All() const {
+  std::map<std::string, Value> all;
+  int rc;
+  while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 0));
+    std::string k(key, static_cast<size_t>(sqlite3_column_bytes(selectAll_, 0)));
+    if (auto v = ColumnValue(selectAll_, 1)) all.emplace(std::move(k), std::move(*v));
+  }
+  if (rc != SQLITE_DONE) Report(std::string("listing the values failed: ") + sqlite3_errmsg(db_));
+  sqlite3_reset(selectAll_);
+  return all;
+}
+
+void SqliteStore::Report(const std::string& what) const {
+  std::cerr << "sumtrail: progress file " << path_ << " " << what << "\n";
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Stored progress in one SQLite file: WAL journal, synchronous=FULL, one connection.
+// A file that cannot be opened or read as ours is renamed aside (never overwritten) and a
+// fresh store is started; if even that fails the store lives in memory for this run.
+#include <string>
+
+#include "platform/store.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStore : public KeyValueStore {
+ public:
+  // The schema version kept in the file's user_version.
+  static constexpr int kSchemaVersion = 1;
+
+  explicit SqliteStore(std::string path);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  std::optional<Value> Read(const std::string& key) const override;
+  bool Apply(const Batch& batch) override;
+  std::map<std::string, Value> All() const override;
+
+  // False when the file could not be used and progress of this run is kept in memory only.
+  bool persistent() const { return persistent_; }
+  // Where an unreadable file was moved at opening; empty when nothing was moved.
+  const std::string& setAsidePath() const { return setAsidePath_; }
+
+ private:
+  enum class OpenResult { Ok, NotOurs, Unavailable };
+  OpenResult TryOpen(const std::string& file);
+  OpenResult Classify() const;
+  OpenResult CheckSchema(bool& fresh);
+  OpenResult CreateSchema();
+  bool PrepareStatements();
+  void Close();
+  bool SetAside();
+  bool Exec(const char* sql);
+  bool Step(sqlite3_stmt* statement) const;
+  void Report(const std::string& what) const;
+
+  std::string path_;
+  std::string setAsidePath_;
+  bool persistent_ = false;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* selectAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+};

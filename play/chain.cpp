@@ -1,0 +1,227 @@
+// Building the chain under the finger: the buttons, the per-frame pointer handling, growing and
+// shrinking the chain, which buttons may be touched next, and matching the chain to the boards.
+#include <algorithm>
+#include <cassert>
+
+#include "audio/make_noise.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "play/connect_line.hpp"
+#include "play/time_counter.hpp"
+#include "platform/world.hpp"
+
+namespace {
+constexpr float kLineWidth = 0.07f;
+constexpr float kDimmedAlpha = 0.5f;
+
+// A fresh pair of points sits on the button itself, so nothing is drawn until the line is aimed.
+void ShowLine(Line& line, const Element& button) {
+  line.SetPointCount(2);
+  Vec3 at = button.WorldPosition();
+  line.points[0] = at;
+  line.points[1] = at;
+}
+
+void SetUsable(::ConnectLine& button, bool usable) {
+  button.alphaGroup->alpha = usable ? 1.0f : kDimmedAlpha;
+  button.hitArea->enabled = usable;
+}
+
+void ShowSignIcon(Element& resultSign, Islem islem) {
+  for (size_t i = 0; i < resultSign.childCount(); ++i) resultSign.child(i)->SetActive(false);
+  resultSign.child(static_cast<size_t>(islem))->SetActive(true);
+}
+
+Color FreeFace(const GamePlayManager& gm, const ::ConnectLine& button) {
+  return button.number ? gm.numberColor : gm.signColors[static_cast<size_t>(button.islem)];
+}
+
+// Every used button as an exam starts: numbers usable, signs dimmed and untouchable, no lines.
+void RestoreStartingLook(GamePlayManager& gm) {
+  for (size_t i = 0; i < gm.usedNumbers.size(); ++i) {
+    ::ConnectLine& b = *gm.numberBtns[i];
+    b.line->SetPointCount(0);
+    b.image->color = gm.numberColor;
+    SetUsable(b, true);
+  }
+  for (size_t i = 0; i < gm.usedSigns.size(); ++i) {
+    ::ConnectLine& b = *gm.signBtns[i];
+    b.line->SetPointCount(0);
+    b.image->color = gm.signColors[static_cast<size_t>(b.islem)];
+    SetUsable(b, false);
+  }
+}
+
+void ClearChain(GamePlayManager& gm) {
+  gm.selectedConnectLines.clear();
+  gm.selectedNumberValues.clear();
+  gm.selectedSigns.clear();
+  gm.selectedInd = 0;
+}
+
+bool InChain(const GamePlayManager& gm, const ::ConnectLine* button) {
+  const auto& chain = gm.selectedConnectLines;
+  return std::find(chain.begin(), chain.end(), button) != chain.end();
+}
+}  // namespace
+
+void ConnectLine::Awake(GamePlayManager& controller) {
+  gamePlayManager = &controller;
+  line = element->Get<Line>();
+  alphaGroup = element->Get<AlphaGroup>();
+  hitArea = element->Get<HitArea>();
+  image = element->Get<Image>();
+  numberText = element->GetInChildren<Label>();
+  assert(line && alphaGroup && hitArea && image && numberText);
+  ShowLine(*line, *element);
+  line->widthMultiplier = kLineWidth;
+  line->startColor = controller.lineColor;
+  line->endColor = controller.lineColor;
+  image->color = FreeFace(controller, *this);
+}
+
+void GamePlayManager::Update() {
+  if (!examStart) return;
+  const InputState& input = element->world()->input();
+  if (input.KeyDown(Key::A)) {
+    // A chain held into the new exam would carry values that its buttons no longer show.
+    if (!selectedConnectLines.empty()) {
+      RestoreStartingLook(*this);
+      ResetResult();
+      ClearChain(*this);
+    }
+    GenerateLevel();
+  }
+
+  if (input.pointerDown) {
+    touched = true;
+    return;
+  }
+  if (input.pointerUp) {
+    touched = false;
+    if (selectedConnectLines.empty()) return;
+    RestoreStartingLook(*this);
+    if (solvedTabelaInd == -1)
+      Fail();
+    else
+      Success();
+    ClearChain(*this);
+    return;
+  }
+  if (!selectedConnectLines.empty() && touched) {
+    // The last button's line follows the finger.
+    ::ConnectLine& last = *selectedConnectLines[selectedInd];
+    Vec3 from = last.element->WorldPosition();
+    last.line->points[0] = from;
+    last.line->points[1] = input.ScreenToWorld(from.z);
+  }
+}
+
+void GamePlayManager::ConnectLine(::ConnectLine* b) {
+  assert(b);
+  if (!touched) return;
+
+  if (selectedConnectLines.size() >= 2 && b == selectedConnectLines[selectedInd - 1]) {
+    makeNoise->PlaySFX("DoReR", selectedInd);
+    ::ConnectLine& removed = *selectedConnectLines.back();
+    removed.line->SetPointCount(0);
+    removed.image->color = FreeFace(*this, removed);
+    selectedConnectLines.pop_back();
+    if (b->number) {
+      selectedSigns.pop_back();
+      FireTrigger(resultSign, "Disapare");
+    } else {
+      selectedNumberValues.pop_back();
+      CalculateResult();
+      ShowSignIcon(*resultSign, b->islem);
+      FireTrigger(resultSign, "Highlight");
+    }
+    --selectedInd;
+  } else if (InChain(*this, b)) {
+    return;
+  } else {
+    // The melody index is taken before the chain grows: the first two buttons both play 0.
+    makeNoise->PlaySFX("DoRe", selectedInd);
+    if (!timeCounter->startTimer) timeCounter->startTimer = true;
+    selectedConnectLines.push_back(b);
+    ShowLine(*b->line, *b->element);
+    b->image->color = lineColor;
+    if (selectedConnectLines.size() >= 2) {
+      selectedConnectLines[selectedInd]->line->points[1] = b->element->WorldPosition();
+      ++selectedInd;
+    }
+    if (b->number) {
+      selectedNumberValues.push_back(b->numberValue);
+      CalculateResult();
+      FireTrigger(resultSign, "Disapare");
+    } else {
+      selectedSigns.push_back(b->islem);
+      ShowSignIcon(*resultSign, b->islem);
+      FireTrigger(resultSign, "Highlight");
+    }
+  }
+  SetButtonsActivate(b);
+}
+
+void GamePlayManager::SetButtonsActivate(::ConnectLine* b) {
+  const ::ConnectLine* last = selectedConnectLines[selectedInd];
+  if (last->number) {
+    for (size_t i = 0; i < usedNumbers.size(); ++i)
+      if (!InChain(*this, numberBtns[i])) SetUsable(*numberBtns[i], false);
+    for (size_t i = 0; i < usedSigns.size(); ++i) SetUsable(*signBtns[i], true);
+  } else {
+    for (size_t i = 0; i < usedSigns.size(); ++i)
+      if (!InChain(*this, signBtns[i])) SetUsable(*signBtns[i], false);
+    for (size_t i = 0; i < usedNumbers.size(); ++i) SetUsable(*numberBtns[i], true);
+    if (b->islem == Islem::divide) {
+      for (size_t i = 0; i < usedNumbers.size(); ++i) {
+        ::ConnectLine* n = numberBtns[i];
+        if (!InChain(*this, n) && !DividesExactly(result, n->numberValue)) SetUsable(*n, false);
+      }
+    }
+  }
+  // Only the last two chain buttons stay reachable, so a drag steps back one button at a time.
+  if (selectedConnectLines.size() >= 3)
+    for (size_t i = 0; i + 2 < selectedConnectLines.size(); ++i) selectedConnectLines[i]->hitArea->enabled = false;
+}
+
+void GamePlayManager::CalculateResult() {
+  result = EvaluateChain(selectedNumberValues, selectedSigns);
+  resultText->text = std::to_string(result);
+  if (selectedNumberValues.size() == 1) FireTrigger(resultUnderline, "LineIn");
+  resultText->color = resultTextColor;
+  resultUnderline->color = resultTextColor;
+
+  // A one-number chain never matches; among equal targets the last board in `tabelas` wins.
+  solvedTabelaInd = -1;
+  if (selectedNumberValues.size() >= 2)
+    for (size_t i = 0; i < tabelas.size(); ++i)
+      if (tabelas[i]->score == result && !tabelas[i]->solved) solvedTabelaInd = static_cast<int>(i);
+
+  if (solvedTabelaInd != -1) {
+    Tabela* matched = tabelas[solvedTabelaInd];
+    for (Tabela* t : tabelas)
+      if (t != matched) FireTrigger(t->scoreText, "Default");
+    Color c = islemColors[matched->signCount - 1];
+    resultText->color = c;
+    resultUnderline->color = c;
+    FireTrigger(resultText, "Blink");
+    FireTrigger(matched->scoreText, "Blink");
+  } else {
+    FireTrigger(resultText, "Highlight");
+    for (Tabela* t : tabelas) FireTrigger(t->scoreText, "Default");
+  }
+}
+
+void GamePlayManager::Fail() {
+  makeNoise->PlaySFX("Fail");
+  ResetResult();
+  for (Tabela* t : tabelas) FireTrigger(t->scoreText, "Default");
+}
+
+void GamePlayManager::ResetResult() {
+  result = 0;
+  FireTrigger(resultText, "Disapare");
+  FireTrigger(resultUnderline, "LineOut");
+  FireTrigger(resultSign, "Disapare");
+}

@@ -1,0 +1,119 @@
+// Solving a board, and completing an exam: its total time, grade, finish time and the
+// school's progress.
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/make_noise.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "game/progress_keys.hpp"
+#include "play/grading.hpp"
+#include "play/time_counter.hpp"
+#include "platform/store.hpp"
+#include "platform/world.hpp"
+
+namespace {
+std::vector<std::string> SplitAtColons(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ':')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+float ParseDecimal(const std::string& text) { return text.empty() ? 0.0f : std::strtof(text.c_str(), nullptr); }
+
+// The part at `i`, or 0 when a malformed text has fewer parts: a bad saved time costs
+// the player nothing worse than a better grade.
+float PartAt(const std::vector<std::string>& parts, size_t i) { return i < parts.size() ? ParseDecimal(parts[i]) : 0.0f; }
+}  // namespace
+
+float TotalSolveSeconds(const std::vector<std::string>& timeTexts) {
+  float hours = 0, minutes = 0, seconds = 0;
+  for (const std::string& text : timeTexts) {
+    std::vector<std::string> parts = SplitAtColons(text);
+    if (parts.size() == 2) {
+      minutes += PartAt(parts, 0);
+      seconds += PartAt(parts, 1);
+    } else {
+      hours += PartAt(parts, 0);
+      minutes += PartAt(parts, 1);
+      seconds += PartAt(parts, 2);
+    }
+  }
+  return seconds + (minutes * 60.0f + (hours * 60.0f) * 60.0f);
+}
+
+std::string FinishTimeText(float totalSeconds) {
+  int hours = static_cast<int>(std::floor(totalSeconds / 3600.0f));
+  int minutes = static_cast<int>(std::fmod(std::floor(totalSeconds / 60.0f), 60.0f));
+  return TimeCounter::TimerText(hours, minutes, std::fmod(totalSeconds, 60.0f));
+}
+
+ExamGrade GradeExam(float t, float p) {
+  float h = p * 0.5f;
+  if (t <= p) return {"A+", "GENIUS"};
+  if (t <= h + p) return {"A-", "CLEVER"};
+  if (t <= (h + h) + p) return {"B+", "PERFECT"};
+  if (t <= h * 3.0f + p) return {"B-", "GREAT"};
+  if (t <= h * 4.0f + p) return {"C+", "WONDERFUL"};
+  return {"C-", "GOOD"};
+}
+
+namespace {
+void ShowResults(GamePlayManager& gm, const ExamGrade& grade, const std::string& finishText) {
+  gm.temenni->GetInChildren<Label>()->text = grade.praise;
+  gm.derece->child(0)->Get<Label>()->text = grade.grade;
+  gm.finishTime->child(0)->Get<Label>()->text = finishText;
+}
+
+// One exam further; the last exam of a school outside challenge mode graduates it.
+void AdvanceSchool(GamePlayManager& gm) {
+  SchoolSetup& school = gm.SelectedSchool();
+  KeyValueStore& store = gm.Store();
+  ++school.currentExam;
+  if (school.currentExam > school.examCount) {
+    school.currentExam = school.examCount;
+    if (!school.challengeMode) {
+      gm.block->SetActive(true);
+      gm.graduateBtn->interactable = true;
+      school.finised = true;
+      store.SetInt(keys::Finished(school.sName), 1);
+    }
+  }
+  store.SetInt(keys::CurExam(school.sName), school.currentExam);
+}
+}  // namespace
+
+void GamePlayManager::Success() {
+  assert(solvedTabelaInd >= 0 && solvedTabelaInd < static_cast<int>(tabelas.size()));
+  Tabela* solved = tabelas[solvedTabelaInd];
+  solved->solved = true;
+  // Its first step copies the timer text into the board, before the reset below.
+  element->world()->sequences.Start(SuccessAnim(solved));
+  ResetResult();
+  timeCounter->ResetTimer();
+  solvedTabelaInd = -1;
+  ++solveCount;
+  makeNoise->PlaySFX("Solve");
+  if (solveCount != static_cast<int>(tabelas.size())) return;
+
+  examStart = false;
+  timeCounter->startTimer = false;
+  std::vector<std::string> times;
+  for (Tabela* t : tabelas) {
+    geniusSolveTime += t->solveTime;
+    times.push_back(t->timeText->text);
+  }
+  float total = TotalSolveSeconds(times);
+  ShowResults(*this, GradeExam(total, geniusSolveTime), FinishTimeText(total));
+  AdvanceSchool(*this);
+
+  Scheduler& sequences = element->world()->sequences;
+  sequences.Stop(gameOverAnimRun_);
+  gameOverAnimRun_ = sequences.Start(GameOverAnim());
+}

@@ -1,0 +1,49 @@
+// The rewarded-video wrapper, analytics events and the social-network start-up.
+#include <cassert>
+
+#include "game/game_play_manager.hpp"
+#include "services/services.hpp"
+
+void Advertising::StartService() {
+  assert(service);
+  service->Initialize(gameId, testMode);
+}
+
+bool Advertising::RewardedIsReady() {
+  if (!service || !service->IsReady(rewardedAd)) return false;
+  return service->GetContent(rewardedAd) == AdContentKind::ShowableAd;
+}
+
+void Advertising::ShowRewardedAd(const std::string& function) {
+  if (!RewardedIsReady()) return;
+  callBackFunction = function;
+  service->Show(rewardedAd, [this](ShowResult result) { RewardedVideoAdFinished(result); });
+}
+
+void Advertising::ShowAd(const std::string& function) {
+  callBackFunction = function;
+  ExecuteCallbackFunction();
+}
+
+void Advertising::ExecuteCallbackFunction() {
+  assert(controller);
+  // A name that names no operation runs nothing.
+  controller->Invoke(callBackFunction);
+}
+
+void Advertising::RewardedVideoAdFinished(ShowResult result) {
+  if (result != ShowResult::Finished) return;
+  ExecuteCallbackFunction();
+  AnalyticsManager::SendEventInfo("Rewarded");
+}
+
+AnalyticsClient* AnalyticsManager::client = nullptr;
+
+void AnalyticsManager::SendEventInfo(const std::string& eventMessage) {
+  if (!client) return;
+  client->SendEventHit("g_" + eventMessage, "e", "", 0, false);
+}
+
+void InitSocialNetwork(SocialSdk& sdk) {
+  if (!sdk.initialised()) sdk.Init();
+}

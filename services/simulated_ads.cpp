@@ -1,0 +1,148 @@
+#include "services/simulated_ads.hpp"
+
+#include <cassert>
+#include <cmath>
+
+#include "content/theme.hpp"
+#include "platform/world.hpp"
+
+namespace {
+
+const std::string kPlacement = "rewardedVideo";
+
+// The overlay uses the game's palette; like a video it covers every screen completely.
+constexpr Color kShade = theme::kBackground;
+constexpr Color kTitle = theme::kText;
+constexpr Color kDim = theme::kTextMuted;
+constexpr Color kRing = theme::kAccent;
+constexpr Color kSkip = theme::kSurfaceHigh;
+constexpr Color kTest = theme::kGold;
+
+Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec3 at, float fontSize,
+                  Color color, bool bold) {
+  Element* e = parent->AddChild(name);
+  e->localPosition = at;
+  e->size = {600, fontSize * 1.4f};
+  Label& label = e->Add<Label>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = color;
+  label.bold = bold;
+  return e;
+}
+
+}  // namespace
+
+void SimulatedAdDriver::Update() { service->Tick(); }
+
+SimulatedAdService::SimulatedAdService(World& world) : world_(world) {}
+
+void SimulatedAdService::Initialize(const std::string& gameId, bool testMode) {
+  gameId_ = gameId;
+  testMode_ = testMode;
+  readyAt_ = world_.time() + kReadyDelay;
+  if (!overlay_) BuildOverlay();
+  testBadge_->SetActive(testMode_);
+}
+
+void SimulatedAdService::BuildOverlay() {
+  // Made after the scene, so it is the last thing drawn and hit-tested: it covers everything.
+  Element* holder = world_.Create("RewardedVideoService");
+  holder->Add<SimulatedAdDriver>().service = this;
+
+  overlay_ = holder->AddChild("RewardedVideo");
+  overlay_->size = {kLogicalWidth, kLogicalHeight};
+  Image& shade = overlay_->Add<Image>();
+  shade.color = kShade;
+  shade.raycastTarget = true;
+
+  AddLabel(overlay_, "Title", "Rewarded video", {0, -300, 0}, theme::kFontHeadline, kTitle, true);
+
+  ring_ = overlay_->AddChild("Progress");
+  ring_->localPosition = {0, -40, 0};
+  ring_->size = {260, 260};
+  Image& ring = ring_->Add<Image>();
+  ring.shape = Shape::Ring;
+  ring.thickness = 14;
+  ring.color = kRing;
+  countdown_ = AddLabel(overlay_, "Countdown", "", {0, -40, 0}, 96, kTitle, true)->Get<Label>();
+
+  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 160, 0}, theme::kFontBody, kDim, false);
+
+  skipButton_ = overlay_->AddChild("Skip");
+  skipButton_->localPosition = {0, 420, 0};
+  skipButton_->size = {260, 96};
+  Image& skipShape = skipButton_->Add<Image>();
+  skipShape.shape = Shape::RoundedRect;
+  skipShape.cornerRadius = 48;
+  skipShape.color = kSkip;
+  Label& skipText = skipButton_->Add<Label>();
+  skipText.text = "Skip";
+  skipText.fontSize = theme::kFontButton;
+  skipText.color = kTitle;
+  skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
+
+  testBadge_ = AddLabel(overlay_, "Test", "TEST", {0, -520, 0}, theme::kFontHeadline, kTest, true);
+
+  overlay_->SetActive(false);
+}
+
+bool SimulatedAdService::IsReady(const std::string& placement) {
+  return placement == kPlacement && initialised() && !showing_ && !failPending_ && world_.time() >= readyAt_;
+}
+
+AdContentKind SimulatedAdService::GetContent(const std::string& placement) {
+  return IsReady(placement) ? AdContentKind::ShowableAd : AdContentKind::None;
+}
+
+void SimulatedAdService::Show(const std::string& placement, std::function<void(ShowResult)> finished) {
+  assert(finished);
+  assert(!showing_ && "one video at a time: the wrapper asks for readiness first");
+  bool fail = failNextShow_ || !IsReady(placement);
+  failNextShow_ = false;
+  finished_ = std::move(finished);
+  if (fail) {
+    // Reported from the frame loop, like every other result.
+    failPending_ = true;
+    return;
+  }
+  showing_ = true;
+  remaining_ = kVideoSeconds;
+  overlay_->SetActive(true);
+  ShowCountdown();
+}
+
+void SimulatedAdService::ShowCountdown() {
+  countdown_->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
+  ring_->fx.reveal = remaining_ / kVideoSeconds;
+}
+
+void SimulatedAdService::Tick() {
+  if (failPending_) {
+    failPending_ = false;
+    Deliver(ShowResult::Failed);
+    return;
+  }
+  if (!showing_) return;
+  remaining_ -= world_.deltaTime();
+  if (remaining_ <= 0) {
+    End(ShowResult::Finished);
+    return;
+  }
+  ShowCountdown();
+}
+
+void SimulatedAdService::End(ShowResult result) {
+  if (!showing_) return;
+  showing_ = false;
+  overlay_->SetActive(false);
+  Deliver(result);
+}
+
+void SimulatedAdService::Deliver(ShowResult result) {
+  readyAt_ = world_.time() + kReadyDelay;
+  // Moved out first: the reward may ask for the next video.
+  auto finished = std::move(finished_);
+  finished_ = nullptr;
+  finished(result);
+}

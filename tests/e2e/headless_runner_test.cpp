@@ -1,0 +1,179 @@
+// The headless runner end to end, as CI uses it: the real binary, scripts on disk, dumps and
+// screenshots read back.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;  // stdout and stderr together
+};
+
+class HeadlessRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("sumtrail_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  Outcome Sumtrail(const std::string& args) const {
+    std::string command = "cd '" + dir_.string() + "' && '" SUMTRAIL_BIN "' --headless " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  Outcome Script(const json& steps, const std::string& extra = "") const {
+    std::ofstream(Path("script.json")) << json{{"steps", steps}}.dump();
+    return Sumtrail("--script script.json " + extra);
+  }
+
+  json ReadDump(const std::string& name) const {
+    std::ifstream in(Path(name));
+    return json::parse(in);
+  }
+
+  fs::path dir_;
+};
+
+// Distinct colours in a sample of the image: a blank or single-colour shot has one or two.
+size_t DistinctColours(const fs::path& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  std::set<uint32_t> colours;
+  auto* pixels = static_cast<const uint32_t*>(s->pixels);
+  for (int y = 0; y < s->h; y += 4)
+    for (int x = 0; x < s->w; x += 4) colours.insert(pixels[y * (s->pitch / 4) + x]);
+  SDL_FreeSurface(s);
+  return colours.size();
+}
+
+const json kToTheExam = json::array({{{"wait", 3}}, {{"tap", "menuPlayBtn"}}, {{"wait", 1}}});
+
+TEST_F(HeadlessRunner, PlayFromTheMenuLaysOutAnExamAndShootsIt) {
+  json steps = kToTheExam;
+  steps.push_back({{"dump", "game.json"}});
+  steps.push_back({{"shot", "game.png"}});
+  Outcome run = Script(steps);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+
+  json d = ReadDump("game.json");
+  EXPECT_EQ(d["screen"], "game");
+  EXPECT_TRUE(d["controller"]["examStart"]);
+  EXPECT_EQ(d["controller"]["solveCount"], 0);
+  EXPECT_TRUE(d["store"].contains("MusicVolume"));
+  EXPECT_TRUE(d["store"].contains("SoundVolume"));
+  EXPECT_EQ(d["elements"]["gameUI"]["activeInHierarchy"], true);
+  EXPECT_EQ(d["elements"]["menuUI"]["activeInHierarchy"], false);
+
+  const json& numbers = d["controller"]["usedNumbers"];
+  ASSERT_FALSE(numbers.empty());
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    std::string button = "numberBtns[" + std::to_string(i) + "]";
+    EXPECT_TRUE(d["elements"][button]["activeInHierarchy"]) << button;
+  }
+  ASSERT_FALSE(d["tabelas"].empty());
+  for (const json& board : d["tabelas"]) {
+    EXPECT_FALSE(board["solved"]);
+    EXPECT_EQ(board["scoreText"], std::to_string(board["score"].get<int>())) << board.dump();
+    EXPECT_GT(board["solveTime"].get<float>(), 0) << board.dump();
+    EXPECT_EQ(board["formul"].get<std::string>().size(), 2 * board["signCount"].get<size_t>() + 1) << board.dump();
+  }
+  EXPECT_FALSE(d["analytics"].empty());
+
+  EXPECT_GT(DistinctColours(Path("game.png")), 8u);
+}
+
+TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string expected;  // in the message
+  };
+  const Case cases[] = {
+      {"unknown target", R"({"steps":[{"wait":0.1},{"tap":"noSuchButton"}]})", "step 1 {\"tap\":\"noSuchButton\"}"},
+      {"unknown step", R"({"steps":[{"jump":1}]})", "step 0"},
+      {"bad key", R"({"steps":[{"key":"space"}]})", "step 0"},
+      {"drag of nothing", R"({"steps":[{"drag":[]}]})", "step 0"},
+      {"not JSON", R"({"steps":[)", "not valid JSON"},
+      {"no steps", R"({"moves":[]})", "steps"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("bad.json")) << c.script;
+    Outcome run = Sumtrail("--script bad.json");
+    EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.what << "\n" << run.out;
+  }
+}
+
+TEST_F(HeadlessRunner, UnsolvableRequestFailsTheStepLoudly) {
+  // A solve with no exam running cannot be carried out: the step is named, nothing is faked.
+  Outcome run = Script(json::array({{{"wait", 3}}, {{"solve", 1}}}));
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_NE(run.out.find("step 1 {\"solve\":1}"), std::string::npos) << run.out;
+}
+
+TEST_F(HeadlessRunner, RestartKeepsStoredProgressInTheDataDir) {
+  json steps = kToTheExam;
+  for (json s : json::array({{{"solve", 1}}, {{"wait", 1}}, {{"tap", "gameMenuBtn"}}, {{"wait", 0.5}},
+                             {{"dump", "before.json"}}, {{"restart", true}}, {{"wait", 3}}, {{"dump", "after.json"}},
+                             {{"tap", "menuPlayBtn"}}, {{"wait", 1}}, {{"dump", "resumed.json"}}}))
+    steps.push_back(s);
+  Outcome run = Script(steps, "--data-dir data");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(fs::exists(Path("data/progress.db")));
+
+  json before = ReadDump("before.json"), after = ReadDump("after.json"), resumed = ReadDump("resumed.json");
+  EXPECT_GT(before["store"]["PiCount"].get<int>(), 0);
+  EXPECT_EQ(after["store"], before["store"]);
+  EXPECT_EQ(after["screen"], "menu");
+  EXPECT_TRUE(after["schools"][0]["hasSavedLevel"]);
+  // The exam left with one board solved comes back as it stood.
+  EXPECT_EQ(resumed["controller"]["solveCount"], 1);
+  EXPECT_EQ(resumed["controller"]["usedNumbers"], before["controller"]["usedNumbers"]);
+}
+
+TEST_F(HeadlessRunner, AutoplayCompletesEveryExamItIsAskedFor) {
+  Outcome run = Sumtrail("--autoplay 3 --data-dir data");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::istringstream lines(run.out);
+  std::string line;
+  int exams = 0;
+  while (std::getline(lines, line))
+    if (line.rfind("exam ", 0) == 0) {
+      ++exams;
+      EXPECT_NE(line.find(" grade="), std::string::npos) << line;
+      EXPECT_EQ(line.find(" grade= "), std::string::npos) << "no grade shown: " << line;
+    }
+  EXPECT_EQ(exams, 3) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/world.hpp"
+
+namespace {
+
+ClipPtr ConstantClip(float seconds, float level) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->samples.assign(static_cast<size_t>(seconds * kSampleRate), level);
+  return clip;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioOutput& NewOutput() { return world_.Create("Speaker")->Add<AudioOutput>(); }
+  // Runs frames of 0.1 s of game time; returns the last frame's PCM.
+  std::vector<float> Run(int frames, bool withPcm = true) {
+    std::vector<float> pcm;
+    for (int i = 0; i < frames; ++i) world_.Frame(0.1f, {}, withPcm ? &pcm : nullptr);
+    return pcm;
+  }
+  World world_;
+};
+
+struct EndCase {
+  float pitch;
+  bool withPcm;  // headless runs advance the clocks without producing sound
+  int framesStillPlaying, framesEnded;
+};
+
+class ClipEnd : public AudioTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ClipEnd, IsPlayingTurnsFalseWhenTheClipEnds) {
+  const EndCase c = GetParam();
+  AudioOutput& out = NewOutput();
+  out.clip = ConstantClip(0.5f, 0.25f);
+  out.pitch = c.pitch;
+  out.Play();
+  Run(c.framesStillPlaying, c.withPcm);
+  EXPECT_TRUE(out.IsPlaying());
+  Run(c.framesEnded - c.framesStillPlaying, c.withPcm);
+  EXPECT_FALSE(out.IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, ClipEnd,
+                         ::testing::Values(EndCase{1, true, 4, 6}, EndCase{1, false, 4, 6},
+                                           EndCase{2, true, 2, 3}));
+
+TEST_F(AudioTest, ALoopingClipGoesOnUntilStopped) {
+  AudioOutput& out = NewOutput();
+  out.clip = ConstantClip(0.2f, 0.25f);
+  out.loop = true;
+  out.Play();
+  Run(10);
+  EXPECT_TRUE(out.IsPlaying());
+  out.Stop();
+  EXPECT_FALSE(out.IsPlaying());
+}
+
+TEST_F(AudioTest, AnOverlayPlaysOverTheMainClipWithoutStoppingIt) {
+  AudioOutput& out = NewOutput();
+  out.clip = ConstantClip(1.0f, 0.25f);
+  out.Play();
+  Run(1);
+  out.PlayOneShot(ConstantClip(0.15f, 0.5f));
+  std::vector<float> both = Run(1);
+  ASSERT_FALSE(both.empty());
+  EXPECT_FLOAT_EQ(both.front(), 0.75f);
+
+  std::vector<float> mainOnly = Run(2);
+  EXPECT_TRUE(out.IsPlaying());
+  EXPECT_FLOAT_EQ(mainOnly.back(), 0.25f);  // the main clip went on, not restarted or cut
+  Run(7);
+  EXPECT_FALSE(out.IsPlaying());
+}
+
+TEST_F(AudioTest, StopEndsTheMainClipAndItsOverlays) {
+  AudioOutput& out = NewOutput();
+  out.clip = ConstantClip(1.0f, 0.25f);
+  out.Play();
+  out.PlayOneShot(ConstantClip(1.0f, 0.5f));
+  out.Stop();
+  EXPECT_FALSE(out.IsPlaying());
+  std::vector<float> pcm = Run(1);
+  for (float s : pcm) ASSERT_EQ(s, 0.0f);
+}
+
+TEST_F(AudioTest, EachFrameYieldsItsDurationOfPcm) {
+  std::vector<float> pcm;
+  size_t total = 0;
+  for (int i = 0; i < 60; ++i) {
+    world_.Frame(1.0f / 60, {}, &pcm);
+    total += pcm.size();
+  }
+  // Whole samples per frame; the remainder carries over, so a second of frames is a second of sound.
+  EXPECT_NEAR(static_cast<double>(total), kSampleRate, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/world.hpp"
+
+namespace {
+
+TEST(Element, ActiveInHierarchyFollowsTheParents) {
+  World world;
+  Element* panel = world.Create("Panel");
+  Element* row = panel->AddChild("Row");
+  Element* cell = row->AddChild("Cell");
+  EXPECT_TRUE(cell->activeInHierarchy());
+
+  panel->SetActive(false);
+  EXPECT_TRUE(cell->activeSelf());
+  EXPECT_FALSE(cell->activeInHierarchy());
+  EXPECT_FALSE(row->activeInHierarchy());
+
+  panel->SetActive(true);
+  row->SetActive(false);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_FALSE(cell->activeInHierarchy());
+
+  row->SetActive(true);
+  EXPECT_TRUE(cell->activeInHierarchy());
+}
+
+Element* Square(Element* parent, const std::string& name, Vec2 centre, float side) {
+  Element* e = parent->AddChild(name);
+  e->localPosition = {centre.x, centre.y, 0};
+  e->size = {side, side};
+  return e;
+}
+
+InputState PointerAt(Vec2 p) {
+  InputState in;
+  in.pointerPresent = true;
+  in.pointer = p;
+  return in;
+}
+
+// Elements are placed under a parent at the world origin so that local and world positions agree.
+class PointerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    origin_ = world_.Create("Origin");
+    origin_->localPosition = {-kLogicalWidth / 2, -kLogicalHeight / 2, 0};
+  }
+  World world_;
+  Element* origin_ = nullptr;
+};
+
+TEST_F(PointerTest, HitCallbacksReachOnlyEnabledActiveAreasUnderThePointer) {
+  std::vector<std::string> calls;
+  auto area = [&](Element* e) {
+    HitArea& h = e->Add<HitArea>();
+    h.onPointerOver = [&calls, e] { calls.push_back(e->name); };
+    return &h;
+  };
+  area(Square(origin_, "under", {100, 100}, 50));
+  area(Square(origin_, "elsewhere", {400, 400}, 50));
+  area(Square(origin_, "disabled", {100, 100}, 50))->enabled = false;
+  Element* hiddenParent = origin_->AddChild("hidden parent");
+  hiddenParent->SetActive(false);
+  area(Square(hiddenParent, "under a hidden parent", {100, 100}, 50));
+  Element* round = Square(origin_, "circle corner", {100, 100}, 50);
+  round->hitShape = HitShape::Circle;  // (120, 120) is inside the square but outside the circle
+  area(round);
+
+  world_.Frame(0.016f, PointerAt({120, 120}));
+  EXPECT_EQ(calls, std::vector<std::string>{"under"});
+
+  calls.clear();
+  world_.Frame(0.016f, {});  // no pointer: no finger on the glass
+  EXPECT_TRUE(calls.empty());
+}
+
+struct TapCase {
+  std::string name;
+  Vec2 down, up;
+  bool panelOver = false;
+  bool groupInteractable = true;
+  bool pressed;
+};
+
+class ButtonTap : public PointerTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(ButtonTap, PressesOnATapThatStartsAndEndsOnIt) {
+  const TapCase c = GetParam();
+  Element* group = origin_->AddChild("group");
+  group->Add<AlphaGroup>().interactable = c.groupInteractable;
+  int presses = 0;
+  Square(group, "button", {200, 200}, 100)->Add<Button>().onPress = [&] { ++presses; };
+  if (c.panelOver) Square(origin_, "panel", {200, 200}, 400)->Add<Image>().raycastTarget = true;
+
+  InputState down = PointerAt(c.down);
+  down.pointerDown = down.pointerHeld = true;
+  world_.Frame(0.016f, down);
+  InputState up = PointerAt(c.up);
+  up.pointerUp = true;
+  world_.Frame(0.016f, up);
+  EXPECT_EQ(presses, c.pressed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, ButtonTap,
+    ::testing::Values(TapCase{"on_the_button", {200, 200}, {230, 180}, false, true, true},
+                      TapCase{"released_off_it", {200, 200}, {400, 200}, false, true, false},
+                      TapCase{"pressed_off_it", {400, 200}, {200, 200}, false, true, false},
+                      TapCase{"under_a_blocking_panel", {200, 200}, {200, 200}, true, true, false},
+                      TapCase{"in_a_group_that_takes_no_presses", {200, 200}, {200, 200}, false, false, false}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

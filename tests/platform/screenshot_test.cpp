@@ -1,0 +1,125 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "frontends/desktop/sdl_painter.hpp"
+#include "platform/world.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* rgba, int x, int y) {
+  const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  return {p[0], p[1], p[2]};
+}
+
+bool Near(Rgb a, Color c) {
+  auto close = [](int v, float f) { return std::abs(v - static_cast<int>(f * 255)) <= 3; };
+  return close(a.r, c.r) && close(a.g, c.g) && close(a.b, c.b);
+}
+
+const Color kBackground{0.1f, 0.2f, 0.4f, 1};
+const Color kRed{0.9f, 0.1f, 0.1f, 1};
+const Color kGreen{0.1f, 0.8f, 0.3f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+// A red square at (100..300, 100..300), a green disc of radius 100 at (500, 900) and white text.
+class SmallScene : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Element* origin = world_.Create("Origin");
+    origin->localPosition = {-kLogicalWidth / 2, -kLogicalHeight / 2, 0};
+    Place(origin, {200, 200}, 200).Add<Image>().color = kRed;
+    Image& disc = Place(origin, {500, 900}, 200).Add<Image>();
+    disc.shape = Shape::Circle;
+    disc.color = kGreen;
+    Label& label = Place(origin, {360, 600}, 300).Add<Label>();
+    label.text = "π 314";
+    label.fontSize = 80;
+    label.color = kWhite;
+  }
+  Element& Place(Element* parent, Vec2 centre, float side) {
+    Element* e = parent->AddChild("shape");
+    e->localPosition = {centre.x, centre.y, 0};
+    e->size = {side, side};
+    return *e;
+  }
+  static SurfacePtr AsRgba(SDL_Surface* s) { return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)); }
+  World world_;
+};
+
+int BrightPixelsIn(SDL_Surface* rgba, SDL_Rect area) {
+  int count = 0;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      Rgb p = PixelAt(rgba, x, y);
+      count += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+  return count;
+}
+
+TEST_F(SmallScene, ScreenshotIsAPngOfTheLogicalSizeWithTheShapesInIt) {
+  const std::string file = PathIn("shot.png");
+  ASSERT_TRUE(SaveScenePng(world_.root(), kBackground, file));
+
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  ASSERT_NE(rw, nullptr);
+  EXPECT_TRUE(IMG_isPNG(rw));
+  SurfacePtr loaded(IMG_LoadPNG_RW(rw));
+  SDL_RWclose(rw);
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  EXPECT_EQ(loaded->w, 720);
+  EXPECT_EQ(loaded->h, 1280);
+
+  SurfacePtr image = AsRgba(loaded.get());
+  EXPECT_TRUE(Near(PixelAt(image.get(), 200, 200), kRed));
+  EXPECT_TRUE(Near(PixelAt(image.get(), 110, 290), kRed));
+  EXPECT_TRUE(Near(PixelAt(image.get(), 500, 900), kGreen));
+  EXPECT_TRUE(Near(PixelAt(image.get(), 575, 975), kBackground));  // outside the disc, inside its box
+  EXPECT_TRUE(Near(PixelAt(image.get(), 20, 1260), kBackground));
+  EXPECT_GT(BrightPixelsIn(image.get(), {210, 550, 300, 100}), 500);  // the text
+  // The disc's edge fades over about a pixel instead of stepping from green to the background.
+  int blended = 0;
+  for (int x = 590; x <= 610; ++x) {
+    Rgb p = PixelAt(image.get(), x, 900);
+    blended += !Near(p, kGreen) && !Near(p, kBackground);
+  }
+  EXPECT_GE(blended, 1);
+}
+
+TEST_F(SmallScene, OtherOutputSizesAreLetterboxedWithDarkBars) {
+  // A band that reaches past the left edge of the logical screen must not paint the bar.
+  Place(world_.root().child(0), {0, 640}, 600).Add<Image>().color = kRed;
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_RGBA32));
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    SdlPainter painter(renderer);
+    RenderScene(world_.root(), painter, kBackground);
+    SDL_RenderFlush(renderer);
+    // 1000 / 1280 of the logical size, centred across.
+    EXPECT_FLOAT_EQ(painter.letterbox().scale, 1000.0f / 1280);
+  }
+  SDL_DestroyRenderer(renderer);
+  Rgb bar = PixelAt(target.get(), 100, 500);
+  EXPECT_LT(bar.r + bar.g + bar.b, 60);
+  EXPECT_TRUE(Near(PixelAt(target.get(), 230, 500), kRed));
+  EXPECT_TRUE(Near(PixelAt(target.get(), 500, 990), kBackground));
+  // Logical (200, 200) lands at 218.75 + 200 × 0.78125.
+  EXPECT_TRUE(Near(PixelAt(target.get(), 375, 156), kRed));
+}
+
+}  // namespace

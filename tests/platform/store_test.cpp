@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/sqlite/sqlite_store.hpp"
+#include "platform/store.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Runs SQL on a store file through a connection of its own, as another program would.
+void ExecOn(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+enum class Kind { Memory, Sqlite };
+
+// The contracts every store keeps, run on both stores. Each arms a write failure its own way:
+// the memory store by its test switch, SQLite by a trigger that aborts the write of one key.
+class AnyStore : public TempDirTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    if (GetParam() == Kind::Memory)
+      store_ = std::make_unique<MemoryStore>();
+    else
+      store_ = std::make_unique<SqliteStore>(PathIn("progress.db"));
+  }
+  // Makes the write of "boom", the second write of the next batch, fail.
+  void FailSecondWriteOfNextBatch() {
+    if (GetParam() == Kind::Memory) return static_cast<MemoryStore&>(*store_).FailNextBatchAfter(1);
+    ExecOn(PathIn("progress.db"),
+           "CREATE TRIGGER no_boom BEFORE INSERT ON kv WHEN NEW.key = 'boom' "
+           "BEGIN SELECT RAISE(ABORT, 'disk refused'); END;");
+  }
+  std::unique_ptr<KeyValueStore> store_;
+};
+
+TEST_P(AnyStore, AbsentKeysReadAsZero) {
+  EXPECT_EQ(store_->GetInt("PiCount"), 0);
+  EXPECT_FALSE(store_->HasKey("PiCount"));
+  EXPECT_FALSE(store_->GetString("PiCount").has_value());
+}
+
+TEST_P(AnyStore, SetOverwritesAndKeepsTheType) {
+  store_->SetInt("PiCount", 5);
+  store_->SetInt("PiCount", -7);
+  store_->SetString("Level", "3+4X2");
+  EXPECT_EQ(store_->GetInt("PiCount"), -7);
+  EXPECT_TRUE(store_->HasKey("PiCount"));
+  EXPECT_EQ(store_->GetString("Level"), "3+4X2");
+  EXPECT_EQ(store_->GetInt("Level"), 0);  // a string is not an int
+}
+
+TEST_P(AnyStore, BatchThatFailsHalfwayLeavesNothingOfItself) {
+  store_->SetInt("a", 1);
+  FailSecondWriteOfNextBatch();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store_->Apply({{"a", 2}, {"boom", 3}, {"c", std::string("x")}}));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store_->GetInt("a"), 1);
+  EXPECT_FALSE(store_->HasKey("boom"));
+  EXPECT_FALSE(store_->HasKey("c"));
+  // The store goes on working.
+  EXPECT_TRUE(store_->Apply({{"a", 2}, {"c", std::string("x")}}));
+  EXPECT_EQ(store_->GetInt("a"), 2);
+  EXPECT_EQ(store_->GetString("c"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnyStore, ::testing::Values(Kind::Memory, Kind::Sqlite),
+                         [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "Sqlite"; });
+
+class SqliteFile : public TempDirTest {
+ protected:
+  std::string path() const { return PathIn("progress.db"); }
+};
+
+TEST_F(SqliteFile, KeepsValuesAcrossReopening) {
+  const std::string awkwardKey = "x'); DROP TABLE kv; --";
+  {
+    SqliteStore store(path());
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("PiCount", 120);
+    store.SetInt("PiCount", 125);
+    store.SetString("SchoolSavedLevel", "{\"formul\":\"3+4\",\"pi\":\"π\"}");
+    store.SetInt(awkwardKey, -3);
+  }
+  SqliteStore reopened(path());
+  EXPECT_TRUE(reopened.setAsidePath().empty());
+  EXPECT_EQ(reopened.GetInt("PiCount"), 125);
+  EXPECT_EQ(reopened.GetString("SchoolSavedLevel"), "{\"formul\":\"3+4\",\"pi\":\"π\"}");
+  EXPECT_EQ(reopened.GetInt(awkwardKey), -3);
+  EXPECT_EQ(reopened.All().size(), 3u);
+}
+
+struct UnreadableCase {
+  std::string name;
+  // Makes a file at the path that is not a store of ours.
+  void (*make)(const std::string& path);
+};
+
+class UnreadableFile : public SqliteFile, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableFile, IsKeptAsideAndAFreshStoreWorks) {
+  GetParam().make(path());
+  const std::string original = ReadFile(path());
+
+  testing::internal::CaptureStderr();
+  {
+    SqliteStore store(path());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-1");
+    EXPECT_EQ(store.GetInt("PiCount"), 0);
+    store.SetInt("PiCount", 9);
+  }
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find(path() + ".corrupt-1"), std::string::npos) << message;
+  EXPECT_TRUE(ReadFile(path() + ".corrupt-1") == original) << "the set-aside file was changed";
+  EXPECT_EQ(SqliteStore(path()).GetInt("PiCount"), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFile,
+    ::testing::Values(
+        UnreadableCase{"not_a_database", [](const std::string& p) { WriteFile(p, std::string(5000, 'x')); }},
+        UnreadableCase{"truncated_database",
+                       [](const std::string& p) {
+                         {
+                           SqliteStore store(p);
+                           for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
+                         }
+                         std::string bytes = ReadFile(p);
+                         WriteFile(p, bytes.substr(0, bytes.size() / 3));
+                       }},
+        UnreadableCase{"another_programs_database",
+                       [](const std::string& p) { ExecOn(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"); }},
+        UnreadableCase{"a_newer_schema", [](const std::string& p) {
+                         ExecOn(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value BLOB); PRAGMA user_version = 2;");
+                       }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SqliteFile, EarlierSetAsideFilesAreNeverOverwritten) {
+  WriteFile(path() + ".corrupt-1", "first damaged file");
+  WriteFile(path(), "second damaged file");
+  testing::internal::CaptureStderr();
+  SqliteStore store(path());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-2");
+  EXPECT_EQ(ReadFile(path() + ".corrupt-1"), "first damaged file");
+  EXPECT_EQ(ReadFile(path() + ".corrupt-2"), "second damaged file");
+}
+
+TEST_F(SqliteFile, AnUnusablePlaceStillGivesAWorkingStoreForThisRun) {
+  testing::internal::CaptureStderr();
+  SqliteStore store(PathIn("no such directory/progress.db"));
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(store.persistent());
+  EXPECT_NE(message.find("will not be kept"), std::string::npos) << message;
+  EXPECT_TRUE(store.Apply({{"PiCount", 4}}));
+  EXPECT_EQ(store.GetInt("PiCount"), 4);
+}
+
+}  // namespace

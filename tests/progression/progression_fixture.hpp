@@ -1,0 +1,160 @@
+#pragma once
+// A player's view of the game for the progression tests: test schools built here, the real
+// scene and frame loop through the headless driver, and a few steps that a player takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/content.hpp"
+#include "audio/make_noise.hpp"
+#include "exams/tabela.hpp"
+#include "frontends/headless/driver.hpp"
+#include "game/game_play_manager.hpp"
+#include "progression/school_btn.hpp"
+#include "services/simulated_ads.hpp"
+
+namespace progression_test {
+
+// Fixed controls of the scene that have no controller field.
+inline const std::string kMenuPlay = "menuPlayBtn";
+inline const std::string kGameMenu = "gameMenuBtn";
+inline const std::string kStoreOpen = "storeOpenBtn";     // the menu's pi pill
+inline const std::string kGameStoreOpen = "gameStoreBtn";  // the game screen's pi pill
+inline const std::string kStoreClose = "storeCloseBtn";
+inline const std::string kCheatClose = "cheatCloseBtn";
+
+inline const Color kSchoolColors[] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.3f, 0.5f, 0.95f, 1},
+                                      {0.9f, 0.8f, 0.2f, 1}, {0.7f, 0.4f, 0.9f, 1}};
+inline const char* const kSchoolNames[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+
+// A generated school: digits 1..9, one pattern of `signCount` operations without division,
+// positive targets only, at most two boards in each row.
+inline std::shared_ptr<SchoolSetup> School(int index, int examCount, bool forceUnlock, int signCount = 2) {
+  auto s = std::make_shared<SchoolSetup>();
+  s->color = kSchoolColors[index];
+  s->sName = kSchoolNames[index];
+  s->sNameSchoolTag = "School";
+  s->examCount = examCount;
+  s->forceUnlock = forceUnlock;
+  s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  s->numberCount = signCount + 1;
+  const Islem ops[] = {Islem::plus, Islem::multiply, Islem::plus, Islem::minus};
+  s->signPaterns = {SignPaternSetup{std::vector<Islem>(ops, ops + signCount)}};
+  s->signCount = signCount;
+  s->maximumScores = {500, 500, 500};
+  s->scoresCanBeMinus = {false, false, false};
+  s->columnPatern = {2, 2, 2};
+  return s;
+}
+
+// `count` schools; the first is open from the first run, each has `examCount` exams.
+inline GameContent Schools(int count, int examCount = 2, int signCount = 2) {
+  GameContent content;
+  content.ads = {"1234567", true};
+  for (int i = 0; i < count; ++i) content.schools.push_back(School(i, examCount, i == 0, signCount));
+  return content;
+}
+
+class ProgressionTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    driver.reset();
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+  }
+
+  // `persistent`: progress in SQLite in a fresh temporary data dir, analytics.jsonl beside it.
+  void Start(GameContent content, bool persistent = false) {
+    DriverOptions options;
+    options.content = std::move(content);
+    options.seed = 2;
+    if (persistent) {
+      dataDir = (std::filesystem::temp_directory_path() /
+                 ("sumtrail-progression-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                    .string();
+      std::filesystem::remove_all(dataDir);
+      options.dataDir = dataDir;
+    }
+    driver = std::make_unique<Driver>(std::move(options));
+  }
+
+  // Closes the game and starts it again on the same progress, then waits for the menu.
+  void Restart() {
+    driver->Restart();
+    PastSplash();
+  }
+
+  void PastSplash() { driver->Wait(2.5f); }
+
+  GamePlayManager& game() { return driver->controller(); }
+  KeyValueStore& store() { return driver->store(); }
+  SimulatedAdService& ads() { return dynamic_cast<SimulatedAdService&>(driver->app().ads()); }
+  SchoolSetup& school(int i) { return *game().schoolBtns[i]->school; }
+  bool Shown(const std::string& target) { return driver->Resolve(target)->activeInHierarchy(); }
+
+  void Tap(const std::string& target) { driver->Tap(target); }
+  void PlayFromMenu() {
+    Tap(kMenuPlay);
+    driver->Wait(0.2f);
+  }
+  void BackToMenu() { Tap(kGameMenu); }
+  // The graduation screen's control leads back to the menu.
+  void LeaveGraduation() { Tap("graduateBtn"); }
+
+  int Unsolved() {
+    return static_cast<int>(std::count_if(game().tabelas.begin(), game().tabelas.end(),
+                                          [](const Tabela* t) { return !t->solved; }));
+  }
+  // Drags the formula of one board, as a player who knows it.
+  void SolveBoard(const Tabela* board) {
+    driver->Drag(driver->FormulaPath(*board));
+    ASSERT_TRUE(board->solved);
+  }
+  // The first unsolved board other than `except`.
+  Tabela* UnsolvedBoardOtherThan(const Tabela* except) {
+    for (Tabela* t : game().tabelas)
+      if (!t->solved && t != except) return t;
+    return nullptr;
+  }
+
+  // Solves every board left and lets the exam-end sequence run out.
+  void FinishExam() {
+    driver->Solve(Unsolved());
+    driver->Wait(4.0f);
+  }
+
+  // The driver's name of board `t` ("firstRowTabelas[1]").
+  std::string NameOf(const Tabela* t) {
+    const std::pair<const char*, std::vector<Tabela*>*> rows[] = {{"firstRowTabelas", &game().firstRowTabelas},
+                                                                   {"secondRowTabelas", &game().secondRowTabelas},
+                                                                   {"thirdRowTabelas", &game().thirdRowTabelas}};
+    for (auto& [name, row] : rows)
+      for (size_t i = 0; i < row->size(); ++i)
+        if ((*row)[i] == t) return std::string(name) + "[" + std::to_string(i) + "]";
+    ADD_FAILURE() << "not a board of the exam";
+    return "";
+  }
+
+  // The first unsolved board with `signCount` operations that offers a hint.
+  Tabela* BoardWithHint(int signCount) {
+    for (Tabela* t : game().tabelas)
+      if (!t->solved && t->signCount == signCount && t->formulBtn->activeInHierarchy()) return t;
+    return nullptr;
+  }
+
+  int Pi() { return store().GetInt("PiCount"); }
+
+  std::vector<std::string> HitCategories() {
+    std::vector<std::string> out;
+    for (const auto& hit : driver->analyticsHits()) out.push_back(hit["category"]);
+    return out;
+  }
+
+  std::unique_ptr<Driver> driver;
+  std::string dataDir;
+};
+
+}  // namespace progression_test

@@ -1,0 +1,299 @@
+// The browser tests: the built site in headless chromium on a phone-sized, touch-enabled page.
+// A player's session in steps (each leaves a screenshot), then storage that the browser refuses.
+//   SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/run.mjs
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { GamePage, assert, assertEqual, kPhone, launchBrowser, serve } from './harness.mjs';
+
+const site = process.env.SUMTRAIL_SITE || 'build-web/site';
+const shots = process.env.SUMTRAIL_SHOTS || 'build-web/test-shots';
+
+// ---- what a player sees, read from the page's hook ----
+
+const shown = (state, name) => Boolean(state.elements[name] && state.elements[name].visible);
+const onMenu = (s) => s.screens.menu && !s.screens.splash && !s.screens.game && shown(s, 'menuPlayBtn');
+const buttonsRevealed = (s) =>
+  s.screens.game && s.examStart && s.numberBtns.length > 0 && [...s.numberBtns, ...s.signBtns].every((b) => b.visible);
+
+// The buttons that spell a board's formula, each number and sign button used once.
+function formulaPath(state, board) {
+  const used = new Set();
+  return [...board.formul].map((ch, i) => {
+    const pool = i % 2 === 0 ? state.numberBtns : state.signBtns;
+    const button = pool.find((b) => !used.has(b) && (i % 2 === 0 ? b.value === Number(ch) : b.sign === ch));
+    assert(button, `no free button shows ${ch} for the formula ${board.formul} of board ${board.score}`);
+    used.add(button);
+    return button;
+  });
+}
+
+// The page must never scroll or zoom, whatever the finger does.
+async function expectStill(game, what) {
+  const v = await game.viewport();
+  assertEqual(v, { scrollX: 0, scrollY: 0, scrollTop: 0, scale: 1, offsetLeft: 0, offsetTop: 0 }, `${what}: the page moved`);
+}
+
+// Drags through the formula of the first unsolved board, as a player who knows it.
+async function solveOne(game, { shotName } = {}) {
+  const state = await game.until('the exam buttons are revealed', buttonsRevealed);
+  const board = state.boards.find((b) => !b.solved && b.visible);
+  assert(board, 'no unsolved board is shown');
+  const path = formulaPath(state, board);
+  let hop = 0;
+  await game.drag(path, {
+    steps: 5,
+    avoid: [...state.numberBtns, ...state.signBtns],
+    during: async () => {
+      await expectStill(game, 'during a drag');
+      if (shotName && ++hop === path.length) await game.shot(shots, shotName);
+    },
+  });
+  await game.until(`board ${board.score} (${board.formul}) is solved`, (s) => s.solveCount === state.solveCount + 1);
+  return board;
+}
+
+// A board's pi is paid 0.75 s after its solve; the balance is then steady.
+async function steadyPi(game) {
+  let last = (await game.state()).pi;
+  for (;;) {
+    await game.page.waitForTimeout(1200);
+    const now = await game.state();
+    if (now.pi === last) return now;
+    last = now.pi;
+  }
+}
+
+function examSnapshot(s) {
+  return {
+    examCounter: s.examCounter,
+    boards: s.boards.map((b) => ({ score: b.score, formul: b.formul, solved: b.solved })),
+    numbers: s.numberBtns.map((b) => b.value),
+    signs: s.signBtns.map((b) => b.sign),
+  };
+}
+
+// ---- the session ----
+
+const results = [];
+async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}\n     ${e.message}`);
+  }
+}
+
+function sizes() {
+  const out = {};
+  for (const f of ['sumtrail.wasm', 'sumtrail.js']) {
+    const bytes = readFileSync(join(site, f));
+    out[f] = { bytes: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
+  }
+  return out;
+}
+
+async function playerSession(browser, url, report) {
+  const context = await browser.newContext(kPhone);
+  let game;
+
+  await step('the splash gives way to the menu', async () => {
+    game = await GamePage.open(context, url);
+    report.firstFrameMs = await game.page.evaluate(() => window.sumtrail.firstFrameMs);
+    const first = await game.state();
+    assert(first.screens.splash, 'the game does not open on the splash');
+    await game.shot(shots, '01-splash');
+    await game.until('the menu is shown', onMenu);
+    await game.shot(shots, '02-menu');
+  });
+
+  await step('the web app manifest has icons of 192 and 512 pixels', async () => {
+    const manifest = await game.cdp.send('Page.getAppManifest');
+    assertEqual(manifest.errors, [], 'manifest errors');
+    const icons = JSON.parse(manifest.data).icons;
+    for (const size of [192, 512]) {
+      const icon = icons.find((i) => i.sizes === `${size}x${size}`);
+      assert(icon, `the manifest has no ${size} px icon`);
+      // A PNG's width and height are the big-endian words at bytes 16 and 20.
+      const png = await game.page.evaluate(async (src) => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer()).slice(0, 24)), icon.src);
+      const word = (at) => ((png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]) >>> 0;
+      assertEqual([png[1], png[2], png[3], word(16), word(20)], [0x50, 0x4e, 0x47, size, size], `icon ${icon.src}`);
+    }
+  });
+
+  await step('a touch on play starts an exam, and the sound with it', async () => {
+    const audioRunning = () => game.page.evaluate(() => SumtrailWeb.audioRunning());
+    assert(!(await audioRunning()), 'audio plays before any touch');
+    const menu = await game.state();
+    await game.tap(menu.elements.menuPlayBtn);
+    const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
+    await game.page.waitForFunction(() => SumtrailWeb.audioRunning(), null, { timeout: 5000 });
+    assert(exam.boards.length > 0 && exam.boards.every((b) => !b.solved && b.formul), 'the exam has no boards to solve');
+    await game.shot(shots, '03-exam');
+  });
+
+  await step('a cancelled touch ends the drag as a release', async () => {
+    const state = await game.until('the exam buttons are revealed', buttonsRevealed);
+    const board = state.boards.find((b) => !b.solved);
+    const path = formulaPath(state, board).slice(0, 1);
+    await game.drag(path, { cancel: true });
+    const after = await game.state();
+    assertEqual(after.chain, [], 'the chain after the cancelled touch');
+    assertEqual(after.solveCount, state.solveCount, 'boards solved by a cancelled touch');
+    await game.shot(shots, '04-cancelled');
+  });
+
+  await step('a board is solved by a touch drag through its formula', async () => {
+    const before = await game.state();
+    const board = await solveOne(game, { shotName: '05-dragging' });
+    const after = await game.state();
+    const solved = after.boards.find((b) => b.score === board.score && b.formul === board.formul);
+    assert(solved && solved.solved, `board ${board.score} is not marked solved`);
+    assertEqual(after.chain, [], 'the chain after the release');
+    const paid = await steadyPi(game);
+    assert(paid.pi > before.pi, `no pi was paid for the solve (still ${paid.pi})`);
+    await game.shot(shots, '06-solved');
+  });
+
+  await step('the page never scrolls or zooms', async () => {
+    const s = await game.state();
+    const timer = s.elements.timerText;
+    // A long swipe that would scroll a page, then a pinch that would zoom it.
+    await game.drag([{ x: timer.x, y: 120 }, { x: timer.x, y: 700 }, { x: timer.x, y: 40 }], { steps: 12, during: () => expectStill(game, 'a swipe') });
+    await game.touch('touchStart', [{ x: 150, y: 400, id: 1 }, { x: 240, y: 420, id: 2 }]);
+    for (let i = 1; i <= 10; i++) {
+      await game.touch('touchMove', [{ x: 150 - 10 * i, y: 400 - 20 * i, id: 1 }, { x: 240 + 10 * i, y: 420 + 20 * i, id: 2 }]);
+      await game.frames(1);
+    }
+    await game.touch('touchEnd', []);
+    await game.frames(5);
+    await expectStill(game, 'a pinch');
+    const layout = await game.page.evaluate(() => ({
+      overflowsX: document.documentElement.scrollWidth > window.innerWidth,
+      overflowsY: document.documentElement.scrollHeight > window.innerHeight,
+    }));
+    assertEqual(layout, { overflowsX: false, overflowsY: false }, 'the page is larger than the screen');
+    await game.shot(shots, '07-after-gestures');
+  });
+
+  await step('a reload keeps the pi balance and the exam counter', async () => {
+    let s = await game.state();
+    const examBefore = s.school.currentExam;
+    while (s.boards.some((b) => !b.solved)) {
+      await solveOne(game);
+      s = await game.state();
+    }
+    s = await game.until('the exam is completed', (x) => x.school.currentExam === examBefore + 1 && !x.examStart, 20000);
+    const kept = await steadyPi(game);
+    await game.shot(shots, '08-exam-completed');
+    await game.load();
+    const back = await game.until('the menu is shown after the reload', onMenu);
+    assertEqual(back.pi, kept.pi, 'pi balance after the reload');
+    assertEqual(back.school.currentExam, kept.school.currentExam, 'exam counter after the reload');
+    assert(back.piLabel.includes(String(kept.pi)), `the pi label "${back.piLabel}" does not show ${kept.pi}`);
+    await game.shot(shots, '09-reloaded');
+  });
+
+  await step('an exam left through the menu comes back as it was after a reload', async () => {
+    await game.tap((await game.state()).elements.menuPlayBtn);
+    await solveOne(game);
+    await steadyPi(game);
+    const left = await game.state();
+    await game.tap(left.elements.gameMenuBtn);
+    const menu = await game.until('the menu is shown', onMenu);
+    assert(menu.school.hasSavedLevel, 'leaving the exam saved nothing');
+    await game.load();
+    await game.until('the menu is shown after the reload', onMenu);
+    await game.tap((await game.state()).elements.menuPlayBtn);
+    const resumed = await game.until('the exam buttons are revealed', buttonsRevealed);
+    assertEqual(examSnapshot(resumed), examSnapshot(left), 'the resumed exam');
+    await game.shot(shots, '10-resumed');
+  });
+
+  await step('Escape and the browser back navigation are the back key', async () => {
+    const exitShown = async () => shown(await game.state(), 'exitPanel');
+    assert(!(await exitShown()), 'the exit panel is open already');
+    await game.page.keyboard.press('Escape');
+    await game.until('Escape opens the exit panel', (s) => shown(s, 'exitPanel'));
+    await game.shot(shots, '11-exit-panel');
+    await game.page.keyboard.press('Escape');
+    await game.until('Escape closes the exit panel', (s) => !shown(s, 'exitPanel'));
+    await game.page.goBack();
+    const opened = await game.until('back opens the exit panel', (s) => shown(s, 'exitPanel'));
+    assert(game.page.url().startsWith(url), `back left the game for ${game.page.url()}`);
+    await game.tap(opened.elements.exitNoBtn);
+    await game.until('"no" closes the exit panel', (s) => !shown(s, 'exitPanel'));
+  });
+
+  await step('after the first visit the game plays offline', async () => {
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+    await context.setOffline(true);
+    try {
+      await game.load();
+      const s = await game.until('the menu is shown offline', onMenu);
+      await game.tap(s.elements.menuPlayBtn);
+      await game.until('the exam buttons are revealed offline', buttonsRevealed);
+      await game.shot(shots, '12-offline');
+    } finally {
+      await context.setOffline(false);
+    }
+  });
+
+  await step('the page reports no errors', async () => {
+    assertEqual(game ? game.errors : ['the page never opened'], [], 'page errors');
+  });
+  await context.close();
+}
+
+// Storage that throws: blocked outright, or a full quota on every write.
+const kRefusals = {
+  blocked: () => Object.defineProperty(window, 'localStorage', {
+    get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+  }),
+  full: () => { Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; },
+};
+
+async function refusedStorage(browser, url, kind, shotName) {
+  await step(`storage ${kind}: play goes on and a notice says progress is not kept`, async () => {
+    const context = await browser.newContext(kPhone);
+    try {
+      await context.addInitScript(kRefusals[kind]);
+      const game = await GamePage.open(context, url);
+      const menu = await game.until('the menu is shown', onMenu, 20000);
+      assert(!menu.progressKept, 'the store claims to keep progress');
+      assert(await game.page.isVisible('#storage-notice'), 'no notice about progress');
+      await game.tap(menu.elements.menuPlayBtn);
+      await solveOne(game);
+      const paid = await steadyPi(game);
+      assert(paid.pi > 0, 'the solve paid no pi in memory');
+      await game.shot(shots, shotName);
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+const report = { sizes: sizes() };
+const server = await serve(site);
+const browser = await launchBrowser();
+try {
+  await playerSession(browser, server.url, report);
+  await refusedStorage(browser, server.url, 'blocked', '13-storage-blocked');
+  await refusedStorage(browser, server.url, 'full', '14-storage-full');
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+const failed = results.filter((r) => !r.ok).length;
+for (const [file, size] of Object.entries(report.sizes))
+  console.log(`${file}: ${size.bytes} bytes, ${size.gzipped} gzipped`);
+if (report.firstFrameMs !== undefined) console.log(`navigation to first frame: ${report.firstFrameMs.toFixed(0)} ms`);
+if (existsSync(shots)) console.log(`screenshots: ${shots} (${readdirSync(shots).filter((f) => f.endsWith('.png')).length} files)`);
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,168 @@
+// sumtrail-tool: the pure rules from the command line.
+//   evaluate TEXT
+//   enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]
+//   generate [--content FILE] --school INDEX --seed N
+//   check-content FILE
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/content.hpp"
+#include "exams/generation.hpp"
+#include "rules/enumeration.hpp"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Fail(const std::string& message) {
+  std::cerr << "sumtrail-tool: " << message << "\n";
+  return kUsageError;
+}
+
+int Usage() {
+  return Fail(
+      "usage:\n"
+      "  sumtrail-tool evaluate TEXT\n"
+      "  sumtrail-tool enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]\n"
+      "  sumtrail-tool generate [--content FILE] --school INDEX --seed N\n"
+      "  sumtrail-tool check-content FILE");
+}
+
+template <typename T>
+std::optional<T> ParseNumber(const std::string& text) {
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "2,3,4" -> {2, 3, 4}; "" -> {}.
+std::optional<std::vector<int>> ParseList(const std::string& text) {
+  std::vector<int> values;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::optional<int> v = ParseNumber<int>(text.substr(start, comma - start));
+    if (!v) return std::nullopt;
+    values.push_back(*v);
+    start = comma + 1;
+    if (comma + 1 == text.size()) return std::nullopt;  // a trailing comma
+  }
+  return values;
+}
+
+// Options of the form --name VALUE and flags of the form --name.
+struct Options {
+  std::map<std::string, std::string> values;
+  std::map<std::string, bool> flags;
+  std::string error;
+
+  Options(int argc, char** argv, int first, const std::vector<std::string>& valueNames,
+          const std::vector<std::string>& flagNames) {
+    for (const std::string& f : flagNames) flags[f] = false;
+    for (int i = first; i < argc && error.empty(); ++i) {
+      std::string arg = argv[i];
+      bool isValue = std::find(valueNames.begin(), valueNames.end(), arg) != valueNames.end();
+      if (flags.count(arg)) flags[arg] = true;
+      else if (isValue && i + 1 < argc) values[arg] = argv[++i];
+      else if (isValue) error = arg + " needs a value";
+      else error = "unknown option " + arg;
+    }
+  }
+  const std::string* Get(const std::string& name) const {
+    auto it = values.find(name);
+    return it == values.end() ? nullptr : &it->second;
+  }
+};
+
+int Evaluate(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  std::optional<int32_t> value = EvaluateFormula(argv[2]);
+  if (!value) return Fail("\"" + std::string(argv[2]) + "\" is not a formula text (digits 1-9 joined by + - X /)");
+  std::cout << *value << "\n";
+  return 0;
+}
+
+int Enumerate(int argc, char** argv) {
+  Options o(argc, argv, 2, {"--numbers", "--signs", "--sign-count", "--max"}, {"--no-zero", "--no-minus"});
+  if (!o.error.empty()) return Fail(o.error);
+  for (const char* required : {"--numbers", "--signs", "--sign-count", "--max"})
+    if (!o.Get(required)) return Fail(std::string(required) + " is required");
+  std::optional<std::vector<int>> numbers = ParseList(*o.Get("--numbers"));
+  std::optional<std::vector<int>> signs = ParseList(*o.Get("--signs"));
+  std::optional<int> signCount = ParseNumber<int>(*o.Get("--sign-count"));
+  std::optional<int> maximum = ParseNumber<int>(*o.Get("--max"));
+  if (!numbers) return Fail("--numbers: expected a comma-separated list of digits");
+  if (!signs) return Fail("--signs: expected a comma-separated list of operation codes 0 to 3");
+  if (!signCount) return Fail("--sign-count: expected an integer");
+  if (!maximum) return Fail("--max: expected an integer");
+  std::string invalid = ValidEnumerationInput(*numbers, *signCount, *signs);
+  if (!invalid.empty()) return Fail(invalid);
+  for (const ScorePtr& s : AllScores(*numbers, *signCount, *signs, o.flags["--no-zero"], o.flags["--no-minus"], *maximum))
+    std::cout << s->score << ' ' << s->formul << "\n";
+  return 0;
+}
+
+void PrintProblems(const ContentResult& content) {
+  for (const std::string& e : content.errors) std::cout << e << "\n";
+}
+
+int Generate(int argc, char** argv) {
+  Options o(argc, argv, 2, {"--content", "--school", "--seed"}, {});
+  if (!o.error.empty()) return Fail(o.error);
+  if (!o.Get("--school") || !o.Get("--seed")) return Fail("--school and --seed are required");
+  std::optional<int> school = ParseNumber<int>(*o.Get("--school"));
+  std::optional<uint64_t> seed = ParseNumber<uint64_t>(*o.Get("--seed"));
+  if (!seed) return Fail("--seed: expected a non-negative integer");
+  ContentResult content = o.Get("--content") ? LoadContentFile(*o.Get("--content")) : LoadEmbeddedContent();
+  if (!content.ok()) {
+    PrintProblems(content);
+    return 1;
+  }
+  int schoolCount = static_cast<int>(content.content.schools.size());
+  if (!school || *school < 0 || *school >= schoolCount)
+    return Fail("--school: expected an index from 0 to " + std::to_string(schoolCount - 1));
+  Random random(*seed);
+  ExamValues exam = GenerateExamValues(*content.content.schools[static_cast<size_t>(*school)], random);
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const std::vector<ScorePtr>& row : exam.rows) {
+    nlohmann::ordered_json boards = nlohmann::ordered_json::array();
+    for (const ScorePtr& s : row) boards.push_back({{"score", s->score}, {"formul", s->formul}});
+    rows.push_back(boards);
+  }
+  nlohmann::ordered_json out = {
+      {"usedNumbers", exam.usedNumbers}, {"usedSigns", exam.usedSigns}, {"signCount", exam.signCount}, {"rows", rows}};
+  std::cout << out.dump() << "\n";
+  return 0;
+}
+
+int CheckContent(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  ContentResult content = LoadContentFile(argv[2]);
+  if (!content.ok()) {
+    PrintProblems(content);
+    return 1;
+  }
+  std::cout << "ok\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string command = argv[1];
+  if (command == "evaluate") return Evaluate(argc, argv);
+  if (command == "enumerate") return Enumerate(argc, argv);
+  if (command == "generate") return Generate(argc, argv);
+  if (command == "check-content") return CheckContent(argc, argv);
+  return Usage();
+}
