@@ -301,7 +301,8 @@ ContentResult LoadContent(std::string_view text, const std::string& fileName) {
   if (root.is_discarded()) {
     // Parse again with exceptions on to learn where it broke.
     try {
-      (void)json::parse(text.begin(), text.end());
+      json reparsed = json::parse(text.begin(), text.end());
+      (void)reparsed;
     } catch (const json::parse_error& e) {
       size_t at = e.byte > 0 ? e.byte - 1 : 0;
       result.errors.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, at));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,8 +62,28 @@ class SceneDressing : public Behaviour {
     Element* shownWhenHidden;
   };
 
+  // A set of button slots laid out by how many of them the exam uses: the used ones take the
+  // balanced places for their count, the others keep the remaining places as dots.
+  struct Slots {
+    std::vector<Element*> buttons, dots;
+    std::vector<Vec2> places;                  // screen positions
+    std::vector<std::vector<int>> placesByUse;  // entry n: the places of the first n slots
+    const std::vector<int>* used;               // the exam's numbers or signs
+    size_t arrangedFor = SIZE_MAX;
+  };
+
+  // A copy of a chosen button's digit or icons drawn above every chain line, so that a line
+  // ending at the button's centre never cuts through what the button shows.
+  struct Glyphs {
+    Element* button;
+    Element* copy;
+    std::vector<std::pair<Element*, Element*>> parts;  // original child, its copy
+  };
+
   std::vector<BoardMark> marks;
-  std::vector<Element*> rows;
+  std::vector<Element*> rows;  // first, second, third
+  std::vector<Glyphs> glyphs;
+  std::vector<Slots> slots;
   std::vector<Toggle> toggles;
   std::vector<Lock> locks;
   std::vector<Pop> pops;
@@ -71,6 +92,9 @@ class SceneDressing : public Behaviour {
   void Update() override {
     for (auto& m : marks) UpdateMark(m);
     for (Element* row : rows) CentreRow(*row);
+    CentreRowsVertically();
+    for (auto& s : slots) Arrange(s);
+    for (auto& g : glyphs) Mirror(g);
     for (auto& t : toggles) {
       t.icon->color = t.label->color;
       t.slash->SetActive(t.label->color == t.off);
@@ -98,6 +122,51 @@ class SceneDressing : public Behaviour {
     const float step = kBoardW + kBoardGap;
     for (size_t i = 0; i < shown.size(); ++i)
       shown[i]->localPosition.x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * step;
+  }
+
+  // Dimmed buttons get no copy: drawn twice, their translucent glyphs would look brighter.
+  static void Mirror(Glyphs& g) {
+    const AlphaGroup* group = g.button->Get<AlphaGroup>();
+    g.copy->SetActive(g.button->activeSelf() && group->alpha >= 1);
+    g.copy->localPosition = g.button->localPosition;
+    g.copy->fx = g.button->fx;
+    for (auto& [original, copy] : g.parts) {
+      copy->SetActive(original->activeSelf());
+      if (const Label* l = original->Get<Label>()) {
+        Label* c = copy->Get<Label>();
+        c->text = l->text;
+        c->color = l->color;
+      }
+      if (const Image* i = original->Get<Image>()) copy->Get<Image>()->color = i->color;
+    }
+  }
+
+  // The shown rows stand as one block in the middle of the boards' area.
+  void CentreRowsVertically() {
+    std::vector<size_t> shown;
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r]->activeSelf()) shown.push_back(r);
+    if (shown.empty()) return;
+    const float step = kRowY[1] - kRowY[0], middle = (kRowY.front() + kRowY.back()) / 2;
+    const float top = middle - step * static_cast<float>(shown.size() - 1) / 2;
+    const float parentY = rows[0]->parent()->WorldPosition().y;
+    for (size_t k = 0; k < shown.size(); ++k) rows[shown[k]]->localPosition.y = top + step * static_cast<float>(k) - parentY;
+  }
+
+  static void Arrange(Slots& s) {
+    const size_t used = std::min(s.used->size(), s.buttons.size());
+    if (used == s.arrangedFor) return;
+    s.arrangedFor = used;
+    std::vector<int> order = s.placesByUse[used];
+    for (int p = 0; p < static_cast<int>(s.places.size()); ++p)
+      if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+    for (size_t i = 0; i < s.buttons.size(); ++i) {
+      Vec2 at = s.places[static_cast<size_t>(order[i])];
+      for (Element* e : {s.buttons[i], s.dots[i]}) {
+        Vec3 base = e->parent()->WorldPosition();
+        e->localPosition = {at.x - base.x, at.y - base.y, 0};
+      }
+    }
   }
 
   // Hidden, the element waits transparent, so that the frame it is shown in does not flash it
@@ -203,6 +272,12 @@ Element* Card(Element* parent, Vec2 centre, Vec2 size, Color color = kSurface) {
   Paint(e, Shape::RoundedRect, color).raycastTarget = true;
   return e;
 }
+
+// Where the first n slots stand when an exam uses n of them (indices into the slot places: the
+// numbers' top row 0..2 and bottom row 3..5, the signs' row 0..4), so that any count looks even.
+const std::vector<std::vector<int>> kNumberPlacesByUse{{}, {1}, {0, 2}, {0, 1, 2}, {0, 2, 3, 5}, {0, 1, 2, 3, 5},
+                                                       {0, 1, 2, 3, 4, 5}};
+const std::vector<std::vector<int>> kSignPlacesByUse{{}, {2}, {1, 3}, {1, 2, 3}, {0, 1, 3, 4}, {0, 1, 2, 3, 4}};
 
 const std::array<Shape, 4> kOperationIcons{Shape::IconPlus, Shape::IconMinus, Shape::IconMultiply, Shape::IconDivide};
 
@@ -646,6 +721,37 @@ class Builder {
       TextNode(e, "NumberText", numberAt[i], {kNumberDiameter, kNumberDiameter}, "", kFontNumber, kText, true);
       gm().numberBtns.push_back(Connect(e, true));
     }
+
+    assert(kNumberPlacesByUse.size() == kNumberSlots + 1 && kSignPlacesByUse.size() == kSignSlots + 1);
+    SceneDressing::Slots numbers{Elements(gm().numberBtns), gm().numberDots, numberAt, kNumberPlacesByUse, &gm().usedNumbers};
+    std::vector<Vec2> signAt;
+    for (float x : kSignColumnsX) signAt.push_back({x, kSignRowY});
+    SceneDressing::Slots signs{Elements(gm().signBtns), gm().signDots, signAt, kSignPlacesByUse, &gm().usedSigns};
+    dressing_->slots = {numbers, signs};
+
+    Element* layer = Node(content, "ChainGlyphs", {kScreenW / 2, kScreenH / 2}, {});
+    for (auto* group : {&gm().signBtns, &gm().numberBtns})
+      for (::ConnectLine* c : *group) dressing_->glyphs.push_back(CopyGlyphs(layer, c->element));
+  }
+
+  // An input-free copy of the button's icon images and labels.
+  static SceneDressing::Glyphs CopyGlyphs(Element* layer, Element* button) {
+    SceneDressing::Glyphs g{button, Node(layer, button->name, CentreOf(button), button->size), {}};
+    for (size_t i = 0; i < button->childCount(); ++i) {
+      Element* original = button->child(i);
+      Element* copy = Node(g.copy, original->name, CentreOf(original), original->size);
+      if (const Image* img = original->Get<Image>()) Paint(copy, img->shape, img->color, img->thickness);
+      if (const Label* l = original->Get<Label>()) Write(copy, l->text, l->fontSize, l->color, l->bold, l->align);
+      g.parts.push_back({original, copy});
+    }
+    g.copy->SetActive(false);  // until the dressing first mirrors the button
+    return g;
+  }
+
+  static std::vector<Element*> Elements(const std::vector<::ConnectLine*>& buttons) {
+    std::vector<Element*> out;
+    for (auto* b : buttons) out.push_back(b->element);
+    return out;
   }
 
   Element* Dot(Element* parent, const std::string& name, Vec2 at) {

@@ -17,6 +17,11 @@ namespace {
 constexpr float kPatience = 10.0f;
 // A short pause between drags, as a player lifts and moves the finger.
 constexpr int kPauseFrames = 6;
+// A player thinks a while before each board: a share of its par time, and now and then
+// (every kSlowExamEvery-th exam) longer than par, so the grades and the timer's carries vary.
+constexpr float kThinkShare = 0.5f;
+constexpr float kSlowThinkShare = 2.2f;
+constexpr int kSlowExamEvery = 6;
 
 void WaitUntil(Driver& d, const std::function<bool()>& done, const std::string& what) {
   for (float waited = 0; !done(); waited += Driver::kFrame) {
@@ -82,8 +87,10 @@ void LeaveAndResume(Driver& d) {
 
 void PlayExam(Driver& d, int index) {
   bool strayed = false;
+  const float think = index % kSlowExamEvery == kSlowExamEvery - 1 ? kSlowThinkShare : kThinkShare;
   while (Tabela* board = FirstUnsolved(d.controller())) {
     d.Frames(kPauseFrames);
+    d.Wait(board->solveTime * think);
     if (!strayed && d.controller().solveCount > 0) {
       strayed = true;
       switch (index % 5) {

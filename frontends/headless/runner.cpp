@@ -171,6 +171,12 @@ int RunScript(Driver& driver, const std::vector<Step>& steps) {
       std::cerr << "sumtrail: " << Describe(i, steps[i].source) << ": " << e.what() << "\n";
       return kExitBadInput;
     }
+    if (driver.app().quitRequested()) {
+      // The player quit through the exit panel: the game is over, as it would be on a phone.
+      if (i + 1 < steps.size())
+        std::cerr << "sumtrail: the game quit at " << Describe(i, steps[i].source) << "; the later steps did not run\n";
+      return kExitOk;
+    }
   }
   return kExitOk;
 }

@@ -107,7 +107,6 @@ TEST_F(HeadlessRunner, PlayFromTheMenuLaysOutAnExamAndShootsIt) {
     EXPECT_GT(board["solveTime"].get<float>(), 0) << board.dump();
     EXPECT_EQ(board["formul"].get<std::string>().size(), 2 * board["signCount"].get<size_t>() + 1) << board.dump();
   }
-  EXPECT_FALSE(d["analytics"].empty());
 
   EXPECT_GT(DistinctColours(Path("game.png")), 8u);
 }

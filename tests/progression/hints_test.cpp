@@ -38,7 +38,7 @@ class HintPanelTest : public ProgressionTest {
  protected:
   // An exam of a school whose first row has three operations, and one of its boards.
   Tabela* StartWithBoardOfThree(int pi) {
-    Start(Schools(1, 3, 3));
+    Start(AuthoredSchools(1));
     store().SetInt(keys::PiCount, pi);
     Restart();
     PlayFromMenu();

@@ -59,6 +59,34 @@ inline GameContent Schools(int count, int examCount = 2, int signCount = 2) {
   return content;
 }
 
+// A fixed exam for a school of three operations: numbers 2 3 4 5, signs + X +, six boards
+// (two per row, three, two and one operations).
+inline CustomLevel AuthoredExam(int examNumber) {
+  CustomLevel level;
+  level.examNumber = examNumber;
+  level.maximumScores = {500, 500, 500};
+  level.scoresCanBeMinus = {false, false, false};
+  level.usedNumbers = {2, 3, 4, 5};
+  level.signPatern.signs = {Islem::plus, Islem::multiply, Islem::plus};
+  level.signCount = 3;
+  level.firstRow.tabelas = {{25, "2+3X4+5"}, {19, "3X4+2+5"}};
+  level.secondRow.tabelas = {{20, "2+3X4"}, {17, "3X4+5"}};
+  level.thirdRow.tabelas = {{5, "2+3"}, {9, "4+5"}};
+  return level;
+}
+
+// Like Schools(), but the first school has three operations and every one of its exams is
+// the authored exam above, so that a test knows each board.
+inline GameContent AuthoredSchools(int count, int examCount = 3) {
+  GameContent content = Schools(count, examCount);
+  SchoolSetup& first = *content.schools[0];
+  first.signCount = 3;
+  first.numberCount = 4;
+  first.signPaterns = {SignPaternSetup{{Islem::plus, Islem::multiply, Islem::plus}}};
+  for (int exam = 1; exam <= examCount; ++exam) first.customlevels.push_back(AuthoredExam(exam));
+  return content;
+}
+
 class ProgressionTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -70,7 +98,7 @@ class ProgressionTest : public ::testing::Test {
   void Start(GameContent content, bool persistent = false) {
     DriverOptions options;
     options.content = std::move(content);
-    options.seed = 2;
+    options.seed = 99;
     if (persistent) {
       dataDir = (std::filesystem::temp_directory_path() /
                  ("sumtrail-progression-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))

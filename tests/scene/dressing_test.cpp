@@ -82,6 +82,30 @@ TEST_F(Dressing, RevealedButtonsComeToRest) {
   for (size_t i = 0; i < game().usedSigns.size(); ++i) EXPECT_FLOAT_EQ(game().signBtns[i]->element->fx.alpha, 1) << i;
 }
 
+// Chain lines end at button centres; a copy of each full-alpha button's glyph is drawn above them.
+TEST_F(Dressing, GlyphsOfUsableButtonsAreCopiedAboveTheLines) {
+  Play();
+  Element* layer = nullptr;
+  ForEachElement(driver->app().world().root(), [&](Element& e) {
+    if (e.name == "ChainGlyphs") layer = &e;
+  });
+  ASSERT_NE(layer, nullptr);
+  auto copyOf = [&](const ::ConnectLine* b) {
+    for (size_t i = 0; i < layer->childCount(); ++i)
+      if (layer->child(i)->name == b->element->name) return layer->child(i);
+    return static_cast<Element*>(nullptr);
+  };
+  Element* number = copyOf(game().numberBtns[0]);
+  ASSERT_NE(number, nullptr);
+  EXPECT_TRUE(number->activeSelf());
+  EXPECT_EQ(number->child(0)->Get<Label>()->text, game().numberBtns[0]->numberText->text);
+  EXPECT_EQ(number->localPosition, game().numberBtns[0]->element->localPosition);
+  // Signs start dimmed: drawn twice their translucent icons would look brighter.
+  EXPECT_FALSE(copyOf(game().signBtns[0])->activeSelf());
+  // Unused slots show no copy.
+  EXPECT_FALSE(copyOf(game().numberBtns.back())->activeSelf());
+}
+
 TEST_F(Dressing, SoundToggleShowsItsStateBeyondColour) {
   Element* slash = game().soundBtn->child(2);
   ASSERT_EQ(slash->name, "Slash");

@@ -200,12 +200,16 @@ async function playerSession(browser, url, report) {
 
   await step('an exam left through the menu comes back as it was after a reload', async () => {
     await game.tap((await game.state()).elements.menuPlayBtn);
-    await solveOne(game);
-    await steadyPi(game);
+    const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
+    // Half done, when the exam has boards enough: its solved boards must come back solved.
+    if (exam.boards.filter((b) => !b.solved).length > 1) {
+      await solveOne(game);
+      await steadyPi(game);
+    }
     const left = await game.state();
     await game.tap(left.elements.gameMenuBtn);
     const menu = await game.until('the menu is shown', onMenu);
-    assert(menu.school.hasSavedLevel, 'leaving the exam saved nothing');
+    assert(menu.school.hasSavedLevel, `leaving the exam saved nothing (${JSON.stringify(examSnapshot(left))})`);
     await game.load();
     await game.until('the menu is shown after the reload', onMenu);
     await game.tap((await game.state()).elements.menuPlayBtn);
