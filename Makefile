@@ -40,6 +40,14 @@ test-asan: setup
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+# Every screen and panel as docs/screenshots/*.png, drawn by the headless runner on fresh
+# progress (scripts/screenshots/take says how).
+SHOTS_DIR = docs/screenshots
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
+	scripts/screenshots/take $(BUILD)/sumtrail $(SHOTS_DIR)
+	@echo "screenshots: $$(ls $(SHOTS_DIR)/*.png | wc -l) in $(SHOTS_DIR)/"
+
 # The browser build: a static site in $(WEB_SITE). The icons are drawn by a native tool first.
 web: configure
 	cmake --build $(BUILD) --target sumtrail-icons

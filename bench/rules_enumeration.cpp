@@ -19,11 +19,12 @@ struct Case {
   std::vector<int> signs;
 };
 
-// (a) every number and sign slot used with the largest sign count; (b) nine numbers and six signs.
-const Case kHeaviest{"heaviest", {2, 3, 5, 6, 7, 9}, {0, 1, 2, 3, 0}};
+// (a) every number and sign slot used with the largest sign count, and the row rules of the
+// last school of the content; (b) nine numbers and six signs.
+const Case kHeaviest{"heaviest", {2, 3, 5, 6, 7, 9}, {2, 2, 3, 1, 0}};
 const Case kStress{"stress", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 2, 0}};
 constexpr int kSignCount = 4;
-constexpr int kMaximum = 99;
+constexpr int kMaximum = 999;
 
 SchoolSetup SchoolOf(const Case& c) {
   SchoolSetup s;
@@ -34,8 +35,8 @@ SchoolSetup SchoolOf(const Case& c) {
   SignPaternSetup pattern;
   for (int sign : c.signs) pattern.signs.push_back(static_cast<Islem>(sign));
   s.signPaterns = {pattern};
-  s.maximumScores = {kMaximum, 60, 40};
-  s.scoresCanBeMinus = {true, true, false};
+  s.maximumScores = {kMaximum, 300, 150};
+  s.scoresCanBeMinus = {true, true, true};
   s.columnPatern = {kBoardsPerRow, kBoardsPerRow, kBoardsPerRow};
   return s;
 }

@@ -9,6 +9,7 @@
 #include "embedded_content.hpp"
 #include "exams/json_fields.hpp"
 #include "exams/level_json.hpp"
+#include "game/progress_keys.hpp"
 #include "rules/enumeration.hpp"
 
 using nlohmann::json;
@@ -293,6 +294,25 @@ void ReadAds(const json& root, const std::string& file, AdSettings& ads, std::ve
   for (auto& p : problems) errors.push_back(file + ": " + p);
 }
 
+// Names such as "A" and "AHas" would share the key "AHasSavedLevel" and overwrite each
+// other's progress, so every stored key of every school must be its own.
+void CheckProgressKeysAreDistinct(const std::vector<std::shared_ptr<SchoolSetup>>& schools, const std::string& file,
+                                  std::vector<std::string>& errors) {
+  std::map<std::string, std::string> owner{{keys::SchoolIndex, "the game"}, {keys::ChallengeBtn, "the game"},
+                                           {keys::PiCount, "the game"},     {keys::MusicVolume, "the game"},
+                                           {keys::SoundVolume, "the game"}};
+  for (const auto& s : schools) {
+    const std::string& n = s->sName;
+    for (const std::string& key : {keys::CurExam(n), keys::Finished(n), keys::Challenge(n), keys::HasSavedLevel(n),
+                                   keys::SavedLevel(n)}) {
+      auto [it, fresh] = owner.emplace(key, "school \"" + n + "\"");
+      if (!fresh && it->second != "school \"" + n + "\"")
+        errors.push_back(file + ": school \"" + n + "\": sName: its stored key \"" + key + "\" is also used by " +
+                         it->second);
+    }
+  }
+}
+
 }  // namespace
 
 ContentResult LoadContent(std::string_view text, const std::string& fileName) {
@@ -330,6 +350,7 @@ ContentResult LoadContent(std::string_view text, const std::string& fileName) {
                               "\": sName: used by another school; progress keys would collide");
     result.content.schools.push_back(std::make_shared<SchoolSetup>(std::move(*s)));
   }
+  CheckProgressKeysAreDistinct(result.content.schools, fileName, result.errors);
   if (!result.ok()) result.content.schools.clear();
   return result;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <type_traits>
 #include <cassert>
 #include <cstdint>
+#include <map>
+#include <type_traits>
 #include <unordered_set>
 
 #include "game/game_play_manager.hpp"

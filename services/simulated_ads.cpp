@@ -69,12 +69,14 @@ void SimulatedAdService::BuildOverlay() {
 
   AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 160, 0}, theme::kFontBody, kDim, false);
 
+  // Top right, as video ads place it, and away from the exam's number and sign buttons, whose
+  // hit areas still see the pointer through the overlay.
   skipButton_ = overlay_->AddChild("Skip");
-  skipButton_->localPosition = {0, 420, 0};
-  skipButton_->size = {260, 96};
+  skipButton_->localPosition = {220, -560, 0};
+  skipButton_->size = {220, 88};
   Image& skipShape = skipButton_->Add<Image>();
   skipShape.shape = Shape::RoundedRect;
-  skipShape.cornerRadius = 48;
+  skipShape.cornerRadius = 44;
   skipShape.color = kSkip;
   Label& skipText = skipButton_->Add<Label>();
   skipText.text = "Skip";
@@ -82,7 +84,7 @@ void SimulatedAdService::BuildOverlay() {
   skipText.color = kTitle;
   skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
 
-  testBadge_ = AddLabel(overlay_, "Test", "TEST", {0, -520, 0}, theme::kFontHeadline, kTest, true);
+  testBadge_ = AddLabel(overlay_, "Test", "TEST", {0, -420, 0}, theme::kFontHeadline, kTest, true);
 
   overlay_->SetActive(false);
 }

@@ -3,8 +3,8 @@
 //   enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]
 //   generate [--content FILE] --school INDEX --seed N
 //   check-content FILE
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <optional>

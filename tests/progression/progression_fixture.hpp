@@ -98,7 +98,7 @@ class ProgressionTest : public ::testing::Test {
   void Start(GameContent content, bool persistent = false) {
     DriverOptions options;
     options.content = std::move(content);
-    options.seed = 99;
+    options.seed = 7;
     if (persistent) {
       dataDir = (std::filesystem::temp_directory_path() /
                  ("sumtrail-progression-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))

@@ -75,6 +75,7 @@ TEST_F(SavedExamTest, AnExamLeftWithTwoBoardsSolvedAndHintsBoughtComesBackAfterA
   EXPECT_EQ(Pi(), piBeforeHints - 40) << "the video hint is free, the second costs the full 40";
   driver->Wait(3.0f);
 
+  const std::string hintButton = NameOf(hinted) + ".formulBtn";  // the board itself goes with the restart
   const std::vector<int> numbers = game().usedNumbers;
   const std::vector<int> signs = game().usedSigns;
   const std::vector<BoardView> boards = Boards();
@@ -91,7 +92,7 @@ TEST_F(SavedExamTest, AnExamLeftWithTwoBoardsSolvedAndHintsBoughtComesBackAfterA
   EXPECT_EQ(game().usedSigns, signs);
   EXPECT_EQ(Boards(), boards);
   EXPECT_EQ(game().solveCount, 2);
-  EXPECT_FALSE(hinted->formulBtn->activeSelf()) << "two hints on a board of three operations: no third";
+  EXPECT_FALSE(driver->Resolve(hintButton)->activeSelf()) << "two hints on a board of three operations: no third";
 
   // The timer waits for the first touch, then counts on from the time at leaving.
   EXPECT_EQ(game().timerText->text, timeAtLeaving);

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenFile{"DuplicateName", [](json& j) { Middle(j)["sName"] = "Primary"; },
                    "school \"Primary\": sName: used by another school; progress keys would collide"},
+        BrokenFile{"NamesWhoseKeysCollide",
+                   [](json& j) { Middle(j)["sName"] = "PrimaryHas"; },
+                   "school \"PrimaryHas\": sName: its stored key \"PrimaryHasSavedLevel\" is also used by school \"Primary\""},
         BrokenFile{"NotADigit", [](json& j) { Middle(j)["numbers"][0] = 0; },
                    "school \"Middle\": numbers[0]: 0 is not a digit from 1 to 9"},
         BrokenFile{"TooFewNumbersDrawn", [](json& j) { Middle(j)["numberCount"] = 2; },

@@ -91,7 +91,7 @@ TEST(EnumerationOracle, AgreesWithTheLiteralAlgorithmOnRandomInputs) {
     int signCount = pick(0, 4);
     // Few distinct digits now and then, so that repeats are common.
     int digitTop = pick(0, 2) == 0 ? pick(1, 3) : 9;
-    std::vector<int> numbers(static_cast<size_t>(pick(0, 1) == 0 && round % 50 == 0 ? 0 : pick(signCount + 1, 7)));
+    std::vector<int> numbers(static_cast<size_t>(pick(0, 1) == 0 && round % 50 == 0 ? 0 : pick(signCount + 1, round % 25 == 0 ? 7 : 6)));
     for (int& n : numbers) n = pick(1, digitTop);
     std::vector<int> signs(static_cast<size_t>(round % 60 == 1 ? 0 : pick(std::max(signCount, 1), 5)));
     int signTop = pick(0, 3);

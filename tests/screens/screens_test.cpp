@@ -1,0 +1,148 @@
+// Every screen and panel as `make screenshots` draws it (the same scripts, the real binary, the
+// PNG files read back): each one has content and none looks like another.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/geometry.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What each picture must show; a script that loses its way leaves a file missing or a copy
+// of another screen.
+const char* const kScreens[] = {
+    "splash",         "menu",          "store",         "rewarded_video", "exit_panel",   "exam_reveal",
+    "exam_start",     "game_drag",     "board_solved",  "exam_end",       "graduation",   "menu_challenge",
+    "exam_two_rows",  "hint_panel",    "hint_bought",   "hint_on_board",  "hint_price",
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgba;  // one pixel per entry, bytes R, G, B, A in memory order
+  const uint8_t* At(int x, int y) const { return reinterpret_cast<const uint8_t*>(&rgba[y * w + x]); }
+};
+
+Picture Load(const fs::path& file) {
+  Picture p;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return p;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return p;
+  p.w = rgba->w;
+  p.h = rgba->h;
+  p.rgba.resize(static_cast<size_t>(p.w) * p.h);
+  for (int y = 0; y < p.h; ++y)
+    std::memcpy(&p.rgba[static_cast<size_t>(y) * p.w], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<size_t>(p.w) * 4);
+  SDL_FreeSurface(rgba);
+  return p;
+}
+
+bool Differ(const uint8_t* a, const uint8_t* b, int tolerance) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(a[c] - b[c]) > tolerance) return true;
+  return false;
+}
+
+// The share of pixels that stand out from the picture's most common colour.
+double ShareAwayFromDominant(const Picture& p) {
+  std::unordered_map<uint32_t, int> counts;
+  for (uint32_t px : p.rgba) ++counts[px];
+  uint32_t dominant = 0;
+  int best = 0;
+  for (auto [px, n] : counts)
+    if (n > best) best = n, dominant = px;
+  const auto* d = reinterpret_cast<const uint8_t*>(&dominant);
+  size_t away = 0;
+  for (const uint32_t& px : p.rgba) away += Differ(reinterpret_cast<const uint8_t*>(&px), d, 16);
+  return static_cast<double>(away) / static_cast<double>(p.rgba.size());
+}
+
+// Light pixels: every screen has light text on the dark theme, so a font that failed to load
+// leaves a screen without them.
+int LightPixels(const Picture& p) {
+  int n = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const uint8_t* c = p.At(x, y);
+      n += c[0] > 200 && c[1] > 200 && c[2] > 200;
+    }
+  return n;
+}
+
+double ShareDiffering(const Picture& a, const Picture& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i)
+    n += Differ(reinterpret_cast<const uint8_t*>(&a.rgba[i]), reinterpret_cast<const uint8_t*>(&b.rgba[i]), 32);
+  return static_cast<double>(n) / static_cast<double>(a.rgba.size());
+}
+
+class Screens : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(fs::temp_directory_path() / ("sumtrail_screens_" + std::to_string(::getpid())));
+    fs::remove_all(*dir_);
+    const std::string command = "'" SUMTRAIL_SOURCE_DIR "/scripts/screenshots/take' '" SUMTRAIL_BIN "' '" +
+                                dir_->string() + "' > '" + dir_->string() + ".log' 2>&1";
+    takeStatus_ = std::system(command.c_str());
+    pictures_ = new std::map<std::string, Picture>;
+    for (const char* name : kScreens) (*pictures_)[name] = Load(*dir_ / (std::string(name) + ".png"));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*dir_);
+    fs::remove(dir_->string() + ".log");
+    delete pictures_;
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_EQ(takeStatus_, 0) << "scripts/screenshots/take failed; see " << dir_->string() << ".log";
+  }
+
+  static inline fs::path* dir_ = nullptr;
+  static inline int takeStatus_ = -1;
+  static inline std::map<std::string, Picture>* pictures_ = nullptr;
+};
+
+TEST_F(Screens, EveryScreenIsAFullPictureWithContent) {
+  for (const auto& [name, picture] : *pictures_) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(picture.w, static_cast<int>(kLogicalWidth)) << "missing or unreadable " << name << ".png";
+    ASSERT_EQ(picture.h, static_cast<int>(kLogicalHeight));
+    EXPECT_GT(ShareAwayFromDominant(picture), 0.03) << "looks blank";
+    EXPECT_GT(LightPixels(picture), 400) << "shows no text";
+  }
+}
+
+// The smallest real change between two shots is a board's hint button giving way to its
+// partial formula, about 0.25% of the screen; a timer that ticked on is far less.
+TEST_F(Screens, NoTwoScreensLookAlike) {
+  for (auto a = pictures_->begin(); a != pictures_->end(); ++a)
+    for (auto b = std::next(a); b != pictures_->end(); ++b) {
+      if (a->second.rgba.size() != b->second.rgba.size() || a->second.rgba.empty()) continue;  // reported above
+      EXPECT_GT(ShareDiffering(a->second, b->second), 0.0015) << a->first << " and " << b->first << " look the same";
+    }
+}
+
+// The shots that the script files name are exactly the screens above, so none goes untested.
+TEST_F(Screens, TheScriptsTakeNoOtherShots) {
+  std::vector<std::string> extra;
+  for (const auto& entry : fs::directory_iterator(*dir_))
+    if (!pictures_->count(entry.path().stem().string())) extra.push_back(entry.path().filename().string());
+  EXPECT_TRUE(extra.empty()) << "untested: " << ::testing::PrintToString(extra);
+}
+
+}  // namespace
