@@ -23,6 +23,16 @@ class Painter {
   virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) = 0;
   // The width and height that Text would cover for this text at this size.
   virtual Vec2 MeasureText(const std::string& utf8, float size, bool bold) = 0;
+  // What is drawn until the matching EndGroup is composited once with `alpha`, so that the
+  // overlapping parts of a translucent element do not show through each other. A painter that
+  // cannot returns false; the caller then folds the alpha into each part and skips EndGroup.
+  virtual bool BeginGroup(float alpha) {
+    (void)alpha;
+    return false;
+  }
+  virtual void EndGroup() {}
+  // Puts the finished frame on the output; RenderScene calls it after the last element.
+  virtual void EndFrame() {}
 };
 
 // Draws every element active in hierarchy, in scene-tree order, through a painter.

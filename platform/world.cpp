@@ -42,10 +42,15 @@ Button* World::TopmostButtonAt(Vec2 p) {
 
 void World::DispatchPointer() {
   if (input_.pointerPresent) {
+    // A panel drawn over the buttons (a raycast target) keeps the pointer from the areas beneath it.
     std::vector<HitArea*> over;
     ForEachElement(*root_, [&](Element& e) {
-      if (auto* h = e.Get<HitArea>(); h && h->enabled && e.activeInHierarchy() && e.HitTest(input_.pointer))
-        over.push_back(h);
+      if (!e.activeInHierarchy() || !e.HitTest(input_.pointer)) return;
+      if (auto* h = e.Get<HitArea>()) {
+        if (h->enabled) over.push_back(h);
+      } else if (auto* img = e.Get<Image>(); img && img->raycastTarget) {
+        over.clear();
+      }
     });
     for (auto* h : over)
       if (h->enabled && h->element->activeInHierarchy() && h->onPointerOver) h->onPointerOver();

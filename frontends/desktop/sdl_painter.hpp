@@ -1,18 +1,21 @@
 #pragma once
-// The scene painter for SDL: shapes as SDL_RenderGeometry triangles with feathered (anti-aliased)
-// edges, text through SDL2_ttf, and the 720 × 1280 logical screen letterboxed into whatever the
-// renderer draws on: a window, or a software surface with no display at all.
+// The scene painter for SDL: the frame is drawn on the CPU (anti-aliased shapes, translucent groups
+// composited once, text through SDL2_ttf) and handed to the renderer as one texture, the 720 × 1280
+// logical screen letterboxed into whatever it draws on: a window, or a software surface with no
+// display at all. Software and GPU renderers thus show the same pixels.
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "frontends/desktop/raster.hpp"
 #include "platform/painter.hpp"
 
 typedef struct _TTF_Font TTF_Font;
@@ -21,6 +24,7 @@ class SdlPainter : public Painter {
  public:
   // Draws on `renderer` (not owned). The fonts are DejaVu Sans and DejaVu Sans Bold from `fontDir`.
   explicit SdlPainter(SDL_Renderer* renderer, std::string fontDir = SUMTRAIL_FONT_DIR);
+  // Puts a frame that was drawn but not ended on the output first.
   ~SdlPainter() override;
   SdlPainter(const SdlPainter&) = delete;
   SdlPainter& operator=(const SdlPainter&) = delete;
@@ -31,8 +35,9 @@ class SdlPainter : public Painter {
   // The fit of the logical screen into the output, as of the last Clear.
   const Letterbox& letterbox() const { return box_; }
 
-  // Clears the whole output to the bars' colour and the logical screen to `c`; later drawing is
-  // clipped to the logical screen. Call it first in every frame.
+  // Starts a frame: the whole output in the bars' colour and the logical screen in `c`; later
+  // drawing is clipped to the logical screen. Call it first in every frame, and EndFrame last
+  // (RenderScene does both).
   void Clear(Color c) override;
   void FillRect(Rect r, Color c) override;
   void FillRoundedRect(Rect r, float radius, Color c) override;
@@ -41,6 +46,9 @@ class SdlPainter : public Painter {
   void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+  bool BeginGroup(float alpha) override;
+  void EndGroup() override;
+  void EndFrame() override;
 
  private:
   struct TextKey {
@@ -53,16 +61,15 @@ class SdlPainter : public Painter {
     size_t operator()(const TextKey& k) const;
   };
   struct CachedText {
-    SDL_Texture* texture;
+    std::vector<uint8_t> coverage;  // w × h
     int w, h;
   };
   using TextLru = std::list<std::pair<TextKey, CachedText>>;
 
-  // Device-space drawing (output pixels).
-  SDL_FPoint ToDevice(Vec2 p) const;
-  void FillConvex(const std::vector<SDL_FPoint>& outline, SDL_Color c);
-  void FillDeviceCircle(SDL_FPoint centre, float radius, SDL_Color c);
-  void Submit();
+  Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
+  // The canvas of the innermost open group, or the frame, clipped to the logical screen.
+  raster::Target Target();
+  void Present();
 
   TTF_Font* Font(int pixelSize, bool bold);
   const CachedText* Rendered(const std::string& line, int pixelSize, bool bold);
@@ -74,8 +81,13 @@ class SdlPainter : public Painter {
   bool ttfStarted_ = false;
   std::string error_;
   Letterbox box_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  raster::PixelBox screen_;  // the logical screen in output pixels
+  raster::Canvas frame_;
+  std::vector<std::unique_ptr<raster::Canvas>> layers_;  // one per open group, kept for reuse
+  std::vector<float> groupAlphas_;                       // of the open groups, outermost first
+  bool framePending_ = false;
+  SDL_Texture* texture_ = nullptr;  // the frame's copy on the renderer
+  int textureW_ = 0, textureH_ = 0;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   TextLru textLru_;  // most recently used first
   std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;

@@ -169,6 +169,25 @@ TEST_F(SavedExamTest, AFailedStoreWriteKeepsTheFlagAndTheExamTogetherAndTheExamF
   EXPECT_EQ(game().solveCount, 1) << "the exam is still resumed in this run";
 }
 
+// The timer shows 60 seconds for the one frame before it carries; an exam left in that frame
+// must still come back after a restart.
+TEST_F(SavedExamTest, AnExamLeftAtTheTimersCarryFrameComesBack) {
+  Start(AuthoredSchools(1));
+  PastSplash();
+  PlayFromMenu();
+  driver->Wait(1.0f);
+  driver->Tap("numberBtns[0]");  // the first touch starts the timer
+  for (int frame = 0; frame < 2 * 60 * 60 && game().timerText->text != "0:60"; ++frame) driver->Frames(1);
+  ASSERT_EQ(game().timerText->text, "0:60");
+  game().Menu();  // as a tap released in this very frame
+
+  Restart();
+  ASSERT_TRUE(school(0).hasSavedLevel);
+  PlayFromMenu();
+  EXPECT_EQ(game().timerText->text, "1:00");
+  EXPECT_EQ(game().timeCounter->minuteCount, 1);
+}
+
 // A flag of 1 whose exam cannot be read: the school holds none, the flag is stored as 0, and
 // the next exam is generated as usual.
 class CorruptSavedExamTest : public ProgressionTest, public ::testing::WithParamInterface<const char*> {};

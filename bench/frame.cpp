@@ -1,0 +1,75 @@
+// One whole frame of the game screen while a finger holds a chain: the game's logic (World
+// frame) and its drawing (RenderScene through the SDL painter on a 720 × 1280 software
+// surface, flushed). At 60 frames a second the budget is 16.7 ms; a phone is several times
+// slower than this machine.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/headless/driver.hpp"
+#include "game/game_play_manager.hpp"
+
+namespace {
+
+enum Part { kLogicAndDrawing, kLogic, kDrawing };
+
+// An exam under way with the pointer held on its third button: 2 + 3, the line following the
+// finger, the running result shown and the timer running.
+class MidDrag {
+ public:
+  MidDrag() : driver_(DriverOptions{}) {
+    driver_.Wait(4);
+    driver_.Tap("menuPlayBtn");
+    driver_.Wait(2);
+    const char* path[] = {"numberBtns[0]", "signBtns[0]", "numberBtns[1]"};
+    driver_.Press(path[0]);
+    for (const char* target : {path[1], path[2]}) driver_.Move(target);
+    if (driver_.controller().selectedNumberValues.size() != 2) throw std::runtime_error("the drag built no chain");
+    held_.pointerHeld = held_.pointerPresent = true;
+    held_.pointer = driver_.PositionOf(path[2]);
+
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+  }
+  ~MidDrag() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+
+  void Logic() { driver_.app().Frame(Driver::kFrame, held_); }
+  void Drawing() {
+    driver_.app().Render(*painter_);
+    SDL_RenderFlush(renderer_);
+  }
+  bool stillHeld() { return driver_.controller().touched && driver_.controller().selectedNumberValues.size() == 2; }
+
+ private:
+  Driver driver_;
+  InputState held_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+};
+
+void BM_GameFrameMidDrag(benchmark::State& state, Part part) {
+  MidDrag game;
+  game.Drawing();  // the text textures are made once, as on the first frame of a real game
+  for (auto _ : state) {
+    if (part != kDrawing) game.Logic();
+    if (part != kLogic) game.Drawing();
+  }
+  if (!game.stillHeld()) state.SkipWithError("the chain was lost while the finger held it");
+}
+BENCHMARK_CAPTURE(BM_GameFrameMidDrag, logic_and_drawing, kLogicAndDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameMidDrag, logic, kLogic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameMidDrag, drawing, kDrawing)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,423 @@
+#include "frontends/desktop/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace raster {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kFar = std::numeric_limits<float>::max();
+
+// x * y / 255, rounded, for x, y in 0..255.
+inline int Mul255(int x, int y) {
+  int v = x * y + 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+struct Premul {
+  int r = 0, g = 0, b = 0, a = 0;  // 0..255, colour already multiplied by alpha
+};
+
+Premul ToPremul(Color c) {
+  float a = std::clamp(c.a, 0.0f, 1.0f);
+  auto channel = [a](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * a * 255)); };
+  return {channel(c.r), channel(c.g), channel(c.b), static_cast<int>(std::lround(a * 255))};
+}
+
+Premul Lerp(const Premul& a, const Premul& b, float t) {
+  auto mix = [t](int x, int y) { return x + static_cast<int>(std::lround(static_cast<float>(y - x) * t)); };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// `s` at coverage `cov` (0..255) over the pixel at `d`.
+inline void Over(uint8_t* d, const Premul& s, int cov) {
+  const int a = Mul255(s.a, cov);
+  if (a == 0) return;
+  const int keep = 255 - a;
+  d[0] = static_cast<uint8_t>(std::min(255, Mul255(s.r, cov) + Mul255(d[0], keep)));
+  d[1] = static_cast<uint8_t>(std::min(255, Mul255(s.g, cov) + Mul255(d[1], keep)));
+  d[2] = static_cast<uint8_t>(std::min(255, Mul255(s.b, cov) + Mul255(d[2], keep)));
+  d[3] = static_cast<uint8_t>(a + Mul255(d[3], keep));
+}
+
+// Fully covered pixels [x0, x1) of a row.
+void Run(uint8_t* row, int x0, int x1, const Premul& s) {
+  if (s.a == 255) {
+    const uint8_t px[4] = {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), 255};
+    for (int x = x0; x < x1; ++x) std::memcpy(row + 4 * x, px, 4);
+  } else {
+    for (int x = x0; x < x1; ++x) Over(row + 4 * x, s, 255);
+  }
+}
+
+// Coverage of a pixel whose centre lies `d` from the edge (negative inside), over a pixel's width.
+inline int Coverage(float d) {
+  return d <= -0.5f ? 255 : d >= 0.5f ? 0 : static_cast<int>((0.5f - d) * 255 + 0.5f);
+}
+
+// The pixels whose centres lie in [a, b].
+inline void CentresIn(float a, float b, int& x0, int& x1) {
+  x0 = static_cast<int>(std::ceil(a - 0.5f));
+  x1 = static_cast<int>(std::floor(b - 0.5f)) + 1;
+}
+
+PixelBox BoxAround(float x0, float y0, float x1, float y1) {
+  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+          static_cast<int>(std::ceil(y1))};
+}
+
+// ---- rounded rectangles (and circles, and plain rectangles) ----
+
+struct RoundedBox {
+  float cx, cy, hw, hh, r;  // centre, half sizes, corner radius (≤ the half sizes)
+
+  // Grown (d > 0) or shrunk (d < 0) by d: the set of points within d of this shape's edge.
+  RoundedBox Offset(float d) const {
+    return {cx, cy, hw + d, hh + d, std::max(0.0f, r + d)};
+  }
+  // The x-range of the row at `y` inside the shape; false when the row misses it.
+  bool Chord(float y, float& a, float& b) const {
+    if (hw <= 0 || hh <= 0) return false;
+    const float dy = std::fabs(y - cy);
+    if (dy > hh) return false;
+    const float straight = hh - r;
+    float w = hw;
+    if (dy > straight) {
+      const float k = dy - straight;
+      w = hw - r + std::sqrt(std::max(0.0f, r * r - k * k));
+    }
+    a = cx - w;
+    b = cx + w;
+    return true;
+  }
+  float Distance(float x, float y) const {
+    const float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+  }
+};
+
+void Fill(Target t, const RoundedBox& shape, Color c) {
+  const Premul paint = ToPremul(c);
+  if (paint.a == 0 || shape.hw <= 0 || shape.hh <= 0) return;
+  const RoundedBox outer = shape.Offset(0.5f), inner = shape.Offset(-0.5f);
+  const PixelBox box = BoxAround(outer.cx - outer.hw, outer.cy - outer.hh, outer.cx + outer.hw, outer.cy + outer.hh)
+                           .Intersect(t.clip);
+  if (box.Empty()) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    float a, b;
+    if (!outer.Chord(py, a, b)) continue;
+    int x0, x1;
+    CentresIn(a, b, x0, x1);
+    x0 = std::max(x0, box.x0);
+    x1 = std::min(x1, box.x1);
+    int i0 = x1, i1 = x1;  // the fully covered run
+    if (inner.Chord(py, a, b)) {
+      CentresIn(a, b, i0, i1);
+      i0 = std::clamp(i0, x0, x1);
+      i1 = std::clamp(i1, i0, x1);
+    }
+    uint8_t* row = t.canvas->At(0, y);
+    auto edge = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        int cov = Coverage(shape.Distance(static_cast<float>(x) + 0.5f, py));
+        if (cov) Over(row + 4 * x, paint, cov);
+      }
+    };
+    edge(x0, i0);
+    Run(row, i0, i1, paint);
+    edge(i1, x1);
+  }
+  t.canvas->Touch(box);
+}
+
+// ---- arcs ----
+
+struct Arc {
+  Vec2 centre;
+  float radius, half;  // of the centre line, and half the stroke width
+  bool closed;
+  Vec2 startDir, endDir;
+  bool wide;  // sweeps more than half a turn
+  Vec2 startCap, endCap;
+
+  static float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+  bool WithinSweep(Vec2 v) const {
+    if (closed) return true;
+    // Clockwise on screen (y down) is a positive cross product.
+    if (!wide) return Cross(startDir, v) >= 0 && Cross(v, endDir) >= 0;
+    return !(Cross(endDir, v) > 0 && Cross(v, startDir) > 0);
+  }
+  float Distance(float x, float y) const {
+    const Vec2 v{x - centre.x, y - centre.y};
+    if (WithinSweep(v)) return std::fabs(v.Length() - radius) - half;
+    const Vec2 p{x, y};
+    return std::min((p - startCap).Length(), (p - endCap).Length()) - half;
+  }
+};
+
+Vec2 Direction(float deg) { return {std::sin(deg * kPi / 180), -std::cos(deg * kPi / 180)}; }
+
+// ---- polylines ----
+
+struct Segment {
+  Vec2 a, ab;
+  float lengthSq, from, length;  // `from`: the length of the line before it
+};
+
+// The x-range where lo ≤ k·x + c ≤ hi, intersected into [a, b]; false when empty.
+bool NarrowTo(float k, float c, float lo, float hi, float& a, float& b) {
+  if (std::fabs(k) < 1e-6f) return c >= lo && c <= hi;
+  float x0 = (lo - c) / k, x1 = (hi - c) / k;
+  if (x0 > x1) std::swap(x0, x1);
+  a = std::max(a, x0);
+  b = std::min(b, x1);
+  return a <= b;
+}
+
+// The x-range of the row at `y` within `reach` of the segment (a capsule's chord).
+bool CapsuleChord(const Segment& s, float y, float reach, float& a, float& b) {
+  a = kFar;
+  b = -kFar;
+  for (Vec2 end : {s.a, s.a + s.ab}) {
+    const float dy = y - end.y;
+    if (std::fabs(dy) > reach) continue;
+    const float w = std::sqrt(reach * reach - dy * dy);
+    a = std::min(a, end.x - w);
+    b = std::max(b, end.x + w);
+  }
+  if (s.length > 0) {
+    // The band beside the segment: its projection falls on it and it lies within reach across.
+    const Vec2 u = s.ab * (1 / s.length), n{-u.y, u.x};
+    float ba = -kFar, bb = kFar;
+    if (NarrowTo(u.x, u.y * (y - s.a.y) - u.x * s.a.x, 0, s.length, ba, bb) &&
+        NarrowTo(n.x, n.y * (y - s.a.y) - n.x * s.a.x, -reach, reach, ba, bb)) {
+      a = std::min(a, ba);
+      b = std::max(b, bb);
+    }
+  }
+  return a <= b;
+}
+
+// Distance from p to the segment, and the fraction of the segment's length where it is nearest.
+inline float SegmentDistance(const Segment& s, Vec2 p, float& along) {
+  const Vec2 ap = p - s.a;
+  const float h = s.lengthSq > 0 ? std::clamp((ap.x * s.ab.x + ap.y * s.ab.y) / s.lengthSq, 0.0f, 1.0f) : 0;
+  along = s.from + h * s.length;
+  return (ap - s.ab * h).Length();
+}
+
+}  // namespace
+
+PixelBox PixelBox::Intersect(PixelBox o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+PixelBox PixelBox::Union(PixelBox o) const {
+  if (Empty()) return o;
+  if (o.Empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+void Canvas::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
+  touched_ = {};
+}
+
+void Canvas::Fill(PixelBox box, Color c) {
+  box = box.Intersect(bounds());
+  if (box.Empty()) return;
+  const Premul p = ToPremul(c);
+  const uint8_t px[4] = {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b),
+                         static_cast<uint8_t>(p.a)};
+  for (int y = box.y0; y < box.y1; ++y) {
+    uint8_t* row = At(0, y);
+    for (int x = box.x0; x < box.x1; ++x) std::memcpy(row + 4 * x, px, 4);
+  }
+  Touch(box);
+}
+
+void Canvas::Erase() {
+  const PixelBox box = touched_.Intersect(bounds());
+  for (int y = box.y0; y < box.y1; ++y) std::memset(At(box.x0, y), 0, static_cast<size_t>(box.x1 - box.x0) * 4);
+  touched_ = {};
+}
+
+void Canvas::Composite(const Canvas& layer, float alpha, PixelBox box) {
+  box = box.Intersect(bounds()).Intersect(layer.bounds());
+  const int k = static_cast<int>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+  if (box.Empty() || k == 0) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const uint8_t* s = layer.At(box.x0, y);
+    uint8_t* d = At(box.x0, y);
+    for (int x = box.x0; x < box.x1; ++x, s += 4, d += 4)
+      if (s[3]) Over(d, {s[0], s[1], s[2], s[3]}, k);
+  }
+  Touch(box);
+}
+
+void FillRoundedRect(Target t, float x0, float y0, float x1, float y1, float radius, Color c) {
+  const float hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+  Fill(t, {x0 + hw, y0 + hh, hw, hh, std::clamp(radius, 0.0f, std::min(hw, hh))}, c);
+}
+
+void FillCircle(Target t, Vec2 centre, float radius, Color c) { Fill(t, {centre.x, centre.y, radius, radius, radius}, c); }
+
+void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg, float sweepDeg, Color c) {
+  const Premul paint = ToPremul(c);
+  if (paint.a == 0 || width <= 0 || sweepDeg == 0) return;
+  if (sweepDeg < 0) {
+    startDeg += sweepDeg;
+    sweepDeg = -sweepDeg;
+  }
+  Arc arc{centre, radius, width / 2, sweepDeg >= 360, Direction(startDeg), Direction(startDeg + sweepDeg),
+          sweepDeg > 180, {}, {}};
+  arc.startCap = centre + arc.startDir * radius;
+  arc.endCap = centre + arc.endDir * radius;
+
+  // Rows are walked across the outer circle, skipping the hole that no part of the stroke reaches.
+  const RoundedBox outer{centre.x, centre.y, radius + arc.half + 0.5f, radius + arc.half + 0.5f,
+                         radius + arc.half + 0.5f};
+  const float holeR = radius - arc.half - 0.5f;
+  const RoundedBox hole{centre.x, centre.y, holeR, holeR, holeR};
+  const PixelBox box = BoxAround(centre.x - outer.hw, centre.y - outer.hh, centre.x + outer.hw, centre.y + outer.hh)
+                           .Intersect(t.clip);
+  if (box.Empty()) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    float a, b;
+    if (!outer.Chord(py, a, b)) continue;
+    int x0, x1;
+    CentresIn(a, b, x0, x1);
+    x0 = std::max(x0, box.x0);
+    x1 = std::min(x1, box.x1);
+    int h0 = x1, h1 = x1;
+    if (hole.Chord(py, a, b)) {
+      CentresIn(a, b, h0, h1);
+      h0 = std::clamp(h0, x0, x1);
+      h1 = std::clamp(h1, h0, x1);
+    }
+    uint8_t* row = t.canvas->At(0, y);
+    auto edge = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        int cov = Coverage(arc.Distance(static_cast<float>(x) + 0.5f, py));
+        if (cov) Over(row + 4 * x, paint, cov);
+      }
+    };
+    edge(x0, h0);
+    edge(h1, x1);
+  }
+  t.canvas->Touch(box);
+}
+
+void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Color start, Color end) {
+  if (points.empty() || width <= 0) return;
+  const Premul from = ToPremul(start), to = ToPremul(end);
+  if (from.a == 0 && to.a == 0) return;
+  std::vector<Segment> segments;
+  float total = 0;
+  float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec2 a = points[i], b = points[std::min(i + 1, points.size() - 1)];
+    if (i + 1 < points.size() || segments.empty()) {
+      const Vec2 ab = b - a;
+      const float lengthSq = ab.x * ab.x + ab.y * ab.y;
+      segments.push_back({a, ab, lengthSq, total, std::sqrt(lengthSq)});
+      total += segments.back().length;
+    }
+    minX = std::min(minX, a.x);
+    maxX = std::max(maxX, a.x);
+    minY = std::min(minY, a.y);
+    maxY = std::max(maxY, a.y);
+  }
+  const bool blends = total > 0 && (from.r != to.r || from.g != to.g || from.b != to.b || from.a != to.a);
+  const float half = width / 2, reach = half + 0.5f;
+  const PixelBox box = BoxAround(minX - reach, minY - reach, maxX + reach, maxY + reach).Intersect(t.clip);
+  if (box.Empty()) return;
+
+  // Per row: every segment writes its nearest distance into the pixels that it can reach; the
+  // row is then painted once from the nearest of all.
+  const int span = box.x1 - box.x0;
+  std::vector<float> nearest(span), along(span);
+  std::vector<std::pair<int, int>> reaches(segments.size());
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    int lo = box.x1, hi = box.x0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      float a, b;
+      int x0 = 0, x1 = 0;
+      if (CapsuleChord(segments[i], py, reach, a, b)) {
+        CentresIn(a, b, x0, x1);
+        x0 = std::max(x0, box.x0);
+        x1 = std::min(x1, box.x1);
+      }
+      reaches[i] = {x0, x1};
+      if (x0 < x1) {
+        lo = std::min(lo, x0);
+        hi = std::max(hi, x1);
+      }
+    }
+    if (lo >= hi) continue;
+    std::fill(nearest.begin() + (lo - box.x0), nearest.begin() + (hi - box.x0), kFar);
+    for (size_t i = 0; i < segments.size(); ++i)
+      for (int x = reaches[i].first; x < reaches[i].second; ++x) {
+        float at;
+        float d = SegmentDistance(segments[i], {static_cast<float>(x) + 0.5f, py}, at);
+        if (d < nearest[x - box.x0]) {
+          nearest[x - box.x0] = d;
+          along[x - box.x0] = at;
+        }
+      }
+    uint8_t* row = t.canvas->At(0, y);
+    for (int x = lo; x < hi; ++x) {
+      int cov = Coverage(nearest[x - box.x0] - half);
+      if (!cov) continue;
+      Over(row + 4 * x, blends ? Lerp(from, to, along[x - box.x0] / total) : from, cov);
+    }
+  }
+  t.canvas->Touch(box);
+}
+
+void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, float k, Color c) {
+  const Premul paint = ToPremul(c);
+  if (paint.a == 0 || w <= 0 || h <= 0 || k <= 0) return;
+  if (std::fabs(k - 1) < 1e-3f) {
+    const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
+    const PixelBox box = PixelBox{ox, oy, ox + w, oy + h}.Intersect(t.clip);
+    for (int py = box.y0; py < box.y1; ++py) {
+      const uint8_t* src = mask + static_cast<size_t>(py - oy) * w;
+      uint8_t* row = t.canvas->At(0, py);
+      for (int px = box.x0; px < box.x1; ++px)
+        if (int cov = src[px - ox]) Over(row + 4 * px, paint, cov);
+    }
+    t.canvas->Touch(box);
+    return;
+  }
+  // Scaled: each pixel samples the mask bilinearly at its centre.
+  const PixelBox box = BoxAround(x, y, x + static_cast<float>(w) * k, y + static_cast<float>(h) * k).Intersect(t.clip);
+  auto texel = [&](int u, int v) -> float { return u < 0 || v < 0 || u >= w || v >= h ? 0 : mask[v * w + u]; };
+  for (int py = box.y0; py < box.y1; ++py) {
+    const float v = (static_cast<float>(py) + 0.5f - y) / k - 0.5f;
+    const int v0 = static_cast<int>(std::floor(v));
+    const float fv = v - static_cast<float>(v0);
+    uint8_t* row = t.canvas->At(0, py);
+    for (int px = box.x0; px < box.x1; ++px) {
+      const float u = (static_cast<float>(px) + 0.5f - x) / k - 0.5f;
+      const int u0 = static_cast<int>(std::floor(u));
+      const float fu = u - static_cast<float>(u0);
+      const float top = texel(u0, v0) + (texel(u0 + 1, v0) - texel(u0, v0)) * fu;
+      const float bottom = texel(u0, v0 + 1) + (texel(u0 + 1, v0 + 1) - texel(u0, v0 + 1)) * fu;
+      const int cov = static_cast<int>(top + (bottom - top) * fv + 0.5f);
+      if (cov) Over(row + 4 * px, paint, cov);
+    }
+  }
+  t.canvas->Touch(box);
+}
+
+}  // namespace raster

@@ -1,0 +1,65 @@
+#pragma once
+// Anti-aliased shapes filled into premultiplied RGBA8 pixel buffers on the CPU. A pixel's
+// coverage comes from its signed distance to the whole shape, so each call covers every pixel
+// once: a translucent stroke shows no darker joints or caps, a rounded rectangle no seams.
+// Coordinates are output pixels, y down; pixel (x, y) has its centre at (x + 0.5, y + 0.5).
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.hpp"
+
+namespace raster {
+
+// Whole pixels [x0, x1) × [y0, y1).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  PixelBox Intersect(PixelBox o) const;
+  PixelBox Union(PixelBox o) const;
+};
+
+// Premultiplied RGBA8 pixels, red first in memory (SDL_PIXELFORMAT_RGBA32). It remembers the box
+// drawn into since it was last erased, so that layers are composited and erased only there.
+class Canvas {
+ public:
+  void Resize(int width, int height);  // all transparent
+  int width() const { return width_; }
+  int height() const { return height_; }
+  PixelBox bounds() const { return {0, 0, width_, height_}; }
+  PixelBox touched() const { return touched_; }
+  const uint8_t* data() const { return pixels_.data(); }
+  uint8_t* At(int x, int y) { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
+  const uint8_t* At(int x, int y) const { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
+  void Touch(PixelBox box) { touched_ = touched_.Union(box); }
+
+  void Fill(PixelBox box, Color c);  // replaces the pixels
+  void Erase();                      // the touched box becomes transparent again
+  // `layer` (the same size) drawn over this with `alpha`, within `box`.
+  void Composite(const Canvas& layer, float alpha, PixelBox box);
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> pixels_;
+  PixelBox touched_;
+};
+
+// Where a fill lands: a canvas, and the box it is clipped to.
+struct Target {
+  Canvas* canvas;
+  PixelBox clip;
+};
+
+// A rectangle [x0, x1) × [y0, y1) with corners of `radius` (clamped to half the shorter side).
+void FillRoundedRect(Target t, float x0, float y0, float x1, float y1, float radius, Color c);
+void FillCircle(Target t, Vec2 centre, float radius, Color c);
+// A stroke of `width` along a circle of `radius`, from `startDeg` (0 = up, clockwise) over
+// `sweepDeg`, with round ends unless it closes into a ring.
+void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg, float sweepDeg, Color c);
+// A stroke of `width` through `points` with round joins and ends, its colour blending from
+// `start` to `end` along its length.
+void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Color start, Color end);
+// An 8-bit coverage mask (`w` × `h`, rows of `w` bytes) tinted `c`, its top left at (x, y) and
+// scaled by `k`. At scale 1 it lands on whole pixels, so that text stays crisp.
+void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, float k, Color c);
+
+}  // namespace raster
