@@ -4,27 +4,15 @@
 #include <algorithm>
 #include <cassert>
 
+#include "audio/volume_switch.hpp"
 #include "game/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 
 void GiveMeTheMusic::AwakeProc() {
-  KeyValueStore& store = *element->world()->store;
-  if (!store.HasKey(keys::MusicVolume)) store.SetInt(keys::MusicVolume, 1);
-  globalVolume = store.GetInt(keys::MusicVolume);
-
+  globalVolume = LoadVolumeSwitch(*element->world()->store, keys::MusicVolume);
   assert(musicSourceTemplate && mainCamera && !musics.empty());
-  const AudioOutput* templateOutput = musicSourceTemplate->Get<AudioOutput>();
-  assert(templateOutput);
-  Element* copy = mainCamera->AddChild(musicSourceTemplate->name);
-  copy->localPosition = {0, 0, 0};
-  AudioOutput& output = copy->Add<AudioOutput>();
-  output.clip = templateOutput->clip;
-  output.volume = templateOutput->volume;
-  output.pitch = templateOutput->pitch;
-  output.loop = templateOutput->loop;
-  output.objectName = templateOutput->objectName;
-  source = &output;
+  source = &CopyAudioSource(*musicSourceTemplate, *mainCamera);
 
   ArrangeShuffle();
   PlayMusic(0);

@@ -2,30 +2,16 @@
 
 #include <cassert>
 
+#include "audio/volume_switch.hpp"
 #include "game/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 
 void MakeNoise::AwakeProc() {
-  KeyValueStore& store = *element->world()->store;
-  if (!store.HasKey(keys::SoundVolume)) store.SetInt(keys::SoundVolume, 1);
-  globalVolume = store.GetInt(keys::SoundVolume);
-
+  globalVolume = LoadVolumeSwitch(*element->world()->store, keys::SoundVolume);
   assert(audioSourceTemplate && mainCamera);
-  const AudioOutput* templateOutput = audioSourceTemplate->Get<AudioOutput>();
-  assert(templateOutput);
   _sources.clear();
-  for (int i = 0; i < _sourceCount; ++i) {
-    Element* copy = mainCamera->AddChild(audioSourceTemplate->name);
-    copy->localPosition = {0, 0, 0};
-    AudioOutput& output = copy->Add<AudioOutput>();
-    output.clip = templateOutput->clip;
-    output.volume = templateOutput->volume;
-    output.pitch = templateOutput->pitch;
-    output.loop = templateOutput->loop;
-    output.objectName = templateOutput->objectName;
-    _sources.push_back(&output);
-  }
+  for (int i = 0; i < _sourceCount; ++i) _sources.push_back(&CopyAudioSource(*audioSourceTemplate, *mainCamera));
 }
 
 void MakeNoise::PlaySFX(const std::string& name) { Play(name, -1); }

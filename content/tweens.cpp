@@ -29,10 +29,11 @@ Effects LerpEffects(const Effects& a, const Effects& b, float t) {
   return e;
 }
 
-// Rings read `reveal`; other shapes (bars, labels) show a draw-in by growing instead.
-bool IsRing(const Element& e) {
+// Rings and bars read `reveal` (a ring draws round, a bar out from its centre); other elements
+// show a draw-in by growing instead.
+bool DrawsIn(const Element& e) {
   const auto* img = e.Get<Image>();
-  return img && img->shape == Shape::Ring;
+  return img && (img->shape == Shape::Ring || img->shape == Shape::Rect || img->shape == Shape::RoundedRect);
 }
 
 // A tween that remembers the element's channels at its first frame, so that it can blend
@@ -82,7 +83,7 @@ Tween LineIn() {
             float k = EaseOutCubic(Clamp01(t));
             e.fx = Rest();
             e.fx.reveal = k;
-            if (!IsRing(e)) {
+            if (!DrawsIn(e)) {
               e.fx.scale = 0.15f + 0.85f * k;
               e.fx.alpha = Clamp01(t * 3);
             }

@@ -1,6 +1,7 @@
 #include "platform/audio.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 void AudioOutput::Play() {
   main_ = {clip, 0, loop};
@@ -50,4 +51,18 @@ void Mixer::Render(float* out, int frames) {
   for (auto* o : outputs_) o->Render(out, frames);
   if (out)
     for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent) {
+  const AudioOutput* settings = sourceTemplate.Get<AudioOutput>();
+  assert(settings);
+  Element* copy = parent.AddChild(sourceTemplate.name);
+  copy->localPosition = {0, 0, 0};
+  AudioOutput& output = copy->Add<AudioOutput>();
+  output.clip = settings->clip;
+  output.volume = settings->volume;
+  output.pitch = settings->pitch;
+  output.loop = settings->loop;
+  output.objectName = settings->objectName;
+  return output;
 }

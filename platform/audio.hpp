@@ -44,6 +44,9 @@ class AudioOutput : public Component {
   std::vector<Voice> overlays_;
 };
 
+// A new element under `parent` carrying an output with the template element's output settings.
+AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent);
+
 // Renders every registered output into float PCM, mono, at kSampleRate.
 class Mixer {
  public:

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr float kOpaque = 0.999f;
+
 struct DrawState {
   Vec2 position;
   Vec2 scale{1, 1};
@@ -102,21 +104,42 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
   }
 }
 
+bool IsIcon(Shape shape) {
+  return shape != Shape::Rect && shape != Shape::RoundedRect && shape != Shape::Circle && shape != Shape::Ring;
+}
+
+// The middle `reveal` of a bar's width: bars draw themselves in from their centre.
+Rect RevealedBar(Rect r, float reveal) {
+  float w = r.w * std::clamp(reveal, 0.0f, 1.0f);
+  return {r.x + (r.w - w) / 2, r.y, w, r.h};
+}
+
 void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const DrawState& s) {
   Color c = Tinted(img.color, s);
   if (c.a <= 0.001f) return;
   float scale = std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
+  float reveal = std::clamp(e.fx.reveal, 0.0f, 1.0f);
   switch (img.shape) {
-    case Shape::Rect: p.FillRect(r, c); break;
-    case Shape::RoundedRect: p.FillRoundedRect(r, img.cornerRadius * scale, c); break;
+    case Shape::Rect:
+      if (reveal > 0) p.FillRect(RevealedBar(r, reveal), c);
+      break;
+    case Shape::RoundedRect:
+      if (reveal > 0) p.FillRoundedRect(RevealedBar(r, reveal), img.cornerRadius * scale, c);
+      break;
     case Shape::Circle: p.FillCircle(r.Center(), std::min(r.w, r.h) / 2, c); break;
     case Shape::Ring: {
       float thick = img.thickness * scale;
-      float sweep = 360 * std::clamp(e.fx.reveal, 0.0f, 1.0f);
+      float sweep = 360 * reveal;
       if (sweep > 0.5f) p.StrokeArc(r.Center(), std::min(r.w, r.h) / 2 - thick / 2, thick, e.rotationZ, sweep, c);
       break;
     }
-    default: DrawIcon(p, img.shape, r, img.thickness * scale, c); break;
+    default: {
+      // An icon is several strokes that cross: a translucent one is drawn whole, then faded.
+      bool group = c.a < kOpaque && p.BeginGroup(c.a);
+      DrawIcon(p, img.shape, r, img.thickness * scale, group ? c.WithAlpha(1) : c);
+      if (group) p.EndGroup();
+      break;
+    }
   }
 }
 
@@ -135,15 +158,22 @@ std::vector<Vec2> RevealedPart(const std::vector<Vec3>& points, float reveal) {
   return part;
 }
 
-void DrawElement(Painter& p, const Element& e, DrawState s) {
-  if (!e.activeSelf()) return;
-  if (auto* g = e.Get<AlphaGroup>()) s.alpha *= g->alpha;
-  s.alpha *= e.fx.alpha;
-  if (e.fx.flash.a > 0) s.flash = e.fx.flash;
-  s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
-  s.position = s.position + e.fx.offset;
-  if (s.alpha <= 0.001f) return;
+// True when the element alone draws one shape that never overlaps itself, so that its alpha can
+// go straight into the shape's colour instead of through a group.
+bool DrawsOneShape(const Element& e) {
+  if (e.childCount() > 0) return false;
+  int shapes = 0;
+  for (auto& comp : e.components()) {
+    if (auto* img = dynamic_cast<const Image*>(comp.get())) shapes += IsIcon(img->shape) ? 2 : 1;
+    if (dynamic_cast<const Line*>(comp.get()) || dynamic_cast<const Label*>(comp.get())) ++shapes;
+    if (dynamic_cast<const ParticleEmitter*>(comp.get())) shapes += 2;
+  }
+  return shapes <= 1;
+}
 
+void DrawElement(Painter& p, const Element& e, DrawState s);
+
+void DrawParts(Painter& p, const Element& e, const DrawState& s) {
   Rect r{s.position.x - e.size.x * std::fabs(s.scale.x) / 2, s.position.y - e.size.y * std::fabs(s.scale.y) / 2,
          e.size.x * std::fabs(s.scale.x), e.size.y * std::fabs(s.scale.y)};
   for (auto& comp : e.components()) {
@@ -177,6 +207,23 @@ void DrawElement(Painter& p, const Element& e, DrawState s) {
   }
 }
 
+void DrawElement(Painter& p, const Element& e, DrawState s) {
+  if (!e.activeSelf()) return;
+  float alpha = e.fx.alpha;
+  if (auto* g = e.Get<AlphaGroup>()) alpha *= g->alpha;
+  if (s.alpha * alpha <= 0.001f) return;
+  if (e.fx.flash.a > 0) s.flash = e.fx.flash;
+  s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
+  s.position = s.position + e.fx.offset;
+
+  // A translucent element with several parts (a button's face, line and number; a panel) is
+  // drawn opaque and faded as one, so that its parts do not show through each other.
+  const bool group = alpha < kOpaque && !DrawsOneShape(e) && p.BeginGroup(alpha);
+  if (!group) s.alpha *= alpha;
+  DrawParts(p, e, s);
+  if (group) p.EndGroup();
+}
+
 }  // namespace
 
 void RenderScene(Element& root, Painter& painter, Color background) {
@@ -185,4 +232,5 @@ void RenderScene(Element& root, Painter& painter, Color background) {
   s.position = root.localPosition.xy();
   // The root's own scale and alpha apply through DrawElement.
   DrawElement(painter, root, s);
+  painter.EndFrame();
 }

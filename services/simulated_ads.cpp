@@ -69,8 +69,7 @@ void SimulatedAdService::BuildOverlay() {
 
   AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 160, 0}, theme::kFontBody, kDim, false);
 
-  // Top right, as video ads place it, and away from the exam's number and sign buttons, whose
-  // hit areas still see the pointer through the overlay.
+  // Top right, as video ads place it.
   skipButton_ = overlay_->AddChild("Skip");
   skipButton_->localPosition = {220, -560, 0};
   skipButton_->size = {220, 88};

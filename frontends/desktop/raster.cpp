@@ -1,6 +1,7 @@
 #include "frontends/desktop/raster.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,11 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kFar = std::numeric_limits<float>::max();
 
-// x * y / 255, rounded, for x, y in 0..255.
-inline int Mul255(int x, int y) {
-  int v = x * y + 128;
-  return (v + (v >> 8)) >> 8;
-}
+static_assert(std::endian::native == std::endian::little, "pixels are packed with red in the low byte");
 
 struct Premul {
   int r = 0, g = 0, b = 0, a = 0;  // 0..255, colour already multiplied by alpha
@@ -27,29 +24,41 @@ Premul ToPremul(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), static_cast<int>(std::lround(a * 255))};
 }
 
-Premul Lerp(const Premul& a, const Premul& b, float t) {
-  auto mix = [t](int x, int y) { return x + static_cast<int>(std::lround(static_cast<float>(y - x) * t)); };
-  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+uint32_t Pack(const Premul& p) {
+  return static_cast<uint32_t>(p.r) | static_cast<uint32_t>(p.g) << 8 | static_cast<uint32_t>(p.b) << 16 |
+         static_cast<uint32_t>(p.a) << 24;
 }
 
-// `s` at coverage `cov` (0..255) over the pixel at `d`.
-inline void Over(uint8_t* d, const Premul& s, int cov) {
-  const int a = Mul255(s.a, cov);
-  if (a == 0) return;
-  const int keep = 255 - a;
-  d[0] = static_cast<uint8_t>(std::min(255, Mul255(s.r, cov) + Mul255(d[0], keep)));
-  d[1] = static_cast<uint8_t>(std::min(255, Mul255(s.g, cov) + Mul255(d[1], keep)));
-  d[2] = static_cast<uint8_t>(std::min(255, Mul255(s.b, cov) + Mul255(d[2], keep)));
-  d[3] = static_cast<uint8_t>(a + Mul255(d[3], keep));
+uint32_t Lerp(const Premul& a, const Premul& b, float t) {
+  auto mix = [t](int x, int y) { return x + static_cast<int>(std::lround(static_cast<float>(y - x) * t)); };
+  return Pack({mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)});
+}
+
+// All four channels of a pixel times k / 255, rounded, two channels per multiply.
+inline uint32_t Scale(uint32_t px, uint32_t k) {
+  uint32_t rb = (px & 0x00ff00ffu) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t ga = ((px >> 8) & 0x00ff00ffu) * k + 0x00800080u;
+  ga = (ga + ((ga >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+  return rb | ga;
+}
+
+// A premultiplied pixel over another. No channel can overflow: each is at most its alpha.
+inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, 255 - (src >> 24)); }
+
+// `src` at coverage `cov` (0..255) over the pixel at `d`.
+inline void Blend(uint32_t* d, uint32_t src, int cov) {
+  if (cov < 255) src = Scale(src, static_cast<uint32_t>(cov));
+  if (src >> 24) *d = Over(src, *d);
 }
 
 // Fully covered pixels [x0, x1) of a row.
-void Run(uint8_t* row, int x0, int x1, const Premul& s) {
-  if (s.a == 255) {
-    const uint8_t px[4] = {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), 255};
-    for (int x = x0; x < x1; ++x) std::memcpy(row + 4 * x, px, 4);
+void Run(uint32_t* row, int x0, int x1, uint32_t src) {
+  if (x0 >= x1) return;
+  if (src >> 24 == 255) {
+    std::fill(row + x0, row + x1, src);
   } else {
-    for (int x = x0; x < x1; ++x) Over(row + 4 * x, s, 255);
+    for (int x = x0; x < x1; ++x) row[x] = Over(src, row[x]);
   }
 }
 
@@ -101,8 +110,8 @@ struct RoundedBox {
 };
 
 void Fill(Target t, const RoundedBox& shape, Color c) {
-  const Premul paint = ToPremul(c);
-  if (paint.a == 0 || shape.hw <= 0 || shape.hh <= 0) return;
+  const uint32_t paint = Pack(ToPremul(c));
+  if (paint >> 24 == 0 || shape.hw <= 0 || shape.hh <= 0) return;
   const RoundedBox outer = shape.Offset(0.5f), inner = shape.Offset(-0.5f);
   const PixelBox box = BoxAround(outer.cx - outer.hw, outer.cy - outer.hh, outer.cx + outer.hw, outer.cy + outer.hh)
                            .Intersect(t.clip);
@@ -121,12 +130,10 @@ void Fill(Target t, const RoundedBox& shape, Color c) {
       i0 = std::clamp(i0, x0, x1);
       i1 = std::clamp(i1, i0, x1);
     }
-    uint8_t* row = t.canvas->At(0, y);
+    uint32_t* row = t.canvas->Row(y);
     auto edge = [&](int from, int to) {
-      for (int x = from; x < to; ++x) {
-        int cov = Coverage(shape.Distance(static_cast<float>(x) + 0.5f, py));
-        if (cov) Over(row + 4 * x, paint, cov);
-      }
+      for (int x = from; x < to; ++x)
+        if (int cov = Coverage(shape.Distance(static_cast<float>(x) + 0.5f, py))) Blend(row + x, paint, cov);
     };
     edge(x0, i0);
     Run(row, i0, i1, paint);
@@ -226,38 +233,33 @@ PixelBox PixelBox::Union(PixelBox o) const {
 void Canvas::Resize(int width, int height) {
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
+  pixels_.assign(static_cast<size_t>(width) * height, 0);
   touched_ = {};
 }
 
 void Canvas::Fill(PixelBox box, Color c) {
   box = box.Intersect(bounds());
   if (box.Empty()) return;
-  const Premul p = ToPremul(c);
-  const uint8_t px[4] = {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b),
-                         static_cast<uint8_t>(p.a)};
-  for (int y = box.y0; y < box.y1; ++y) {
-    uint8_t* row = At(0, y);
-    for (int x = box.x0; x < box.x1; ++x) std::memcpy(row + 4 * x, px, 4);
-  }
+  const uint32_t px = Pack(ToPremul(c));
+  for (int y = box.y0; y < box.y1; ++y) std::fill(Row(y) + box.x0, Row(y) + box.x1, px);
   Touch(box);
 }
 
 void Canvas::Erase() {
   const PixelBox box = touched_.Intersect(bounds());
-  for (int y = box.y0; y < box.y1; ++y) std::memset(At(box.x0, y), 0, static_cast<size_t>(box.x1 - box.x0) * 4);
+  for (int y = box.y0; y < box.y1; ++y) std::fill(Row(y) + box.x0, Row(y) + box.x1, 0u);
   touched_ = {};
 }
 
 void Canvas::Composite(const Canvas& layer, float alpha, PixelBox box) {
   box = box.Intersect(bounds()).Intersect(layer.bounds());
-  const int k = static_cast<int>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+  const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
   if (box.Empty() || k == 0) return;
   for (int y = box.y0; y < box.y1; ++y) {
-    const uint8_t* s = layer.At(box.x0, y);
-    uint8_t* d = At(box.x0, y);
-    for (int x = box.x0; x < box.x1; ++x, s += 4, d += 4)
-      if (s[3]) Over(d, {s[0], s[1], s[2], s[3]}, k);
+    const uint32_t* s = layer.Row(y);
+    uint32_t* d = Row(y);
+    for (int x = box.x0; x < box.x1; ++x)
+      if (s[x]) d[x] = Over(Scale(s[x], k), d[x]);
   }
   Touch(box);
 }
@@ -270,8 +272,8 @@ void FillRoundedRect(Target t, float x0, float y0, float x1, float y1, float rad
 void FillCircle(Target t, Vec2 centre, float radius, Color c) { Fill(t, {centre.x, centre.y, radius, radius, radius}, c); }
 
 void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg, float sweepDeg, Color c) {
-  const Premul paint = ToPremul(c);
-  if (paint.a == 0 || width <= 0 || sweepDeg == 0) return;
+  const uint32_t paint = Pack(ToPremul(c));
+  if (paint >> 24 == 0 || width <= 0 || sweepDeg == 0) return;
   if (sweepDeg < 0) {
     startDeg += sweepDeg;
     sweepDeg = -sweepDeg;
@@ -303,12 +305,10 @@ void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg,
       h0 = std::clamp(h0, x0, x1);
       h1 = std::clamp(h1, h0, x1);
     }
-    uint8_t* row = t.canvas->At(0, y);
+    uint32_t* row = t.canvas->Row(y);
     auto edge = [&](int from, int to) {
-      for (int x = from; x < to; ++x) {
-        int cov = Coverage(arc.Distance(static_cast<float>(x) + 0.5f, py));
-        if (cov) Over(row + 4 * x, paint, cov);
-      }
+      for (int x = from; x < to; ++x)
+        if (int cov = Coverage(arc.Distance(static_cast<float>(x) + 0.5f, py))) Blend(row + x, paint, cov);
     };
     edge(x0, h0);
     edge(h1, x1);
@@ -336,7 +336,8 @@ void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Colo
     minY = std::min(minY, a.y);
     maxY = std::max(maxY, a.y);
   }
-  const bool blends = total > 0 && (from.r != to.r || from.g != to.g || from.b != to.b || from.a != to.a);
+  const uint32_t solid = Pack(from);
+  const bool blends = total > 0 && solid != Pack(to);
   const float half = width / 2, reach = half + 0.5f;
   const PixelBox box = BoxAround(minX - reach, minY - reach, maxX + reach, maxY + reach).Intersect(t.clip);
   if (box.Empty()) return;
@@ -374,27 +375,25 @@ void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Colo
           along[x - box.x0] = at;
         }
       }
-    uint8_t* row = t.canvas->At(0, y);
-    for (int x = lo; x < hi; ++x) {
-      int cov = Coverage(nearest[x - box.x0] - half);
-      if (!cov) continue;
-      Over(row + 4 * x, blends ? Lerp(from, to, along[x - box.x0] / total) : from, cov);
-    }
+    uint32_t* row = t.canvas->Row(y);
+    for (int x = lo; x < hi; ++x)
+      if (int cov = Coverage(nearest[x - box.x0] - half))
+        Blend(row + x, blends ? Lerp(from, to, along[x - box.x0] / total) : solid, cov);
   }
   t.canvas->Touch(box);
 }
 
 void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, float k, Color c) {
-  const Premul paint = ToPremul(c);
-  if (paint.a == 0 || w <= 0 || h <= 0 || k <= 0) return;
+  const uint32_t paint = Pack(ToPremul(c));
+  if (paint >> 24 == 0 || w <= 0 || h <= 0 || k <= 0) return;
   if (std::fabs(k - 1) < 1e-3f) {
     const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
     const PixelBox box = PixelBox{ox, oy, ox + w, oy + h}.Intersect(t.clip);
     for (int py = box.y0; py < box.y1; ++py) {
       const uint8_t* src = mask + static_cast<size_t>(py - oy) * w;
-      uint8_t* row = t.canvas->At(0, py);
+      uint32_t* row = t.canvas->Row(py);
       for (int px = box.x0; px < box.x1; ++px)
-        if (int cov = src[px - ox]) Over(row + 4 * px, paint, cov);
+        if (int cov = src[px - ox]) Blend(row + px, paint, cov);
     }
     t.canvas->Touch(box);
     return;
@@ -406,7 +405,7 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
     const float v = (static_cast<float>(py) + 0.5f - y) / k - 0.5f;
     const int v0 = static_cast<int>(std::floor(v));
     const float fv = v - static_cast<float>(v0);
-    uint8_t* row = t.canvas->At(0, py);
+    uint32_t* row = t.canvas->Row(py);
     for (int px = box.x0; px < box.x1; ++px) {
       const float u = (static_cast<float>(px) + 0.5f - x) / k - 0.5f;
       const int u0 = static_cast<int>(std::floor(u));
@@ -414,7 +413,7 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
       const float top = texel(u0, v0) + (texel(u0 + 1, v0) - texel(u0, v0)) * fu;
       const float bottom = texel(u0, v0 + 1) + (texel(u0 + 1, v0 + 1) - texel(u0, v0 + 1)) * fu;
       const int cov = static_cast<int>(top + (bottom - top) * fv + 0.5f);
-      if (cov) Over(row + 4 * px, paint, cov);
+      if (cov) Blend(row + px, paint, cov);
     }
   }
   t.canvas->Touch(box);

@@ -18,7 +18,8 @@ struct PixelBox {
   PixelBox Union(PixelBox o) const;
 };
 
-// Premultiplied RGBA8 pixels, red first in memory (SDL_PIXELFORMAT_RGBA32). It remembers the box
+// Premultiplied RGBA8 pixels, red first in memory (SDL_PIXELFORMAT_RGBA32 on a little-endian
+// machine). It remembers the box
 // drawn into since it was last erased, so that layers are composited and erased only there.
 class Canvas {
  public:
@@ -27,9 +28,9 @@ class Canvas {
   int height() const { return height_; }
   PixelBox bounds() const { return {0, 0, width_, height_}; }
   PixelBox touched() const { return touched_; }
-  const uint8_t* data() const { return pixels_.data(); }
-  uint8_t* At(int x, int y) { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
-  const uint8_t* At(int x, int y) const { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
+  const void* data() const { return pixels_.data(); }
+  uint32_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   void Touch(PixelBox box) { touched_ = touched_.Union(box); }
 
   void Fill(PixelBox box, Color c);  // replaces the pixels
@@ -39,7 +40,7 @@ class Canvas {
 
  private:
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> pixels_;  // one per pixel: red in the low byte, alpha in the high
   PixelBox touched_;
 };
 

@@ -76,6 +76,13 @@ TEST_F(PointerTest, HitCallbacksReachOnlyEnabledActiveAreasUnderThePointer) {
   calls.clear();
   world_.Frame(0.016f, {});  // no pointer: no finger on the glass
   EXPECT_TRUE(calls.empty());
+
+  // A panel drawn over the area takes the pointer; an area drawn on the panel still gets it.
+  Element* panel = Square(origin_, "panel", {100, 100}, 300);
+  panel->Add<Image>().raycastTarget = true;
+  area(Square(panel, "on the panel", {0, 0}, 50));
+  world_.Frame(0.016f, PointerAt({100, 100}));
+  EXPECT_EQ(calls, std::vector<std::string>{"on the panel"});
 }
 
 struct TapCase {

@@ -91,10 +91,11 @@ TEST_F(SmallScene, ScreenshotIsAPngOfTheLogicalSizeWithTheShapesInIt) {
   EXPECT_TRUE(Near(PixelAt(image.get(), 575, 975), kBackground));  // outside the disc, inside its box
   EXPECT_TRUE(Near(PixelAt(image.get(), 20, 1260), kBackground));
   EXPECT_GT(BrightPixelsIn(image.get(), {210, 550, 300, 100}), 500);  // the text
-  // The disc's edge fades over about a pixel instead of stepping from green to the background.
+  // The disc's edge fades over about a pixel instead of stepping from green to the background
+  // (on a row where the edge falls inside a pixel: x = 500 + √(100² − 60.5²) ≈ 579.6).
   int blended = 0;
-  for (int x = 590; x <= 610; ++x) {
-    Rgb p = PixelAt(image.get(), x, 900);
+  for (int x = 570; x <= 590; ++x) {
+    Rgb p = PixelAt(image.get(), x, 960);
     blended += !Near(p, kGreen) && !Near(p, kBackground);
   }
   EXPECT_GE(blended, 1);
