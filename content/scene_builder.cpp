@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,16 +32,69 @@ namespace {
 using namespace theme;
 using namespace tweens;
 
-// Presentation that follows game state the game does not draw itself: each board's
-// operation-count mark, centring a row's shown boards, the look of the sound toggles, the
-// lock badge of a locked school, the pop of an element as it appears and the placeholders
-// that fill a panel's empty spot. It writes only
-// positions of boards, colours of its own marks and presentation channels.
+// The local position in `parent` of a screen point.
+Vec3 LocalPointIn(const Element& parent, Vec3 world) {
+  Vec3 base = parent.WorldPosition(), scale = parent.WorldScale();
+  return {(world.x - base.x) / scale.x, (world.y - base.y) / scale.y, 0};
+}
+
+void MoveTo(Element* e, Vec2 screen) {
+  Vec3 local = LocalPointIn(*e->parent(), {screen.x, screen.y, 0});
+  e->localPosition = {local.x, local.y, 0};
+}
+
+// Where the first n of `slots` button slots stand in a row centred on the screen.
+std::vector<float> RowXs(int n, float step) {
+  std::vector<float> xs;
+  for (int i = 0; i < n; ++i) xs.push_back(kScreenW / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step);
+  return xs;
+}
+
+constexpr float kNumberStep = 180, kSignStep = 132;
+
+// The screen positions of every number slot and every sign slot when an exam uses `numbers`
+// numbers and `signs` signs. The used slots stand evenly spaced; an unused slot shares the
+// place of a used one, its dot a socket under that button, so that spare slots never look
+// like stray marks on the screen.
+struct SlotPlaces {
+  std::vector<Vec2> numbers, signs;
+  float topRowY = kNumberRowTopY;
+};
+
+SlotPlaces PlaceSlots(int numbers, int signs) {
+  SlotPlaces p;
+  const bool full = numbers == 0;  // no exam yet: every slot in its own place
+  const int n = full ? kNumberSlots : std::min(numbers, kNumberSlots);
+  const int s = full ? kSignSlots : std::min(std::max(signs, 1), kSignSlots);
+  std::vector<Vec2> used;
+  float signY = kSignRowY;
+  if (n <= 3) {
+    for (float x : RowXs(n, kNumberStep)) used.push_back({x, kShortNumberRowY});
+    signY = kShortSignRowY;
+    p.topRowY = kShortNumberRowY;
+  } else {
+    const int top = (n + 1) / 2;
+    for (float x : RowXs(top, kNumberStep)) used.push_back({x, kNumberRowTopY});
+    for (float x : RowXs(n - top, kNumberStep)) used.push_back({x, kNumberRowBottomY});
+  }
+  for (int i = 0; i < kNumberSlots; ++i) p.numbers.push_back(used[static_cast<size_t>(i % n)]);
+  std::vector<float> signXs = RowXs(s, kSignStep);
+  for (int i = 0; i < kSignSlots; ++i) p.signs.push_back({signXs[static_cast<size_t>(i % s)], signY});
+  return p;
+}
+
+// Presentation that follows game state the game does not draw itself: the layout of the game
+// screen for the exam's counts, each board's operation-count marks and its target's size,
+// copies of texts that must stand above particles and chain lines, the look of the sound
+// toggles, the lock and readable name of a locked school, what a panel shows in an empty spot,
+// colours copied from what the game tints, and the pop of an element as it appears. It writes
+// only positions and scales, font sizes, its own elements and presentation channels.
 class SceneDressing : public Behaviour {
  public:
   struct BoardMark {
     Tabela* board;
-    Element* mark;  // children: one dot per operation, 1 to kMaxSignCount
+    Image* card;
+    std::vector<Element*> marks;  // each: one dot per operation, 1 to kMaxSignCount
   };
   struct Toggle {
     Label* label;   // tinted by the game: entry 0 off, entry 1 on
@@ -48,9 +102,13 @@ class SceneDressing : public Behaviour {
     Element* slash;
     Color off;
   };
-  struct Lock {
+  struct SchoolName {
     SchoolBtn* button;
-    Element* badge;
+    Element* name;   // the button's own name, dimmed with the button while locked
+    Label* copy;     // drawn over it at full strength
+    Element* lock;   // beside the copy while the school is locked
+    float x;         // the name's centre when unlocked
+    float lockShift;
   };
   struct Pop {
     Element* watched;   // its being shown starts the pop
@@ -58,70 +116,155 @@ class SceneDressing : public Behaviour {
     bool shown;
   };
   struct Placeholder {
-    Element* placeholder;  // shown while `shownWhenHidden` is hidden
-    Element* shownWhenHidden;
+    Element* placeholder;  // shown while every one of `shownWhenHidden` is hidden
+    std::vector<Element*> shownWhenHidden;
   };
-
-  // A set of button slots laid out by how many of them the exam uses: the used ones take the
-  // balanced places for their count, the others keep the remaining places as dots.
-  struct Slots {
-    std::vector<Element*> buttons, dots;
-    std::vector<Vec2> places;                  // screen positions
-    std::vector<std::vector<int>> placesByUse;  // entry n: the places of the first n slots
-    const std::vector<int>* used;               // the exam's numbers or signs
-    size_t arrangedFor = SIZE_MAX;
+  struct Follower {
+    Element* watched;
+    Element* follower;  // shown exactly when `watched` is
   };
-
-  // A copy of a chosen button's digit or icons drawn above every chain line, so that a line
-  // ending at the button's centre never cuts through what the button shows.
+  struct Tint {
+    const Color* from;
+    Color* to;
+    float lighten;  // towards white, 0..1
+    float alpha;    // replaces the copied alpha when not negative
+  };
+  // A copy drawn in a layer above the element's neighbours.
+  struct Echo {
+    Element* source;
+    Element* copy;
+    Element* scaleFrom;  // the element whose scale the copy takes
+  };
+  // A chosen button's digit or icons drawn above every chain line, so that a line ending at the
+  // button's centre never cuts through what the button shows.
   struct Glyphs {
     Element* button;
     Element* copy;
     std::vector<std::pair<Element*, Element*>> parts;  // original child, its copy
   };
+  struct HintTarget {
+    Label* value;
+    Element* mark;
+  };
+  struct GameLayout {
+    std::vector<Element*> rows;  // first, second, third
+    std::vector<Element*> numberButtons, numberDots, signButtons, signDots;
+    Element* result = nullptr;
+    Element* resultUnderline = nullptr;
+    Element* resultSign = nullptr;
+    Element* resultHint = nullptr;  // a quiet line in the result's place while nothing is chained
+    Element* praise = nullptr;      // shown at the exam's end, when the hint gives way
+  };
 
+  GamePlayManager* game = nullptr;
+  GameLayout layout;
   std::vector<BoardMark> marks;
-  std::vector<Element*> rows;  // first, second, third
   std::vector<Glyphs> glyphs;
-  std::vector<Slots> slots;
+  std::vector<Echo> echoes;
   std::vector<Toggle> toggles;
-  std::vector<Lock> locks;
+  std::vector<SchoolName> schoolNames;
   std::vector<Pop> pops;
   std::vector<Placeholder> placeholders;
+  std::vector<Follower> followers;
+  std::vector<Tint> tints;
+  HintTarget hintTarget{};
 
   void Update() override {
-    for (auto& m : marks) UpdateMark(m);
-    for (Element* row : rows) CentreRow(*row);
-    CentreRowsVertically();
-    for (auto& s : slots) Arrange(s);
+    LayOutGame();
+    for (auto& m : marks) UpdateBoard(m);
     for (auto& g : glyphs) Mirror(g);
+    for (auto& e : echoes) Repeat(e);
     for (auto& t : toggles) {
       t.icon->color = t.label->color;
       t.slash->SetActive(t.label->color == t.off);
     }
-    for (auto& l : locks) l.badge->SetActive(l.button->school && !l.button->school->unlocked);
+    for (auto& n : schoolNames) UpdateSchoolName(n);
     for (auto& p : pops) UpdatePop(p);
-    for (auto& p : placeholders) p.placeholder->SetActive(!p.shownWhenHidden->activeSelf());
+    for (auto& p : placeholders)
+      p.placeholder->SetActive(std::none_of(p.shownWhenHidden.begin(), p.shownWhenHidden.end(),
+                                            [](Element* e) { return e->activeSelf(); }));
+    for (auto& f : followers) f.follower->SetActive(f.watched->activeSelf());
+    for (auto& t : tints) {
+      Color c = Mix(*t.from, Color{1, 1, 1, t.from->a}, t.lighten);
+      *t.to = t.alpha < 0 ? c : c.WithAlpha(t.alpha);
+    }
+    UpdateHintTarget();
+    UpdateResultHint();
   }
 
  private:
-  static void UpdateMark(BoardMark& m) {
-    Color c = m.board->scoreText->color;
-    for (size_t i = 0; i < m.mark->childCount(); ++i) {
-      Element* dot = m.mark->child(i);
-      dot->SetActive(static_cast<int>(i) < m.board->signCount);
-      dot->Get<Image>()->color = c;
+  static void ShowDots(Element& mark, int count, Color color) {
+    for (size_t i = 0; i < mark.childCount(); ++i) {
+      Element* dot = mark.child(i);
+      dot->SetActive(static_cast<int>(i) < count);
+      dot->Get<Image>()->color = color;
     }
   }
 
-  // Rows with fewer targets than boards show their boards centred.
-  static void CentreRow(Element& row) {
+  // The dots of the operation count, the target as large as its box allows, and a card that
+  // takes on the board's colour once it is solved.
+  static void UpdateBoard(BoardMark& m) {
+    const Tabela& t = *m.board;
+    Color c = t.scoreText->color;
+    for (Element* mark : m.marks) ShowDots(*mark, t.signCount, c);
+    t.scoreText->fontSize = FitFontSize(t.scoreText->text, kBoardW - 22, kFontTargetMax, true);
+    m.card->color = t.solved ? Mix(kSurface, c, 0.14f) : kSurface;
+  }
+
+  // The rows' boards, the buttons and the running result, laid out for the exam's counts.
+  void LayOutGame() {
+    const SlotPlaces places = PlaceSlots(static_cast<int>(game->usedNumbers.size()), static_cast<int>(game->usedSigns.size()));
+    for (size_t i = 0; i < layout.numberButtons.size(); ++i) {
+      MoveTo(layout.numberButtons[i], places.numbers[i]);
+      MoveTo(layout.numberDots[i], places.numbers[i]);
+    }
+    for (size_t i = 0; i < layout.signButtons.size(); ++i) {
+      MoveTo(layout.signButtons[i], places.signs[i]);
+      MoveTo(layout.signDots[i], places.signs[i]);
+    }
+    const float resultY = places.topRowY - kResultAboveButtons;
+    MoveTo(layout.result, {kScreenW / 2, resultY});
+    MoveTo(layout.resultUnderline, {kScreenW / 2, resultY + kResultUnderlineBelow});
+    MoveTo(layout.resultSign, {kResultSignX, resultY});
+    MoveTo(layout.resultHint, {kScreenW / 2, resultY});
+    LayOutBoards(resultY);
+  }
+
+  static std::vector<Element*> ShownChildren(const Element& e) {
     std::vector<Element*> shown;
-    for (size_t i = 0; i < row.childCount(); ++i)
-      if (row.child(i)->activeSelf()) shown.push_back(row.child(i));
-    const float step = kBoardW + kBoardGap;
-    for (size_t i = 0; i < shown.size(); ++i)
-      shown[i]->localPosition.x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * step;
+    for (size_t i = 0; i < e.childCount(); ++i)
+      if (e.child(i)->activeSelf()) shown.push_back(e.child(i));
+    return shown;
+  }
+
+  // The shown rows stand as one block between the header and the running result, their shown
+  // boards centred, all as large as the widest row and the number of rows allow. The block
+  // never reaches down to the card of the exam's end.
+  void LayOutBoards(float resultY) {
+    std::vector<Element*> rows;
+    size_t widest = 1;
+    for (Element* row : layout.rows)
+      if (row->activeSelf()) {
+        rows.push_back(row);
+        widest = std::max(widest, ShownChildren(*row).size());
+      }
+    if (rows.empty()) return;
+    const float n = static_cast<float>(rows.size()), areaH = kBoardsBottom - kBoardsTop;
+    const float fitW = (kScreenW - 2 * kBoardMargin + kBoardGap) / (static_cast<float>(widest) * (kBoardW + kBoardGap));
+    const float fitH = (areaH + kRowGap) / (n * (kBoardH + kRowGap));
+    const float scale = std::min({kMaxBoardScale, fitW, fitH});
+    const float step = (kBoardH + kRowGap) * scale, blockH = n * step - kRowGap * scale;
+    const float bottom = std::max(kBoardsBottom, resultY - kBoardsAboveResult);
+    const float blockTop = std::min(kBoardsTop + (bottom - kBoardsTop - blockH) / 2, kBoardsLowest - blockH);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      MoveTo(rows[r], {kScreenW / 2, blockTop + kBoardH * scale / 2 + step * static_cast<float>(r)});
+      std::vector<Element*> shown = ShownChildren(*rows[r]);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        float x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * (kBoardW + kBoardGap) * scale;
+        shown[i]->localPosition = {x, 0, 0};
+        shown[i]->localScale = {scale, scale, 1};
+      }
+    }
   }
 
   // Dimmed buttons get no copy: drawn twice, their translucent glyphs would look brighter.
@@ -141,32 +284,29 @@ class SceneDressing : public Behaviour {
     }
   }
 
-  // The shown rows stand as one block in the middle of the boards' area.
-  void CentreRowsVertically() {
-    std::vector<size_t> shown;
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r]->activeSelf()) shown.push_back(r);
-    if (shown.empty()) return;
-    const float step = kRowY[1] - kRowY[0], middle = (kRowY.front() + kRowY.back()) / 2;
-    const float top = middle - step * static_cast<float>(shown.size() - 1) / 2;
-    const float parentY = rows[0]->parent()->WorldPosition().y;
-    for (size_t k = 0; k < shown.size(); ++k) rows[shown[k]]->localPosition.y = top + step * static_cast<float>(k) - parentY;
+  static void Repeat(Echo& e) {
+    e.copy->SetActive(e.source->activeInHierarchy());
+    if (!e.copy->activeSelf()) return;
+    e.copy->localPosition = LocalPointIn(*e.copy->parent(), e.source->WorldPosition());
+    e.copy->localScale = e.scaleFrom->localScale;
+    e.copy->fx = e.source->fx;
+    const Label* from = e.source->Get<Label>();
+    Label* to = e.copy->Get<Label>();
+    to->text = from->text;
+    to->color = from->color;
+    to->fontSize = from->fontSize;
   }
 
-  static void Arrange(Slots& s) {
-    const size_t used = std::min(s.used->size(), s.buttons.size());
-    if (used == s.arrangedFor) return;
-    s.arrangedFor = used;
-    std::vector<int> order = s.placesByUse[used];
-    for (int p = 0; p < static_cast<int>(s.places.size()); ++p)
-      if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
-    for (size_t i = 0; i < s.buttons.size(); ++i) {
-      Vec2 at = s.places[static_cast<size_t>(order[i])];
-      for (Element* e : {s.buttons[i], s.dots[i]}) {
-        Vec3 base = e->parent()->WorldPosition();
-        e->localPosition = {at.x - base.x, at.y - base.y, 0};
-      }
-    }
+  static void UpdateSchoolName(SchoolName& n) {
+    const bool locked = n.button->school && !n.button->school->unlocked;
+    const Label* name = n.name->Get<Label>();
+    n.copy->element->SetActive(n.button->element->activeInHierarchy());
+    n.copy->text = name->text;
+    n.copy->color = Mix(name->color, kText, 0.35f);
+    n.lock->SetActive(locked);
+    const float x = n.x + (locked ? n.lockShift : 0);
+    n.name->localPosition.x = x - n.name->parent()->WorldPosition().x;
+    n.copy->element->localPosition.x = x - n.copy->element->parent()->WorldPosition().x;
   }
 
   // Hidden, the element waits transparent, so that the frame it is shown in does not flash it
@@ -176,6 +316,25 @@ class SceneDressing : public Behaviour {
     if (shown && !p.shown) FireTrigger(p.animated, kIn);
     if (!shown) p.animated->fx.alpha = 0;
     p.shown = shown;
+  }
+
+  // The hint panel names the target it sells a hint for.
+  void UpdateHintTarget() {
+    if (!hintTarget.value || !game->cheatTabela) return;
+    const Tabela& t = *game->cheatTabela;
+    hintTarget.value->text = t.scoreText->text;
+    hintTarget.value->color = t.scoreText->color;
+    hintTarget.value->fontSize = FitFontSize(t.scoreText->text, 130, 52, true);
+    ShowDots(*hintTarget.mark, t.signCount, t.scoreText->color);
+  }
+
+  // While an exam is played and nothing is chained, a quiet line says what to do.
+  void UpdateResultHint() {
+    const bool playing = std::any_of(layout.numberButtons.begin(), layout.numberButtons.end(),
+                                     [](Element* b) { return b->activeSelf(); });
+    const bool shown = playing && !layout.praise->activeSelf();
+    layout.resultHint->SetActive(shown);
+    layout.resultHint->fx.alpha = std::clamp(1 - 3 * layout.result->fx.alpha, 0.0f, 1.0f);
   }
 };
 
@@ -235,6 +394,32 @@ Element* Icon(Element* parent, const std::string& name, Vec2 centre, float size,
   return e;
 }
 
+// A solid play triangle: its outline drawn thick enough to fill it, with softly rounded corners.
+Element* PlayIcon(Element* parent, Vec2 centre, float size, Color color) {
+  return Icon(parent, "Icon", centre, size, Shape::IconPlay, color, size * 0.36f);
+}
+
+// A cap whose flat top is filled: rows of short strokes cover the diamond inside the outline,
+// so that nothing behind the cap shows through it. The rows follow the cap's colour.
+Element* FilledCap(Element* parent, Vec2 centre, float size, Color color, float thickness,
+                   std::vector<Image*>* fills) {
+  Element* cap = Icon(parent, "Cap", centre, size, Shape::IconCap, color, thickness);
+  Element* fill = Node(cap, "Fill", centre);
+  const float h = size / 2, halfHeight = 0.45f * h, midY = centre.y - 0.2f * h;
+  constexpr int kRows = 10;
+  const float rowH = 2 * halfHeight / kRows;
+  for (int k = 0; k < kRows; ++k) {
+    float dy = -halfHeight + rowH * (static_cast<float>(k) + 0.5f);
+    float half = std::max(0.5f, h * (1 - (std::fabs(dy) + rowH * 0.8f) / halfHeight));
+    Element* row = Icon(fill, "Row", {centre.x, midY + dy}, 2 * half, Shape::IconMinus, color, rowH * 1.6f);
+    fills->push_back(row->Get<Image>());
+  }
+  // A spine along the long axis reaches into the diamond's side corners.
+  Element* spine = Icon(fill, "Spine", {centre.x, midY}, 2 * (0.95f * h - rowH / 2), Shape::IconMinus, color, rowH);
+  fills->push_back(spine->Get<Image>());
+  return cap;
+}
+
 // A full-screen dimmed layer that takes every press aimed at what lies beneath it.
 Element* Backdrop(Element* parent, Color color = kBackdrop) {
   Element* e = Node(parent, "Backdrop", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
@@ -242,18 +427,24 @@ Element* Backdrop(Element* parent, Color color = kBackdrop) {
   return e;
 }
 
-// A pill button with a caption, optionally an icon on its left.
+// A pill button with a caption; with an icon, the icon and the caption stand centred together.
 Element* PillButton(Element* parent, const std::string& name, Vec2 centre, Vec2 size, Color face,
                     const std::string& caption, Color textColor, std::function<void()> action,
                     Shape icon = Shape::Rect) {
   Element* e = Node(parent, name, centre, size);
   PaintPill(e, face);
-  bool withIcon = icon != Shape::Rect;
-  float textX = centre.x + (withIcon ? 26 : 0);
-  float textW = size.x - (withIcon ? 120 : 48);
-  TextNode(e, "Caption", {textX, centre.y}, {textW, size.y}, caption,
-           FitFontSize(caption, textW, kFontButton, true), textColor, true);
-  if (withIcon) Icon(e, "Icon", {centre.x - size.x / 2 + 58, centre.y}, 44, icon, textColor, 6);
+  const bool withIcon = icon != Shape::Rect;
+  const float iconW = withIcon ? 44 : 0, gap = withIcon ? 18 : 0;
+  const float textW = size.x - 56 - iconW - gap;
+  const float font = FitFontSize(caption, textW, kFontButton, true);
+  // The estimate runs wide; the real caption is about a tenth narrower.
+  const float shownW = std::min(textW, EstimateTextWidth(caption, font, true) * 0.9f);
+  const float left = centre.x - (iconW + gap + shownW) / 2;
+  TextNode(e, "Caption", {left + iconW + gap + shownW / 2, centre.y}, {textW, size.y}, caption, font, textColor, true);
+  if (icon == Shape::IconPlay)
+    PlayIcon(e, {left + iconW / 2, centre.y}, iconW * 0.9f, textColor);
+  else if (withIcon)
+    Icon(e, "Icon", {left + iconW / 2, centre.y}, iconW, icon, textColor, 6);
   if (action) OnPress(e, std::move(action));
   return e;
 }
@@ -273,11 +464,13 @@ Element* Card(Element* parent, Vec2 centre, Vec2 size, Color color = kSurface) {
   return e;
 }
 
-// Where the first n slots stand when an exam uses n of them (indices into the slot places: the
-// numbers' top row 0..2 and bottom row 3..5, the signs' row 0..4), so that any count looks even.
-const std::vector<std::vector<int>> kNumberPlacesByUse{{}, {1}, {0, 2}, {0, 1, 2}, {0, 2, 3, 5}, {0, 1, 2, 3, 5},
-                                                       {0, 1, 2, 3, 4, 5}};
-const std::vector<std::vector<int>> kSignPlacesByUse{{}, {2}, {1, 3}, {1, 2, 3}, {0, 1, 3, 4}, {0, 1, 2, 3, 4}};
+// One dot per operation, from the left; the dressing shows as many as a board has.
+Element* OperationMark(Element* parent, Vec2 firstDot, float dot, float step) {
+  Element* mark = Node(parent, "OperationMark", firstDot, {});
+  for (int i = 0; i < kMaxSignCount; ++i)
+    Paint(Node(mark, "Dot", {firstDot.x + step * static_cast<float>(i), firstDot.y}, {dot, dot}), Shape::Circle, kText);
+  return mark;
+}
 
 const std::array<Shape, 4> kOperationIcons{Shape::IconPlus, Shape::IconMinus, Shape::IconMultiply, Shape::IconDivide};
 
@@ -292,6 +485,7 @@ class Builder {
     scene_.background = BuildBackground(root);
     BuildController(root);
     dressing_ = &root.AddChild("SceneDressing")->Add<SceneDressing>();
+    dressing_->game = gm_;
     BuildHud(root);
     BuildSplash(root);
     BuildMenu(root);
@@ -308,9 +502,9 @@ class Builder {
   void Control(const std::string& name, Element* e) { scene_.controls[name] = e; }
 
   // A pi balance label; every one of them is in piCounts.
-  Label& PiLabel(Element* parent, Vec2 centre, float width) {
+  Label& PiLabel(Element* parent, Vec2 centre, float width, float maximum = kFontPi) {
     Label& l = TextNode(parent, "PiCount", centre, {width, kPiPillH}, "0 " + gm().piChar,
-                        FitFontSize("99999 " + gm().piChar, width - 8, kFontPi, true), kGold, true);
+                        FitFontSize("99999 " + gm().piChar, width - 8, maximum, true), kGold, true);
     Animate(*l.element, {kHighlight});
     gm().piCounts.push_back(&l);
     return l;
@@ -356,6 +550,13 @@ class Builder {
     dressing_->pops.push_back({watched, animated, watched->activeSelf()});
   }
 
+  void FollowColour(const Color* from, Color* to, float lighten = 0, float alpha = -1) {
+    dressing_->tints.push_back({from, to, lighten, alpha});
+  }
+  void FollowColour(Image* from, const std::vector<Image*>& to, float lighten) {
+    for (Image* i : to) FollowColour(&from->color, &i->color, lighten);
+  }
+
   // ---- background ----
 
   Element* BuildBackground(Element& root) {
@@ -363,15 +564,16 @@ class Builder {
     Paint(bg, Shape::Rect, kBackground);
     Paint(Node(bg, "GlowTop", {620, 160}, {560, 560}), Shape::Circle, kBackgroundGlow);
     Paint(Node(bg, "GlowBottom", {90, 1120}, {640, 640}), Shape::Circle, kBackgroundGlow2);
-    // Faint operation marks scattered behind everything.
+    // Faint operation marks in the margins that no screen uses.
     const struct {
       Vec2 at;
       float size;
       Shape shape;
-    } marks[] = {{{650, 470}, 44, Shape::IconMultiply}, {{64, 760}, 48, Shape::IconDivide},
-                 {{670, 850}, 40, Shape::IconMinus},    {{620, 1236}, 40, Shape::IconPlus},
-                 {{96, 1240}, 36, Shape::IconMultiply}};
-    for (const auto& m : marks) Icon(bg, "Mark", m.at, m.size, m.shape, kSurfaceHigh.WithAlpha(0.5f), 7);
+    } marks[] = {{{38, 742}, 36, Shape::IconDivide},
+                 {{684, 776}, 34, Shape::IconMultiply},
+                 {{620, 1246}, 36, Shape::IconPlus},
+                 {{100, 1248}, 32, Shape::IconMultiply}};
+    for (const auto& m : marks) Icon(bg, "Mark", m.at, m.size, m.shape, kMark, 7);
     return bg;
   }
 
@@ -431,13 +633,13 @@ class Builder {
     const Vec2 offsets[] = {{-44, -44}, {44, -44}, {-44, 44}, {44, 44}};
     for (int i = 0; i < 4; ++i) {
       Element* icon = Icon(splash, "Operation", {mark.x + offsets[i].x, mark.y + offsets[i].y}, 50, kOperationIcons[i],
-                           kSignFaces[i], 9);
+                           Mix(kSignFaces[i], kText, 0.2f), 9);
       icon->Add<Animator>().clips[kIn] = Delayed(In(), 0.15f + 0.15f * static_cast<float>(i));
     }
 
     Label& logo = TextNode(splash, "Logo", {360, 690}, {660, 130}, "Sumtrail", kFontLogo, kText, true);
     logo.element->Add<Animator>().clips[kIn] = Delayed(Highlight(), 0.88f);
-    Label& tagline = TextNode(splash, "Tagline", {360, 790}, {620, 48}, "Trace the sum. Hit the target.",
+    Label& tagline = TextNode(splash, "Tagline", {360, 800}, {620, 48}, "Trace the sum. Hit the target.",
                               kFontTagline, kTextMuted);
     tagline.element->Add<Animator>().clips[kIn] = Delayed(Rise(), 1.1f);
     Element* line = Node(splash, "Underline", {360, 752}, {300, 6});
@@ -464,8 +666,11 @@ class Builder {
     Label& title = TextNode(menu, "SchoolName", {360, kMenuTitleY}, {660, 60}, "", MenuTitleFont(), kText, true);
     Animate(*title.element, {kHighlight});
     gm().schoolNameText = &title;
-    gm().schoolExamText =
-        &TextNode(menu, "SchoolExam", {360, kMenuCounterY}, {300, 50}, "", kFontHeadline - 8, kTextMuted, true);
+    Element* counter = Node(menu, "SchoolExamCard", {360, kMenuCounterY}, {176, 56});
+    PaintPill(counter, kSurface);
+    gm().schoolExamText = &TextNode(menu, "SchoolExam", {360, kMenuCounterY}, {160, 50}, "",
+                                    FitFontSize("99/99", 140, kFontHeadline - 12, true), kTextMuted, true);
+    dressing_->followers.push_back({gm().schoolExamText->element, counter});
 
     const char* stars[kChallengeButtons] = {"\xE2\x98\x85", "\xE2\x98\x85\xE2\x98\x85",
                                             "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"};
@@ -485,8 +690,10 @@ class Builder {
 
     Element* quiz = Node(menu, "DailyQuizBtn", {360, kDailyQuizY}, kDailyQuizSize);
     PaintPill(quiz, kSurfaceHigh);
-    TextNode(quiz, "Label", {390, kDailyQuizY}, {300, kDailyQuizSize.y}, "Daily Quiz", kFontButton, kText, true);
-    Icon(quiz, "Star", {360 - kDailyQuizSize.x / 2 + 60, kDailyQuizY}, 46, Shape::IconStar, kGold, 5);
+    const float quizTextW = EstimateTextWidth("Daily Quiz", kFontButton, true) * 0.9f, quizLeft = 360 - (46 + 18 + quizTextW) / 2;
+    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, kDailyQuizY}, {300, kDailyQuizSize.y}, "Daily Quiz",
+             kFontButton, kText, true);
+    Icon(quiz, "Star", {quizLeft + 23, kDailyQuizY}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
     gm().dailyQuizBtn = quiz;
   }
@@ -503,9 +710,12 @@ class Builder {
     const int rows = std::max(1, (count + kSchoolColumns - 1) / kSchoolColumns);
     const float cellH = std::min(260.0f, (kSchoolsBottom - kSchoolsTop) / static_cast<float>(rows));
     const float disc = std::min(kSchoolDisc, cellH - 84);
+    constexpr float kLock = 22, kLockGap = 8;
     float nameFont = kFontSchoolName;
-    for (auto& s : content_.schools) nameFont = std::min(nameFont, FitFontSize(s->sName, kSchoolCellW - 16, kFontSchoolName, true));
+    for (auto& s : content_.schools)
+      nameFont = std::min(nameFont, FitFontSize(s->sName, kSchoolCellW - 24 - kLock - kLockGap, kFontSchoolName, true));
 
+    std::vector<Element*> buttons;
     for (int i = 0; i < count; ++i) {
       const int row = i / kSchoolColumns, col = i % kSchoolColumns;
       const int inRow = std::min(kSchoolColumns, count - row * kSchoolColumns);
@@ -517,19 +727,32 @@ class Builder {
       Paint(b, Shape::Circle, kSurfaceHigh);
       Element* circle = Node(b, "Circle", {x, y}, {disc + 22, disc + 22});
       Paint(circle, Shape::Ring, kText, 6);
-      Element* cap = Icon(b, "Cap", {x, y - 4}, disc * 0.56f, Shape::IconCap, kText, 8);
+      std::vector<Image*> fills;
+      Element* cap = FilledCap(b, {x, y - 2}, disc * 0.58f, kText, 7, &fills);
+      FollowColour(cap->Get<Image>(), fills, 0);
       Animate(*cap, {kHighlight, kBlink});
-      TextNode(b, "Name", {x, y + disc / 2 + 34}, {kSchoolCellW - 16, 36}, "", nameFont, kText, true);
-      Element* lock = Node(b, "Lock", {x + disc * 0.34f, y + disc * 0.34f}, {46, 46});
-      Paint(lock, Shape::Circle, kSurface);
-      Icon(lock, "Icon", CentreOf(lock), 26, Shape::IconLock, kTextMuted, 4);
+      TextNode(b, "Name", {x, y + disc / 2 + 34}, {kSchoolCellW - 24, 36}, "", nameFont, kText, true);
 
       b->Add<AlphaGroup>();
       SchoolBtn& sb = b->Add<SchoolBtn>();
       sb.school = content_.schools[i];
       OnPress(b, [gm = gm_, i] { gm->ChangeSchool(i); });
       gm().schoolBtns.push_back(&sb);
-      dressing_->locks.push_back({&sb, lock});
+      buttons.push_back(b);
+    }
+
+    // Above the buttons: each name at full strength, with a lock before it while it is locked;
+    // the button itself stays dimmed as the menu sets it.
+    Element* names = Node(menu, "SchoolNames", {kScreenW / 2, kScreenH / 2}, {});
+    for (int i = 0; i < count; ++i) {
+      Element* name = buttons[static_cast<size_t>(i)]->child(2);
+      const Vec2 at = CentreOf(name);
+      Label& copy = TextNode(names, "Name", at, name->size, "", nameFont, kText, true);
+      const float textW = EstimateTextWidth(content_.schools[static_cast<size_t>(i)]->sName, nameFont, true) * 0.9f;
+      const float shift = (kLock + kLockGap) / 2;
+      Element* lock = Icon(names, "Lock", {at.x + shift - textW / 2 - kLockGap - kLock / 2, at.y - 1}, kLock,
+                           Shape::IconLock, kTextMuted, 4);
+      dressing_->schoolNames.push_back({gm().schoolBtns[static_cast<size_t>(i)], name, &copy, lock, at.x, shift});
     }
   }
 
@@ -545,6 +768,8 @@ class Builder {
     BuildResult(content);
     BuildSlots(content);
     BuildExamEnd(content);
+    // Inside the content, so that the graduation's shakes pulse it too.
+    BuildGraduation(content);
 
     Shake& shake = content->Add<Shake>();
     shake.camShake = AnimationCurve({{0, 0}, {0.08f, 1}, {0.2f, -0.6f}, {0.32f, 0.35f}, {0.42f, -0.15f}, {0.5f, 0}});
@@ -554,11 +779,20 @@ class Builder {
     gm().shake = &shake;
 
     BuildCheatPanel(game);
-    BuildGraduation(game);
 
     Element* block = Node(game, "Block", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
     Paint(block, Shape::Rect, {0, 0, 0, 0}).raycastTarget = true;
     gm().block = block;
+  }
+
+  // A pill of the header: a small caption over the value the game writes.
+  Label& HeaderPill(Element* parent, const std::string& name, const std::string& caption, float x, float w,
+                    const std::string& widest, Color color) {
+    Element* pill = Node(parent, name + "Card", {x, kHeaderY}, {w, kHeaderH});
+    PaintPill(pill, kSurface);
+    TextNode(pill, "Caption", {x, kHeaderY - 19}, {w - 24, 18}, caption, kFontCaption, kTextFaint, true);
+    return TextNode(pill, name, {x, kHeaderY + 9}, {w - 16, 40}, "", FitFontSize(widest, w - 28, kFontCounter, true),
+                    color, true);
   }
 
   void BuildGameHeader(Element* content) {
@@ -569,10 +803,7 @@ class Builder {
     Control("gameMenuBtn", menuBtn);
     PiPill(content, "gameStoreBtn");
 
-    Element* counter = Node(content, "CounterCard", {kCounterX, kHeaderY}, {kCounterW, kHeaderH});
-    PaintPill(counter, kSurface);
-    gm().examCounter = &TextNode(counter, "ExamCounter", {kCounterX, kHeaderY}, {kCounterW - 16, kHeaderH}, "",
-                                 FitFontSize("Challenge", kCounterW - 24, kFontCounter, true), kTextMuted, true);
+    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", kCounterX, kCounterW, "Challenge", kText);
 
     float titleFont = FitFontSize("Daily Quiz", kTitleW, kFontExamTitle, true);
     for (auto& s : content_.schools) {
@@ -582,10 +813,8 @@ class Builder {
     gm().examSchoolName =
         &TextNode(content, "ExamSchoolName", {360, kHeaderY}, {kTitleW, kHeaderH}, "", titleFont, kText, true);
 
-    Element* timer = Node(content, "TimerCard", {kTimerX, kHeaderY}, {kTimerW, kHeaderH});
-    PaintPill(timer, kSurface);
-    gm().timerText = &TextNode(timer, "TimerText", {kTimerX, kHeaderY}, {kTimerW - 16, kHeaderH}, "0:00",
-                               FitFontSize("10:59:59", kTimerW - 24, kFontCounter + 2, true), kText, true);
+    gm().timerText = &HeaderPill(content, "TimerText", "TIME", kTimerX, kTimerW, "10:59:59", kText);
+    gm().timerText->text = "0:00";
   }
 
   void BuildBoards(Element* content) {
@@ -599,47 +828,63 @@ class Builder {
         float x = 360 + (static_cast<float>(b) - (kBoardsPerRow - 1) / 2.0f) * step;
         BuildBoard(row, "Tabela" + std::to_string(b), {x, kRowY[r]});
       }
-      dressing_->rows.push_back(row);
+      dressing_->layout.rows.push_back(row);
     }
+    // The boards' texts that particles fly past, drawn again above them.
+    echoLayer_ = Node(content, "BoardTexts", {kScreenW / 2, kScreenH / 2}, {});
+    for (Element* row : dressing_->layout.rows)
+      for (size_t i = 0; i < row->childCount(); ++i) {
+        Tabela* t = row->child(i)->Get<Tabela>();
+        for (Label* l : {t->timeText, t->piCountText}) Echo(l->element, t->element);
+      }
+  }
+
+  void Echo(Element* source, Element* scaleFrom) {
+    const Label* l = source->Get<Label>();
+    Element* copy = Node(echoLayer_, source->name, CentreOf(source), source->size);
+    Write(copy, "", l->fontSize, l->color, l->bold, l->align);
+    copy->SetActive(false);
+    dressing_->echoes.push_back({source, copy, scaleFrom});
   }
 
   void BuildBoard(Element* row, const std::string& name, Vec2 c) {
     Element* board = Node(row, name, c, {kBoardW, kBoardH});
-    Paint(board, Shape::RoundedRect, kSurface);
+    Image& card = Paint(board, Shape::RoundedRect, kSurface);
+    card.cornerRadius = 24;
+    const float left = c.x - kBoardW / 2, top = c.y - kBoardH / 2;
 
-    // 0: the hint button in the top right corner.
-    Element* hint = Node(board, "FormulBtn", {c.x + kBoardW / 2 - 26, c.y - kBoardH / 2 + 26}, {48, 48});
+    // 0: the hint button, a chip in the top right corner clear of the target.
+    Element* hint = Node(board, "FormulBtn", {c.x + kBoardW / 2 - 30, top + 30}, {44, 44});
     hint->hitShape = HitShape::Circle;
     Paint(hint, Shape::Circle, kAccent);
-    TextNode(hint, "Label", CentreOf(hint), {48, 48}, "?", 28, kText, true);
-    // 1: the target, with a dot per operation above it.
-    Label& score = TextNode(board, "ScoreText", {c.x, c.y - 4}, {kBoardW - 12, 54}, "",
-                            FitFontSize("-2592", kBoardW - 20, kFontTarget, true), kText, true);
+    TextNode(hint, "Label", CentreOf(hint), {44, 44}, "?", 26, kText, true);
+    // 1: the target, with a dot per operation in the top left corner.
+    Label& score = TextNode(board, "ScoreText", {c.x, c.y + 6}, {kBoardW - 12, 70}, "",
+                            FitFontSize("-2592", kBoardW - 22, kFontTargetMax, true), kText, true);
     Animate(*score.element, {kBlink, kDefault});
-    Element* mark = Node(score.element, "OperationMark", {c.x - kBoardW / 2 + 22, c.y - kBoardH / 2 + 22}, {});
-    for (int i = 0; i < kMaxSignCount; ++i)
-      Paint(Node(mark, "Dot", {c.x - kBoardW / 2 + 20 + 14 * static_cast<float>(i), c.y - kBoardH / 2 + 22}, {9, 9}),
-            Shape::Circle, kText);
+    Element* openMark = OperationMark(score.element, {left + 20, top + 20}, 10, 15);
     // 2: the underline of an open target.
-    PaintPill(Node(board, "Underline", {c.x, c.y + 28}, {108, 6}), kText);
+    PaintPill(Node(board, "Underline", {c.x, c.y + 43}, {96, 6}), kText);
     // 3: the partial formula of bought hints.
-    TextNode(board, "FormulText", {c.x, c.y + 53}, {kBoardW - 12, 28}, "", kFontFormula, kTextMuted, true);
-    // 4: the solved ring, drawn in.
+    TextNode(board, "FormulText", {c.x, c.y + 60}, {kBoardW - 12, 24}, "", kFontFormula - 2, kTextMuted, true);
+    // 4: the solved ring, drawn in, keeping the board's operation mark.
     Element* ring = Node(board, "Circle", c, {kRingDiameter, kRingDiameter});
-    Paint(ring, Shape::Ring, kText, 8);
+    Paint(ring, Shape::Ring, kText, 9);
     Animate(*ring, {kLineIn});
+    Element* solvedMark = OperationMark(ring, {left + 20, top + 20}, 10, 15);
     // 5: the solve time; 6: the reward shown briefly at the solve.
     Label& time = TextNode(board, "TimeText", c, {kRingDiameter - 12, 40}, "",
-                           FitFontSize("1:15:00", kRingDiameter - 20, kFontBoardTime, true), kText, true);
+                           FitFontSize("1:15:00", kRingDiameter - 24, kFontBoardTime, true), kText, true);
     Animate(*time.element, {kHighlight});
-    Label& pi = TextNode(board, "PiCountText", c, {kRingDiameter - 12, 44}, "", 32, kGold, true);
+    Label& pi = TextNode(board, "PiCountText", c, {kRingDiameter - 12, 44}, "",
+                         FitFontSize("+12\xCF\x80", kRingDiameter - 24, 34, true), kGold, true);
     Animate(*pi.element, {kHighlight});
     // 7: sparks of the winning chain's numbers (number n at index n − 1) around the ring.
     Element* numbers = Node(board, "NumberParticles", c, {});
     for (int n = 1; n <= 9; ++n) {
       float angle = 6.2831853f * static_cast<float>(n - 1) / 9;
-      Element* e = Node(numbers, "Number" + std::to_string(n), {c.x + 48 * std::sin(angle), c.y - 48 * std::cos(angle)});
-      Sparks(*e, kText, 5, 55, 6);
+      Element* e = Node(numbers, "Number" + std::to_string(n), {c.x + 58 * std::sin(angle), c.y - 58 * std::cos(angle)});
+      Sparks(*e, kText, 5, 55, 7);
     }
     numbers->Add<NumberParticles>().Awake();
     // 8: sparks of its operations (by code) in the corners, and one for every solve.
@@ -647,15 +892,15 @@ class Builder {
     const Vec2 corners[] = {{-60, -52}, {60, -52}, {-60, 52}, {60, 52}};
     for (int s = 0; s < 4; ++s) {
       Element* e = Node(signs, "Sign" + std::to_string(s), {c.x + corners[s].x, c.y + corners[s].y});
-      Sparks(*e, kSignFaces[s], 4, 45, 6).material.color = kSignFaces[s];
+      Sparks(*e, kSignFaces[s], 4, 45, 7).material.color = Mix(kSignFaces[s], kText, 0.3f);
     }
-    Sparks(*Node(signs, "Solved", c), kGold, 6, 70, 5).material.color = kGold;
+    Sparks(*Node(signs, "Solved", c), kGold, 6, 80, 6).material.color = kGold;
     signs->Add<SignParticles>().Awake();
 
     Tabela& tabela = board->Add<Tabela>();
     tabela.Awake();
     OnPress(hint, [gm = gm_, &tabela] { gm->CheatBtnClicked(&tabela); });
-    dressing_->marks.push_back({&tabela, mark});
+    dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}});
   }
 
   static ParticleEmitter& Sparks(Element& e, Color color, float rate, float speed, float size) {
@@ -670,12 +915,16 @@ class Builder {
   }
 
   void BuildResult(Element* content) {
-    Element* underline = Node(content, "ResultUnderline", {360, kResultUnderlineY}, {300, 8});
+    Element* underline = Node(content, "ResultUnderline", {360, kResultY + kResultUnderlineBelow}, {300, 8});
     gm().resultUnderline = &PaintPill(underline, kResultText);
     Animate(*underline, {kLineIn, kLineOut});
     underline->fx.alpha = 0;
 
-    Label& result = TextNode(content, "ResultText", {360, kResultY}, {400, 84}, "", kFontResult, kResultText, true);
+    Label& hint = TextNode(content, "ResultHint", {360, kResultY}, {600, 40}, "Join numbers and signs to hit a target",
+                           kFontSmall + 2, kTextFaint);
+    hint.element->SetActive(false);
+
+    Label& result = TextNode(content, "ResultText", {360, kResultY}, {400, 92}, "", kFontResult, kResultText, true);
     Animate(*result.element, {kBlink, kHighlight, kDisapare});
     result.element->fx.alpha = 0;
     gm().resultText = &result;
@@ -688,50 +937,53 @@ class Builder {
     Animate(*sign, {kHighlight, kDisapare});
     sign->fx.alpha = 0;
     gm().resultSign = sign;
-  }
 
-  std::vector<Vec2> NumberSlotPositions() const {
-    std::vector<Vec2> at;
-    for (float y : {kNumberRowTopY, kNumberRowBottomY})
-      for (float x : kNumberColumnsX) at.push_back({x, y});
-    assert(static_cast<int>(at.size()) == kNumberSlots);
-    return at;
+    auto& layout = dressing_->layout;
+    layout.result = result.element;
+    layout.resultUnderline = underline;
+    layout.resultSign = sign;
+    layout.resultHint = hint.element;
   }
 
   void BuildSlots(Element* content) {
-    const std::vector<Vec2> numberAt = NumberSlotPositions();
+    const SlotPlaces at = PlaceSlots(0, 0);
     Element* dots = Node(content, "Dots", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
     gm().dotsAnimation = &Animate(*dots, {kIn, kDefault});
-    for (int i = 0; i < kNumberSlots; ++i)
-      gm().numberDots.push_back(Dot(dots, "NumberDot" + std::to_string(i), numberAt[i]));
-    for (int i = 0; i < kSignSlots; ++i)
-      gm().signDots.push_back(Dot(dots, "SignDot" + std::to_string(i), {kSignColumnsX[i], kSignRowY}));
+    for (int i = 0; i < kNumberSlots; ++i) gm().numberDots.push_back(Dot(dots, "NumberDot" + std::to_string(i), at.numbers[i], kNumberDiameter));
+    for (int i = 0; i < kSignSlots; ++i) gm().signDots.push_back(Dot(dots, "SignDot" + std::to_string(i), at.signs[i], kSignDiameter));
 
     // Signs first in drawing order: a number's digit then stays above the line ends.
     for (int i = 0; i < kSignSlots; ++i) {
-      Element* e = SlotButton(content, "SignBtn" + std::to_string(i), {kSignColumnsX[i], kSignRowY}, kSignDiameter);
-      for (int op = 0; op < 4; ++op)
-        Icon(e, "Icon" + std::to_string(op), {kSignColumnsX[i], kSignRowY}, 46, kOperationIcons[op], kText, 9);
+      const Vec2 c = at.signs[i];
+      Element* e = SlotButton(content, "SignBtn" + std::to_string(i), c, kSignDiameter);
+      for (int op = 0; op < 4; ++op) Icon(e, "Icon" + std::to_string(op), c, 48, kOperationIcons[op], kText, 11);
       // ConnectLine finds a label on every button; a sign's stays empty, after its icons.
-      TextNode(e, "Label", {kSignColumnsX[i], kSignRowY}, {kSignDiameter, kSignDiameter}, "", kFontNumber, kText, true);
+      TextNode(e, "Label", c, {kSignDiameter, kSignDiameter}, "", kFontNumber, kText, true);
+      Rim(e, c, kSignDiameter);
       gm().signBtns.push_back(Connect(e, false));
     }
     for (int i = 0; i < kNumberSlots; ++i) {
-      Element* e = SlotButton(content, "NumberBtn" + std::to_string(i), numberAt[i], kNumberDiameter);
-      TextNode(e, "NumberText", numberAt[i], {kNumberDiameter, kNumberDiameter}, "", kFontNumber, kText, true);
+      const Vec2 c = at.numbers[i];
+      Element* e = SlotButton(content, "NumberBtn" + std::to_string(i), c, kNumberDiameter);
+      TextNode(e, "NumberText", c, {kNumberDiameter, kNumberDiameter}, "", kFontNumber, kText, true);
+      Rim(e, c, kNumberDiameter);
       gm().numberBtns.push_back(Connect(e, true));
     }
 
-    assert(kNumberPlacesByUse.size() == kNumberSlots + 1 && kSignPlacesByUse.size() == kSignSlots + 1);
-    SceneDressing::Slots numbers{Elements(gm().numberBtns), gm().numberDots, numberAt, kNumberPlacesByUse, &gm().usedNumbers};
-    std::vector<Vec2> signAt;
-    for (float x : kSignColumnsX) signAt.push_back({x, kSignRowY});
-    SceneDressing::Slots signs{Elements(gm().signBtns), gm().signDots, signAt, kSignPlacesByUse, &gm().usedSigns};
-    dressing_->slots = {numbers, signs};
+    auto& layout = dressing_->layout;
+    layout.numberButtons = Elements(gm().numberBtns);
+    layout.signButtons = Elements(gm().signBtns);
+    layout.numberDots = gm().numberDots;
+    layout.signDots = gm().signDots;
 
     Element* layer = Node(content, "ChainGlyphs", {kScreenW / 2, kScreenH / 2}, {});
     for (auto* group : {&gm().signBtns, &gm().numberBtns})
       for (::ConnectLine* c : *group) dressing_->glyphs.push_back(CopyGlyphs(layer, c->element));
+  }
+
+  // A faint light edge that lifts a button off the background whatever its face.
+  static void Rim(Element* button, Vec2 c, float diameter) {
+    Paint(Node(button, "Rim", c, {diameter, diameter}), Shape::Ring, Color{1, 1, 1, 0.14f}, 3);
   }
 
   // An input-free copy of the button's icon images and labels.
@@ -754,9 +1006,11 @@ class Builder {
     return out;
   }
 
-  Element* Dot(Element* parent, const std::string& name, Vec2 at) {
-    Element* e = Node(parent, name, at, {kDotDiameter, kDotDiameter});
-    Paint(e, Shape::Circle, kDot);
+  // A slot's dot is the socket a button grows out of: a thin ring just inside the button's edge.
+  Element* Dot(Element* parent, const std::string& name, Vec2 at, float buttonDiameter) {
+    const float d = buttonDiameter - 2 * kSocketInset;
+    Element* e = Node(parent, name, at, {d, d});
+    Paint(e, Shape::Ring, kDot, 4);
     return e;
   }
 
@@ -781,17 +1035,27 @@ class Builder {
   }
 
   void BuildExamEnd(Element* content) {
-    Label& praise = TextNode(content, "Temenni", {360, kPraiseY}, {640, 84}, "",
-                             FitFontSize("WONDERFUL", 620, kFontPraise, true), kGold, true);
+    // A card gathers the exam's result in the buttons' place while the praise is shown.
+    Element* card = Node(content, "EndCard", kEndCardPos, kEndCardSize);
+    Paint(card, Shape::RoundedRect, kSurface).cornerRadius = 36;
+    card->SetActive(false);
+
+    Label& praise = TextNode(content, "Temenni", {360, kPraiseY}, {600, 84}, "",
+                             FitFontSize("WONDERFUL", 580, kFontPraise, true), kGold, true);
     gm().temenni = praise.element;
     Pops(praise.element);
+    dressing_->followers.push_back({praise.element, card});
+    Pops(card);
+    dressing_->layout.praise = praise.element;
 
     Element* grade = Node(content, "Derece", kGradePos, {kGradeRing, kGradeRing});
     TextNode(grade, "Grade", kGradePos, {kGradeRing - 24, 80}, "", kFontGrade, kText, true);
     Element* gradeRing = Node(grade, "Ring", kGradePos, {kGradeRing, kGradeRing});
-    Paint(gradeRing, Shape::Ring, kAccent, 8);
+    Paint(gradeRing, Shape::Ring, kAccent, 9);
     gradeRing->rotationZ = 180;
     Animate(*gradeRing, {kLineIn});
+    TextNode(grade, "Caption", {kGradePos.x, kGradePos.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
+             kTextMuted, true);
     gm().derece = grade;
     Pops(grade);
 
@@ -801,7 +1065,8 @@ class Builder {
     Element* bar = Node(finish, "Line", {kFinishPos.x, kFinishPos.y + 44}, {200, 6});
     PaintPill(bar, kAccent);
     Animate(*bar, {kLineIn});
-    TextNode(finish, "Caption", {kFinishPos.x, kFinishPos.y - 54}, {kFinishW, 30}, "TIME", kFontSmall, kTextMuted, true);
+    TextNode(finish, "Caption", {kFinishPos.x, kFinishPos.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
+             kTextMuted, true);
     gm().finishTime = finish;
     Pops(finish);
 
@@ -815,7 +1080,10 @@ class Builder {
     Element* e = Node(parent, name, at, {kNextBtnDiameter, kNextBtnDiameter});
     e->hitShape = HitShape::Circle;
     Paint(e, Shape::Circle, face);
-    Icon(e, "Icon", {at.x + (icon == Shape::IconPlay ? 6 : 0), at.y}, 58, icon, kText, 8);
+    if (icon == Shape::IconPlay)
+      PlayIcon(e, {at.x + 3, at.y}, 52, kText);
+    else
+      Icon(e, "Icon", at, 54, icon, kText, 8);
     Element* ring = Node(e, "Ring", at, {kNextBtnDiameter + 26, kNextBtnDiameter + 26});
     Paint(ring, Shape::Ring, face.WithAlpha(0.55f), 6);
     Animate(*ring, {kLineIn});
@@ -831,24 +1099,35 @@ class Builder {
     Element* card = Card(panel, c, kHintPanelSize);
     Pops(panel, card);
     const float top = c.y - kHintPanelSize.y / 2;
-    TextNode(card, "Title", {c.x, top + 70}, {400, 60}, "HINT", kFontHeadline, kText, true);
-    TextNode(card, "Caption", {c.x, top + 130}, {520, 36}, "Reveal how this target begins", kFontBody - 2, kTextMuted);
+    TextNode(card, "Title", {c.x, top + 64}, {400, 60}, "HINT", kFontHeadline, kText, true);
+
+    // The target the hint is for, as a small copy of its board.
+    Element* target = Node(card, "Target", {c.x, top + 168}, {176, 104});
+    Paint(target, Shape::RoundedRect, kSurfaceHigh).cornerRadius = 22;
+    dressing_->hintTarget.value = &TextNode(target, "Value", {c.x, top + 172}, {160, 70}, "", 52, kText, true);
+    dressing_->hintTarget.mark = OperationMark(target, {c.x - 88 + 18, top + 168 - 52 + 16}, 9, 14);
+    TextNode(card, "Caption", {c.x, top + 260}, {520, 36}, "Reveal how this target begins", kFontBody - 2, kTextMuted);
 
     // Before the first hint the formula's place shows a question mark in a ring.
-    Element* unknown = Node(card, "Unknown", {c.x, top + 240}, {112, 112});
+    const Vec2 formulaAt{c.x, top + 360};
+    Element* unknown = Node(card, "Unknown", formulaAt, {104, 104});
     Paint(unknown, Shape::Ring, kSurfaceLine, 6);
-    TextNode(unknown, "Mark", CentreOf(unknown), {112, 112}, "?", 64, kAccent, true);
-    Label& formul = TextNode(card, "CheatFormul", {c.x, top + 240}, {520, 90}, "",
-                             FitFontSize("9X9X9X9...", 500, 64, true), kGold, true);
+    TextNode(unknown, "Mark", formulaAt, {104, 104}, "?", 60, kAccent, true);
+    Label& formul = TextNode(card, "CheatFormul", formulaAt, {520, 90}, "", FitFontSize("9X9X9X9...", 500, 64, true),
+                             kGold, true);
     Animate(*formul.element, {kHighlight});
     gm().cheatFormul = &formul;
-    dressing_->placeholders.push_back({unknown, formul.element});
+    dressing_->placeholders.push_back({unknown, {formul.element}});
 
-    const Vec2 pillAt{c.x, top + kHintPanelSize.y - 100};
+    const Vec2 pillAt{c.x, top + kHintPanelSize.y - 96};
+    Label& allUsed = TextNode(card, "AllHintsUsed", pillAt, {520, 80},
+                              "Every hint for this target is shown.\nThe rest is yours to find.", kFontBody - 4,
+                              kTextMuted);
     gm().videoBtn = PillButton(card, "VideoBtn", pillAt, kPanelPill, kPositive, "WATCH A VIDEO", kText,
                                [gm = gm_] { gm->GetVideoCheat(); }, Shape::IconVideo);
     gm().videoNotReadyBtn = PricedButton(card, "VideoNotReadyBtn", pillAt, "HALF PRICE", [gm = gm_] { gm->GetPiCheat(); });
     gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, "BUY HINT", [gm = gm_] { gm->GetPiCheat(); });
+    dressing_->placeholders.push_back({allUsed.element, {gm().videoBtn, gm().videoNotReadyBtn, gm().piCribBtn}});
 
     Element* close = CloseButton(card, "cheatCloseBtn", {c.x + kHintPanelSize.x / 2 - 60, top + 60},
                                  [gm = gm_] { gm->OpenCloseCheatPanel(); });
@@ -875,27 +1154,35 @@ class Builder {
     return e;
   }
 
-  void BuildGraduation(Element* game) {
-    Element* text = Node(game, "GraduateText", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
-    Backdrop(text, kBackground.WithAlpha(0.92f));
-    Element* words = Node(text, "Words", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
-    TextNode(words, "Headline", {360, 300}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
-    TextNode(words, "Caption", {360, 372}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
-    Element* btn = PillButton(words, "GraduateBtn", {360, 1080}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
-    Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
-    press.interactable = false;
-    gm().graduateBtn = &press;
-    gm().graduateText = text;
-    Pops(text, words);
+  // Over the whole game screen, on an opaque layer: the headline, the school's cap on a medal
+  // with its confetti bursting from behind the cap, the school's name and the way back to the
+  // menu. The parts that the game shows one by one are children of graduateText.
+  void BuildGraduation(Element* content) {
+    Element* text = Node(content, "GraduateText", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    Backdrop(text, kBackground);
+    const Vec2 medalAt{360, 570};
+    // A soft halo in the school's colour: a few faint discs stacked.
+    std::vector<Image*> glow;
+    for (float d : {520.0f, 440.0f, 370.0f}) glow.push_back(&Paint(Node(text, "Glow", medalAt, {d, d}), Shape::Circle, kText));
+    Element* medal = Node(text, "Medal", medalAt, {300, 300});
+    Paint(medal, Shape::Circle, kSurface);
+    Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
+    Pops(text, medal);
 
-    Element* particle = Node(game, "GraduateParticle", {360, 540}, {});
-    ParticleEmitter& p = Sparks(*particle, kGold, 80, 380, 14);
-    p.lifetime = 1.3f;
-    p.material.color = kGold;
+    Element* particle = Node(text, "GraduateParticle", medalAt, {});
+    ParticleEmitter& confetti = Sparks(*particle, kGold, 70, 210, 20);
+    confetti.lifetime = 1.3f;
+    FollowColour(&confetti.startColor, &confetti.material.color, 0.35f);
+    ParticleEmitter& gold = Sparks(*Node(particle, "Gold", medalAt), kGold, 40, 190, 16);
+    gold.lifetime = 1.2f;
     gm().graduateParticle = particle;
 
-    Element* cap = Icon(game, "GraduateCap", {360, 600}, 240, Shape::IconCap, kText, 16);
+    std::vector<Image*> fills;
+    Element* cap = FilledCap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14, &fills);
     gm().graduateCap = cap->Get<Image>();
+    FollowColour(gm().graduateCap, fills, 0);
+    for (Image* g : glow) FollowColour(&gm().graduateCap->color, &g->color, 0, 0.045f);
+    FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
     Pops(cap);
 
     float nameFont = 52;
@@ -903,8 +1190,18 @@ class Builder {
       nameFont = std::min(nameFont, FitFontSize(s->sName, 640, 52, true));
       nameFont = std::min(nameFont, FitFontSize(s->sNameSchoolTag, 640, 52, true));
     }
-    gm().graduateSname = &TextNode(game, "GraduateSname", {360, 820}, {660, 150}, "", nameFont, kText, true);
+    gm().graduateSname = &TextNode(text, "GraduateSname", {360, 856}, {660, 150}, "", nameFont, kText, true);
     Pops(gm().graduateSname->element);
+
+    Element* words = Node(text, "Words", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    TextNode(words, "Headline", {360, 232}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
+    TextNode(words, "Caption", {360, 304}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
+    Element* btn = PillButton(words, "GraduateBtn", {360, 1090}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
+    Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
+    press.interactable = false;
+    gm().graduateBtn = &press;
+    gm().graduateText = text;
+    Pops(text, words);
   }
 
   // ---- store panel: above both screens, so a hint can send the player here ----
@@ -916,9 +1213,13 @@ class Builder {
     Element* card = Card(store, c, kStorePanelSize);
     Pops(store, card);
     const float top = c.y - kStorePanelSize.y / 2;
-    TextNode(card, "Title", {c.x, top + 70}, {400, 60}, "STORE", kFontHeadline, kText, true);
-    Icon(card, "Pi", {c.x, top + 170}, 80, Shape::IconPi, kGold, 12);
-    PiLabel(card, {c.x, top + 255}, 400).fontSize = 52;  // room for far more digits than a balance reaches
+    TextNode(card, "Title", {c.x, top + 64}, {400, 60}, "STORE", kFontHeadline, kText, true);
+    TextNode(card, "Caption", {c.x, top + 150}, {400, 30}, "YOUR BALANCE", kFontCaption + 3, kTextMuted, true);
+    Element* balance = Node(card, "Balance", {c.x, top + 222}, {380, 104});
+    PaintPill(balance, kSurfaceHigh);
+    PiLabel(balance, {c.x, top + 222}, 340, 56);  // room for far more digits than a balance reaches
+    TextNode(card, "Offer", {c.x, top + 318}, {520, 34}, "Watch a short video to earn \xCF\x80", kFontBody - 4,
+             kTextMuted);
     const Vec2 offerAt{c.x, top + kStorePanelSize.y - 100};
     // Drawn under the offer, so it shows exactly when no video is ready.
     TextNode(card, "NoVideo", offerAt, {520, 80}, "No video right now.\nSolve boards to earn \xCF\x80.",
@@ -964,7 +1265,7 @@ class Builder {
     const Vec2 c{360, 640};
     Element* card = Card(panel, c, kExitPanelSize);
     Pops(panel, card);
-    TextNode(card, "Question", {c.x, c.y - 90}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);
+    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);
     const Vec2 pill{220, kPillHeight};
     Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, "NO", kText,
                              [&exit] { exit.ExitNO(); });
@@ -983,6 +1284,7 @@ class Builder {
   Scene scene_;
   GamePlayManager* gm_ = nullptr;
   SceneDressing* dressing_ = nullptr;
+  Element* echoLayer_ = nullptr;
 };
 
 }  // namespace

@@ -21,44 +21,48 @@ inline constexpr Color kBackgroundGlow2 = Hex(0x2A1E4A, 0.25f);
 inline constexpr Color kSurface = Hex(0x181C34);
 inline constexpr Color kSurfaceHigh = Hex(0x232849);
 inline constexpr Color kSurfaceLine = Hex(0x2E3560);
-inline constexpr Color kBackdrop = Hex(0x05060E, 0.78f);
+inline constexpr Color kBackdrop = Hex(0x05060E, 0.8f);
 inline constexpr Color kText = Hex(0xEEF0FA);
-inline constexpr Color kTextMuted = Hex(0x8C92BA);
+inline constexpr Color kTextMuted = Hex(0xA3A9CC);   // readable on every surface
+inline constexpr Color kTextFaint = Hex(0x6F76A3);   // captions that stay in the background
 inline constexpr Color kAccent = Hex(0x7C6CFF);      // primary controls
-inline constexpr Color kPositive = Hex(0x2FCB8F);    // next exam, yes
-inline constexpr Color kWarning = Hex(0xFF6B6B);     // quit
+inline constexpr Color kPositive = Hex(0x22B07D);    // next exam, watch a video
+inline constexpr Color kWarning = Hex(0xCF3A48);     // quit: deep enough for white text
 inline constexpr Color kGold = Hex(0xFFC94D);        // pi, praise
-inline constexpr Color kDot = Hex(0x353C68);
+inline constexpr Color kDot = Hex(0x3A4270);
+inline constexpr Color kMark = Hex(0x232849, 0.7f);  // the faint operation marks of the background
 
 // Chain colours (controller scene fields).
 inline constexpr Color kResultText = kText;
 inline constexpr Color kLine = Hex(0xFF5E8A);         // the chain's line and chosen faces
-inline constexpr Color kNumberFace = Hex(0x2B3160);   // a free number button
-// A free sign button's face by operation: plus, minus, multiply, divide.
-inline constexpr std::array<Color, 4> kSignFaces{Hex(0x1FA99A), Hex(0xE07B35), Hex(0x3F7FE8), Hex(0xA35CE6)};
+inline constexpr Color kNumberFace = Hex(0x2E3566);   // a free number button
+// A free sign button's face by operation: plus, minus, multiply, divide. Saturated and dark
+// enough that the white icon stands out even while the button waits dimmed.
+inline constexpr std::array<Color, 4> kSignFaces{Hex(0x0F9E8A), Hex(0xE2680F), Hex(0x2F6FEA), Hex(0x9446E0)};
 // A board's colour by its operation count − 1: sky, green, amber, lavender.
 inline constexpr std::array<Color, kMaxSignCount> kIslemColors{Hex(0x5CCFFF), Hex(0x7EE07A), Hex(0xFFC24B),
                                                                Hex(0xD39BFF)};
 // Sound and music toggle text: entry 0 off, entry 1 on.
-inline constexpr std::array<Color, 2> kToggleColors{Hex(0x4A5078), kText};
+inline constexpr std::array<Color, 2> kToggleColors{Hex(0x5A6190), kText};
 
 // ---- type scale (logical pixels) ----
 inline constexpr float kFontLogo = 104;
 inline constexpr float kFontTagline = 32;
-inline constexpr float kFontResult = 88;
-inline constexpr float kFontTarget = 44;
-inline constexpr float kFontNumber = 60;
+inline constexpr float kFontResult = 96;
+inline constexpr float kFontTargetMax = 58;  // a board's target at its base size; long targets shrink
+inline constexpr float kFontNumber = 54;
 inline constexpr float kFontPraise = 64;
-inline constexpr float kFontGrade = 64;
+inline constexpr float kFontGrade = 60;
 inline constexpr float kFontFinish = 48;
 inline constexpr float kFontMenuTitle = 44;
 inline constexpr float kFontHeadline = 44;
 inline constexpr float kFontButton = 36;
 inline constexpr float kFontBody = 28;
 inline constexpr float kFontSmall = 22;
+inline constexpr float kFontCaption = 15;  // the small capitals above a value
 inline constexpr float kFontExamTitle = 26;
-inline constexpr float kFontCounter = 28;
-inline constexpr float kFontBoardTime = 28;
+inline constexpr float kFontCounter = 26;
+inline constexpr float kFontBoardTime = 30;
 inline constexpr float kFontFormula = 22;
 inline constexpr float kFontPi = 30;
 inline constexpr float kFontSchoolName = 24;
@@ -87,27 +91,41 @@ inline constexpr float kCounterX = 92, kCounterW = 152;
 inline constexpr float kTitleW = 372;
 inline constexpr float kTimerX = 628, kTimerW = 152;
 
-inline constexpr float kBoardW = 162, kBoardH = 148, kBoardGap = 10;
-inline constexpr std::array<float, kBoardRows> kRowY{292, 456, 620};
+// Boards at their base size, the size of the fullest exam (three rows of four); sparser exams
+// show them larger, up to kMaxBoardScale, within the boards' area.
+inline constexpr float kBoardW = 164, kBoardH = 148, kBoardGap = 10, kRowGap = 12;
+inline constexpr float kBoardsTop = 218, kBoardsBottom = 692, kBoardMargin = 17;
+inline constexpr float kBoardsLowest = 712;       // the end card starts below
+inline constexpr float kBoardsAboveResult = 84;   // room between the boards and a result above short rows
+inline constexpr float kMaxBoardScale = 1.7f;
+inline constexpr std::array<float, kBoardRows> kRowY{295, 455, 615};
 inline constexpr float kRingDiameter = 124;
 
-inline constexpr float kResultY = 738;
-inline constexpr float kResultUnderlineY = 794;
-inline constexpr float kResultSignX = 604;
-
+// Buttons: an exam of more than three numbers has a number row above and below the signs; one
+// of at most three numbers has a single number row above the signs.
 inline constexpr float kNumberDiameter = 118;  // touch target of a number button
 inline constexpr float kSignDiameter = 112;    // touch target of a sign button
 inline constexpr float kNumberRowTopY = 892, kSignRowY = 1022, kNumberRowBottomY = 1152;
+inline constexpr float kShortNumberRowY = 1022, kShortSignRowY = 1152;
 inline constexpr std::array<float, 3> kNumberColumnsX{180, 360, 540};
 inline constexpr std::array<float, kSignSlots> kSignColumnsX{96, 228, 360, 492, 624};
-inline constexpr float kDotDiameter = 18;
+inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this far inside its button
 
-inline constexpr float kPraiseY = 880;
-inline constexpr Vec2 kGradePos{212, 1020};
-inline constexpr float kGradeRing = 150;
-inline constexpr Vec2 kFinishPos{494, 1020};
+// The running result stands this far above the top button row.
+inline constexpr float kResultAboveButtons = 137;
+inline constexpr float kResultY = kNumberRowTopY - kResultAboveButtons;
+inline constexpr float kResultUnderlineBelow = 58;
+inline constexpr float kResultSignX = 604;
+
+// The card of the exam's end, over the place of the buttons.
+inline constexpr Vec2 kEndCardPos{360, 968};
+inline constexpr Vec2 kEndCardSize{600, 470};
+inline constexpr float kPraiseY = 800;
+inline constexpr Vec2 kGradePos{222, 946};
+inline constexpr float kGradeRing = 140;
+inline constexpr Vec2 kFinishPos{492, 958};
 inline constexpr float kFinishW = 300;
-inline constexpr float kNextBtnY = 1162;
+inline constexpr float kNextBtnY = 1112;
 inline constexpr float kNextBtnDiameter = 124;
 
 // ---- menu ----
@@ -125,8 +143,8 @@ inline constexpr float kDailyQuizY = 1156;
 inline constexpr Vec2 kDailyQuizSize{440, 100};
 
 // ---- panels ----
-inline constexpr Vec2 kHintPanelSize{600, 520};
-inline constexpr Vec2 kStorePanelSize{600, 500};
+inline constexpr Vec2 kHintPanelSize{600, 620};
+inline constexpr Vec2 kStorePanelSize{600, 560};
 inline constexpr Vec2 kExitPanelSize{560, 380};
 inline constexpr Vec2 kPanelPill{460, kPillHeight};
 

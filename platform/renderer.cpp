@@ -22,6 +22,32 @@ Color Tinted(Color c, const DrawState& s) {
   return out;
 }
 
+// A filled triangle with slightly rounded corners: its sides pulled in by the corner radius and
+// stroked twice that wide make the rounded rim, and a disc at the incentre fills the rest.
+void FillRoundedTriangle(Painter& p, Vec2 a, Vec2 b, Vec2 c, Color col) {
+  float ab = (b - a).Length(), bc = (c - b).Length(), ca = (a - c).Length(), perimeter = ab + bc + ca;
+  Vec2 in = (a * bc + b * ca + c * ab) * (1 / perimeter);
+  float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  float inradius = 2 * area / perimeter, reach = std::max({(a - in).Length(), (b - in).Length(), (c - in).Length()});
+  // Round enough that the rim's inner edge comes within the disc, which must stay inside.
+  float corner = std::max(inradius * 0.3f, (inradius - inradius * (inradius - 1) / reach) / 2);
+  auto pulledIn = [&](Vec2 v, float by) { return in + (v - in) * ((inradius - by) / inradius); };
+  p.FillCircle(in, reach * (inradius - 2 * corner) / inradius + 1, col);
+  p.Polyline({pulledIn(a, corner), pulledIn(b, corner), pulledIn(c, corner), pulledIn(a, corner)}, 2 * corner, col, col);
+}
+
+// A padlock's shackle: two legs and the half circle over them, as one stroke.
+std::vector<Vec2> Shackle(Vec2 m, float h) {
+  const float r = h * 0.36f, top = m.y - h * 0.38f, foot = m.y;
+  std::vector<Vec2> pts{{m.x - r, foot}};
+  for (int i = 0; i <= 12; ++i) {
+    float a = 3.14159265f * (1 + static_cast<float>(i) / 12);
+    pts.push_back({m.x + r * std::cos(a), top + r * std::sin(a)});
+  }
+  pts.push_back({m.x + r, foot});
+  return pts;
+}
+
 void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
   Vec2 m = r.Center();
   float h = std::min(r.w, r.h) / 2;
@@ -56,9 +82,7 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
       break;
     }
     case Shape::IconPlay:
-      p.Polyline({{m.x - h * 0.4f, m.y - h * 0.6f}, {m.x + h * 0.6f, m.y}, {m.x - h * 0.4f, m.y + h * 0.6f},
-                  {m.x - h * 0.4f, m.y - h * 0.6f}},
-                 t, c, c);
+      FillRoundedTriangle(p, {m.x - h * 0.5f, m.y - h * 0.78f}, {m.x + h * 0.78f, m.y}, {m.x - h * 0.5f, m.y + h * 0.78f}, c);
       break;
     case Shape::IconMenu:
       for (int i = -1; i <= 1; ++i) p.Polyline({{m.x - h * 0.7f, m.y + i * h * 0.5f}, {m.x + h * 0.7f, m.y + i * h * 0.5f}}, t, c, c);
@@ -86,13 +110,11 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
     }
     case Shape::IconVideo:
       p.FillRoundedRect({m.x - h * 0.8f, m.y - h * 0.5f, h * 1.1f, h}, h * 0.15f, c);
-      p.Polyline({{m.x + h * 0.35f, m.y - h * 0.1f}, {m.x + h * 0.8f, m.y - h * 0.45f}, {m.x + h * 0.8f, m.y + h * 0.45f},
-                  {m.x + h * 0.35f, m.y + h * 0.1f}},
-                 t, c, c);
+      FillRoundedTriangle(p, {m.x + h * 0.2f, m.y}, {m.x + h * 0.85f, m.y - h * 0.5f}, {m.x + h * 0.85f, m.y + h * 0.5f}, c);
       break;
     case Shape::IconLock:
-      p.StrokeArc({m.x, m.y - h * 0.15f}, h * 0.4f, t, -90, 180, c);
-      p.FillRoundedRect({m.x - h * 0.6f, m.y - h * 0.1f, h * 1.2f, h * 0.9f}, h * 0.15f, c);
+      p.Polyline(Shackle(m, h), t, c, c);
+      p.FillRoundedRect({m.x - h * 0.62f, m.y - h * 0.08f, h * 1.24f, h * 0.9f}, h * 0.18f, c);
       break;
     case Shape::IconPi:
       p.Polyline({{m.x - h * 0.7f, m.y - h * 0.5f}, {m.x + h * 0.7f, m.y - h * 0.5f}}, t, c, c);

@@ -1,5 +1,6 @@
 #include "services/simulated_ads.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -15,8 +16,8 @@ constexpr Color kShade = theme::kBackground;
 constexpr Color kTitle = theme::kText;
 constexpr Color kDim = theme::kTextMuted;
 constexpr Color kRing = theme::kAccent;
+constexpr Color kScreen = theme::kSurface;
 constexpr Color kSkip = theme::kSurfaceHigh;
-constexpr Color kTest = theme::kGold;
 
 Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec3 at, float fontSize,
                   Color color, bool bold) {
@@ -28,6 +29,19 @@ Element* AddLabel(Element* parent, const std::string& name, const std::string& t
   label.fontSize = fontSize;
   label.color = color;
   label.bold = bold;
+  return e;
+}
+
+Element* AddShape(Element* parent, const std::string& name, Shape shape, Vec3 at, Vec2 size, Color color,
+                  float thickness = 6) {
+  Element* e = parent->AddChild(name);
+  e->localPosition = at;
+  e->size = size;
+  Image& image = e->Add<Image>();
+  image.shape = shape;
+  image.color = color;
+  image.thickness = thickness;
+  if (shape == Shape::RoundedRect) image.cornerRadius = std::min({36.0f, size.x / 2, size.y / 2});
   return e;
 }
 
@@ -56,18 +70,24 @@ void SimulatedAdService::BuildOverlay() {
   shade.color = kShade;
   shade.raycastTarget = true;
 
+  // The stand-in video: a screen with the countdown in its middle, framed like a player.
+  AddShape(overlay_, "Screen", Shape::RoundedRect, {0, -60, 0}, {640, 620}, kScreen);
   AddLabel(overlay_, "Title", "Rewarded video", {0, -300, 0}, theme::kFontHeadline, kTitle, true);
 
+  AddShape(overlay_, "Track", Shape::Ring, {0, -30, 0}, {260, 260}, theme::kSurfaceLine, 4);
   ring_ = overlay_->AddChild("Progress");
-  ring_->localPosition = {0, -40, 0};
+  ring_->localPosition = {0, -30, 0};
   ring_->size = {260, 260};
   Image& ring = ring_->Add<Image>();
   ring.shape = Shape::Ring;
   ring.thickness = 14;
   ring.color = kRing;
-  countdown_ = AddLabel(overlay_, "Countdown", "", {0, -40, 0}, 96, kTitle, true)->Get<Label>();
+  countdown_ = AddLabel(overlay_, "Countdown", "", {0, -30, 0}, 96, kTitle, true)->Get<Label>();
+  AddLabel(overlay_, "Seconds", "SECONDS LEFT", {0, 150, 0}, theme::kFontSmall - 4, kDim, true);
 
-  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 160, 0}, theme::kFontBody, kDim, false);
+  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 330, 0}, theme::kFontBody, kDim, false);
+  AddShape(overlay_, "Mark", Shape::IconPi, {0, 440, 0}, {64, 64}, theme::kGold, 10);
+  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", {0, 510, 0}, theme::kFontSmall, kDim, false);
 
   // Top right, as video ads place it.
   skipButton_ = overlay_->AddChild("Skip");
@@ -83,7 +103,13 @@ void SimulatedAdService::BuildOverlay() {
   skipText.color = kTitle;
   skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
 
-  testBadge_ = AddLabel(overlay_, "Test", "TEST", {0, -420, 0}, theme::kFontHeadline, kTest, true);
+  // Test mode says so quietly, in a small tag opposite the skip control.
+  testBadge_ = AddShape(overlay_, "Test", Shape::RoundedRect, {-270, -560, 0}, {120, 44}, theme::kSurfaceHigh);
+  Label& testText = testBadge_->Add<Label>();
+  testText.text = "TEST";
+  testText.fontSize = theme::kFontSmall - 4;
+  testText.color = theme::kGold;
+  testText.bold = true;
 
   overlay_->SetActive(false);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace raster {
@@ -67,15 +66,18 @@ inline int Coverage(float d) {
   return d <= -0.5f ? 255 : d >= 0.5f ? 0 : static_cast<int>((0.5f - d) * 255 + 0.5f);
 }
 
+// A pixel coordinate as an int; far-off shapes are held in its range.
+inline int Whole(float v) { return static_cast<int>(std::clamp(v, -1e7f, 1e7f)); }
+
 // The pixels whose centres lie in [a, b].
 inline void CentresIn(float a, float b, int& x0, int& x1) {
-  x0 = static_cast<int>(std::ceil(a - 0.5f));
-  x1 = static_cast<int>(std::floor(b - 0.5f)) + 1;
+  x0 = Whole(std::ceil(a - 0.5f));
+  x1 = Whole(std::floor(b - 0.5f)) + 1;
 }
 
+// The pixels that a float box touches.
 PixelBox BoxAround(float x0, float y0, float x1, float y1) {
-  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
-          static_cast<int>(std::ceil(y1))};
+  return {Whole(std::floor(x0)), Whole(std::floor(y0)), Whole(std::ceil(x1)), Whole(std::ceil(y1))};
 }
 
 // ---- rounded rectangles (and circles, and plain rectangles) ----
@@ -245,23 +247,19 @@ void Canvas::Fill(PixelBox box, Color c) {
   Touch(box);
 }
 
-void Canvas::Erase() {
-  const PixelBox box = touched_.Intersect(bounds());
-  for (int y = box.y0; y < box.y1; ++y) std::fill(Row(y) + box.x0, Row(y) + box.x1, 0u);
-  touched_ = {};
-}
-
-void Canvas::Composite(const Canvas& layer, float alpha, PixelBox box) {
-  box = box.Intersect(bounds()).Intersect(layer.bounds());
+void Canvas::DrawOnto(Canvas& target, float alpha) {
+  const PixelBox box = touched_.Intersect(bounds()).Intersect(target.bounds());
   const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
-  if (box.Empty() || k == 0) return;
   for (int y = box.y0; y < box.y1; ++y) {
-    const uint32_t* s = layer.Row(y);
-    uint32_t* d = Row(y);
-    for (int x = box.x0; x < box.x1; ++x)
-      if (s[x]) d[x] = Over(Scale(s[x], k), d[x]);
+    uint32_t* s = Row(y);
+    uint32_t* d = target.Row(y);
+    for (int x = box.x0; x < box.x1; ++x) {
+      if (s[x] && k) d[x] = Over(Scale(s[x], k), d[x]);
+      s[x] = 0;
+    }
   }
-  Touch(box);
+  target.Touch(box);
+  touched_ = {};
 }
 
 void FillRoundedRect(Target t, float x0, float y0, float x1, float y1, float radius, Color c) {
@@ -387,7 +385,7 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
   const uint32_t paint = Pack(ToPremul(c));
   if (paint >> 24 == 0 || w <= 0 || h <= 0 || k <= 0) return;
   if (std::fabs(k - 1) < 1e-3f) {
-    const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
+    const int ox = Whole(std::round(x)), oy = Whole(std::round(y));
     const PixelBox box = PixelBox{ox, oy, ox + w, oy + h}.Intersect(t.clip);
     for (int py = box.y0; py < box.y1; ++py) {
       const uint8_t* src = mask + static_cast<size_t>(py - oy) * w;

@@ -19,8 +19,8 @@ struct PixelBox {
 };
 
 // Premultiplied RGBA8 pixels, red first in memory (SDL_PIXELFORMAT_RGBA32 on a little-endian
-// machine). It remembers the box
-// drawn into since it was last erased, so that layers are composited and erased only there.
+// machine). It remembers the box drawn into since it was last cleared, so that a layer is
+// composited and cleared only there.
 class Canvas {
  public:
   void Resize(int width, int height);  // all transparent
@@ -34,9 +34,9 @@ class Canvas {
   void Touch(PixelBox box) { touched_ = touched_.Union(box); }
 
   void Fill(PixelBox box, Color c);  // replaces the pixels
-  void Erase();                      // the touched box becomes transparent again
-  // `layer` (the same size) drawn over this with `alpha`, within `box`.
-  void Composite(const Canvas& layer, float alpha, PixelBox box);
+  // Draws this layer over `target` with `alpha` and leaves it transparent, both only where it
+  // was drawn into.
+  void DrawOnto(Canvas& target, float alpha);
 
  private:
   int width_ = 0, height_ = 0;

@@ -12,21 +12,18 @@
 
 namespace {
 
-constexpr size_t kMaxFonts = 32;
 constexpr size_t kMaxTexts = 512;
 constexpr int kMaxFontPixels = 512;  // larger text is drawn scaled up
 const Color kBarColor{0.04f, 0.04f, 0.06f, 1};
 
-// Text at a whole pixel size (as static labels are) renders at exactly that size, so that it is
-// drawn unscaled and crisp. Sizes in between (a label in a scale tween) snap to 3 % steps, so that
-// the tween does not open a font per frame; the text is then drawn scaled to the exact size.
-int PixelSizeFor(float devicePixels) {
-  const float whole = std::round(devicePixels);
-  if (devicePixels <= 20 || std::fabs(devicePixels - whole) < 0.02f)
-    return std::clamp(static_cast<int>(whole), 1, kMaxFontPixels);
-  const float step = std::log(1.03f);
-  float snapped = std::exp(std::round(std::log(devicePixels) / step) * step);
-  return std::min(kMaxFontPixels, static_cast<int>(std::lround(snapped)));
+// Text renders at the nearest whole pixel size and is drawn unscaled on whole pixels, so that it
+// stays crisp at every size and window scale; only text beyond the largest font is scaled up.
+// A label in a scale tween thus steps through sizes a pixel apart.
+int PixelSizeFor(float devicePixels) { return std::clamp(static_cast<int>(std::lround(devicePixels)), 1, kMaxFontPixels); }
+
+// How much the text rendered at PixelSizeFor is scaled when drawn.
+float DrawnScale(float devicePixels, int pixelSize) {
+  return devicePixels > kMaxFontPixels ? devicePixels / static_cast<float>(pixelSize) : 1.0f;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -121,8 +118,7 @@ void SdlPainter::EndGroup() {
   const float alpha = groupAlphas_.back();
   groupAlphas_.pop_back();
   raster::Canvas& layer = *layers_[groupAlphas_.size()];
-  Target().canvas->Composite(layer, alpha, layer.touched());
-  layer.Erase();
+  layer.DrawOnto(*Target().canvas, alpha);
 }
 
 void SdlPainter::EndFrame() {
@@ -150,24 +146,30 @@ void SdlPainter::Present() {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
+// One face per weight, set to the size asked for, so that a new size reads no file.
 TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  if (fonts_.size() >= kMaxFonts) ReleaseFonts();  // rendered texts stay cached
-  std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-  if (!font) {
-    error_ = "cannot open font " + file + ": " + TTF_GetError();
+  Face& face = faces_[bold ? 1 : 0];
+  if (!face.font) {
+    std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    face.font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!face.font) {
+      error_ = "cannot open font " + file + ": " + TTF_GetError();
+      return nullptr;
+    }
+    TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+  } else if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) != 0) {
+    error_ = std::string("cannot size the font: ") + TTF_GetError();
     return nullptr;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_[key] = font;
-  return font;
+  face.size = pixelSize;
+  return face.font;
 }
 
 void SdlPainter::ReleaseFonts() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  for (Face& face : faces_) {
+    if (face.font) TTF_CloseFont(face.font);
+    face = {};
+  }
 }
 
 // The coverage of the text alone, tinted per draw, so that one rendering serves every colour.
@@ -203,7 +205,7 @@ void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c,
   float devicePixels = size * box_.scale;
   if (!fontsLoaded_ || utf8.empty() || c.a <= 0 || devicePixels < 1) return;
   const int pixelSize = PixelSizeFor(devicePixels);
-  const float k = devicePixels / static_cast<float>(pixelSize);
+  const float k = DrawnScale(devicePixels, pixelSize);
   TTF_Font* font = Font(pixelSize, bold);
   if (!font) return;
   const std::vector<std::string> lines = SplitLines(utf8);
@@ -233,7 +235,7 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
     int w = 0, h = 0;
     if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
   }
-  const float toLogical = devicePixels / static_cast<float>(pixelSize) / box_.scale;
+  const float toLogical = DrawnScale(devicePixels, pixelSize) / box_.scale;
   return {static_cast<float>(widest) * toLogical,
           static_cast<float>(TTF_FontLineSkip(font)) * static_cast<float>(lines.size()) * toLogical};
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,6 +64,10 @@ class SdlPainter : public Painter {
     int w, h;
   };
   using TextLru = std::list<std::pair<TextKey, CachedText>>;
+  struct Face {
+    TTF_Font* font = nullptr;
+    int size = 0;  // pixels
+  };
 
   Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
   // The canvas of the innermost open group, or the frame, clipped to the logical screen.
@@ -88,7 +91,7 @@ class SdlPainter : public Painter {
   bool framePending_ = false;
   SDL_Texture* texture_ = nullptr;  // the frame's copy on the renderer
   int textureW_ = 0, textureH_ = 0;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  Face faces_[2];  // regular, bold
   TextLru textLru_;  // most recently used first
   std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;
 };

@@ -123,4 +123,90 @@ TEST_F(SmallScene, OtherOutputSizesAreLetterboxedWithDarkBars) {
   EXPECT_TRUE(Near(PixelAt(target.get(), 375, 156), kRed));
 }
 
+// Shapes drawn through SaveScenePng and read back, each on its own world.
+class DrawnScene : public TempDirTest {
+ protected:
+  DrawnScene() {
+    origin_ = world_.Create("Origin");
+    origin_->localPosition = {-kLogicalWidth / 2, -kLogicalHeight / 2, 0};
+  }
+  Element& Place(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
+    Element* e = parent->AddChild(name);
+    Vec3 base = parent->WorldPosition();
+    e->localPosition = {centre.x - base.x, centre.y - base.y, 0};
+    e->size = size;
+    return *e;
+  }
+  Image& Plus(Element* parent, Color c) {
+    Image& icon = Place(parent, "Plus", kMiddle, {200, 200}).Add<Image>();
+    icon.shape = Shape::IconPlus;
+    icon.thickness = 24;
+    icon.color = c;
+    return icon;
+  }
+  SurfacePtr Drawn() {
+    const std::string file = PathIn("shot.png");
+    EXPECT_TRUE(SaveScenePng(world_.root(), kBackground, file));
+    SurfacePtr loaded(IMG_Load(file.c_str()));
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    return loaded ? SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0)) : nullptr;
+  }
+
+  static constexpr Vec2 kMiddle{360, 640};
+  World world_;
+  Element* origin_;
+};
+
+// A translucent "+" is two crossing strokes with round ends. Drawn as one, it has the same colour
+// at the crossing, along the arms and in the end caps; drawn piece by piece, the crossing and the
+// caps come out twice as opaque.
+TEST_F(DrawnScene, TranslucentPlusHasOneAlphaAtItsCrossingArmsAndEnds) {
+  const struct {
+    const char* what;
+    bool faceUnderAGroup;  // else the icon's own colour is translucent
+  } cases[] = {{"icon colour at alpha 0.5", false}, {"opaque icon on a face, in an alpha group of 0.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    origin_->SetActive(false);  // the previous case's shapes
+    origin_ = world_.Create("Origin");
+    origin_->localPosition = {-kLogicalWidth / 2, -kLogicalHeight / 2, 0};
+    if (c.faceUnderAGroup) {
+      Element& button = Place(origin_, "Button", kMiddle, {300, 300});
+      button.Add<AlphaGroup>().alpha = 0.5f;
+      Image& face = button.Add<Image>();
+      face.shape = Shape::Circle;
+      face.color = kRed;
+      Plus(&button, kWhite);
+    } else {
+      Plus(origin_, kWhite.WithAlpha(0.5f));
+    }
+    SurfacePtr image = Drawn();
+    ASSERT_NE(image, nullptr);
+    // Half white over the background, with nothing of the face showing through.
+    const Color expected = Mix(kBackground, kWhite, 0.5f);
+    const struct {
+      const char* where;
+      int x, y;
+    } points[] = {{"crossing", 360, 640}, {"left arm", 310, 640}, {"right arm", 410, 640}, {"top arm", 360, 590},
+                  {"bottom arm", 360, 690}, {"left end", 264, 640}, {"bottom end", 360, 735}};
+    for (const auto& p : points) EXPECT_TRUE(Near(PixelAt(image.get(), p.x, p.y), expected)) << p.where;
+  }
+}
+
+TEST_F(DrawnScene, BarsDrawInFromTheirCentre) {
+  Element& bar = Place(origin_, "Bar", {360, 300}, {400, 20});
+  Image& image = bar.Add<Image>();
+  image.shape = Shape::RoundedRect;
+  image.cornerRadius = 10;
+  image.color = kGreen;
+  bar.fx.reveal = 0.5f;  // the middle 200 pixels
+  SurfacePtr drawn = Drawn();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(Near(PixelAt(drawn.get(), 360, 300), kGreen));
+  EXPECT_TRUE(Near(PixelAt(drawn.get(), 268, 300), kGreen));
+  EXPECT_TRUE(Near(PixelAt(drawn.get(), 452, 300), kGreen));
+  EXPECT_TRUE(Near(PixelAt(drawn.get(), 240, 300), kBackground));
+  EXPECT_TRUE(Near(PixelAt(drawn.get(), 480, 300), kBackground));
+}
+
 }  // namespace
