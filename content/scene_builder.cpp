@@ -38,19 +38,19 @@ Vec3 LocalPointIn(const Element& parent, Vec3 world) {
   return {(world.x - base.x) / scale.x, (world.y - base.y) / scale.y, 0};
 }
 
+// Puts an element at its resting screen position. A shake's pulse scales the element's parent
+// and, through it, this position too: the element pulses with everything else.
 void MoveTo(Element* e, Vec2 screen) {
-  Vec3 local = LocalPointIn(*e->parent(), {screen.x, screen.y, 0});
-  e->localPosition = {local.x, local.y, 0};
+  Vec3 base = e->parent()->WorldPosition();
+  e->localPosition = {screen.x - base.x, screen.y - base.y, 0};
 }
 
-// Where the first n of `slots` button slots stand in a row centred on the screen.
+// The centres of n buttons in a row about the screen's middle.
 std::vector<float> RowXs(int n, float step) {
   std::vector<float> xs;
   for (int i = 0; i < n; ++i) xs.push_back(kScreenW / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step);
   return xs;
 }
-
-constexpr float kNumberStep = 180, kSignStep = 132;
 
 // The screen positions of every number slot and every sign slot when an exam uses `numbers`
 // numbers and `signs` signs. The used slots stand evenly spaced; an unused slot shares the
@@ -213,21 +213,28 @@ class SceneDressing : public Behaviour {
 
   // The rows' boards, the buttons and the running result, laid out for the exam's counts.
   void LayOutGame() {
-    const SlotPlaces places = PlaceSlots(static_cast<int>(game->usedNumbers.size()), static_cast<int>(game->usedSigns.size()));
-    for (size_t i = 0; i < layout.numberButtons.size(); ++i) {
-      MoveTo(layout.numberButtons[i], places.numbers[i]);
-      MoveTo(layout.numberDots[i], places.numbers[i]);
-    }
-    for (size_t i = 0; i < layout.signButtons.size(); ++i) {
-      MoveTo(layout.signButtons[i], places.signs[i]);
-      MoveTo(layout.signDots[i], places.signs[i]);
-    }
+    const size_t numbers = game->usedNumbers.size(), signs = game->usedSigns.size();
+    const SlotPlaces places = PlaceSlots(static_cast<int>(numbers), static_cast<int>(signs));
+    PlaceButtons(layout.numberButtons, layout.numberDots, places.numbers, numbers);
+    PlaceButtons(layout.signButtons, layout.signDots, places.signs, signs);
     const float resultY = places.topRowY - kResultAboveButtons;
     MoveTo(layout.result, {kScreenW / 2, resultY});
     MoveTo(layout.resultUnderline, {kScreenW / 2, resultY + kResultUnderlineBelow});
     MoveTo(layout.resultSign, {kResultSignX, resultY});
     MoveTo(layout.resultHint, {kScreenW / 2, resultY});
     LayOutBoards(resultY);
+  }
+
+  // The socket of a spare slot lies under the used button it shares a place with; while that
+  // button is shown it covers the socket, even while the button is translucent.
+  static void PlaceButtons(const std::vector<Element*>& buttons, const std::vector<Element*>& dots,
+                           const std::vector<Vec2>& places, size_t used) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      MoveTo(buttons[i], places[i]);
+      MoveTo(dots[i], places[i]);
+      const bool covered = i >= used && used > 0 && buttons[i % used]->activeSelf();
+      dots[i]->fx.alpha = covered ? 0 : 1;
+    }
   }
 
   static std::vector<Element*> ShownChildren(const Element& e) {
@@ -641,7 +648,7 @@ class Builder {
     logo.element->Add<Animator>().clips[kIn] = Delayed(Highlight(), 0.88f);
     Label& tagline = TextNode(splash, "Tagline", {360, 800}, {620, 48}, "Trace the sum. Hit the target.",
                               kFontTagline, kTextMuted);
-    tagline.element->Add<Animator>().clips[kIn] = Delayed(Rise(), 1.1f);
+    tagline.element->Add<Animator>().clips[kIn] = Delayed(WithDuration(Rise(), 0.35f), 0.8f);
     Element* line = Node(splash, "Underline", {360, 752}, {300, 6});
     PaintPill(line, kLine);
     line->Add<Animator>().clips[kIn] = Delayed(LineIn(), 0.9f);
@@ -1095,21 +1102,21 @@ class Builder {
   void BuildCheatPanel(Element* game) {
     Element* panel = Node(game, "CheatPanel", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
     Backdrop(panel);
-    const Vec2 c{360, 640};
+    const Vec2 c{360, kHintPanelY};
     Element* card = Card(panel, c, kHintPanelSize);
     Pops(panel, card);
     const float top = c.y - kHintPanelSize.y / 2;
     TextNode(card, "Title", {c.x, top + 64}, {400, 60}, "HINT", kFontHeadline, kText, true);
 
     // The target the hint is for, as a small copy of its board.
-    Element* target = Node(card, "Target", {c.x, top + 168}, {176, 104});
+    Element* target = Node(card, "Target", {c.x, top + 160}, {176, 104});
     Paint(target, Shape::RoundedRect, kSurfaceHigh).cornerRadius = 22;
-    dressing_->hintTarget.value = &TextNode(target, "Value", {c.x, top + 172}, {160, 70}, "", 52, kText, true);
-    dressing_->hintTarget.mark = OperationMark(target, {c.x - 88 + 18, top + 168 - 52 + 16}, 9, 14);
-    TextNode(card, "Caption", {c.x, top + 260}, {520, 36}, "Reveal how this target begins", kFontBody - 2, kTextMuted);
+    dressing_->hintTarget.value = &TextNode(target, "Value", {c.x, top + 164}, {160, 70}, "", 52, kText, true);
+    dressing_->hintTarget.mark = OperationMark(target, {c.x - 88 + 18, top + 160 - 52 + 16}, 9, 14);
+    TextNode(card, "Caption", {c.x, top + 246}, {520, 36}, "Reveal how this target begins", kFontBody - 2, kTextMuted);
 
     // Before the first hint the formula's place shows a question mark in a ring.
-    const Vec2 formulaAt{c.x, top + 360};
+    const Vec2 formulaAt{c.x, top + 334};
     Element* unknown = Node(card, "Unknown", formulaAt, {104, 104});
     Paint(unknown, Shape::Ring, kSurfaceLine, 6);
     TextNode(unknown, "Mark", formulaAt, {104, 104}, "?", 60, kAccent, true);
@@ -1155,27 +1162,27 @@ class Builder {
   }
 
   // Over the whole game screen, on an opaque layer: the headline, the school's cap on a medal
-  // with its confetti bursting from behind the cap, the school's name and the way back to the
-  // menu. The parts that the game shows one by one are children of graduateText.
+  // with confetti bursting from behind it, the school's name and the way back to the menu. The parts that the game shows one by one are children of graduateText.
   void BuildGraduation(Element* content) {
     Element* text = Node(content, "GraduateText", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
     Backdrop(text, kBackground);
     const Vec2 medalAt{360, 570};
     // A soft halo in the school's colour: a few faint discs stacked.
     std::vector<Image*> glow;
-    for (float d : {520.0f, 440.0f, 370.0f}) glow.push_back(&Paint(Node(text, "Glow", medalAt, {d, d}), Shape::Circle, kText));
+    for (float d : {480.0f, 410.0f, 350.0f}) glow.push_back(&Paint(Node(text, "Glow", medalAt, {d, d}), Shape::Circle, kText));
+    Element* particle = Node(text, "GraduateParticle", medalAt, {});
+    ParticleEmitter& confetti = Sparks(*particle, kGold, 120, 330, 22);
+    confetti.lifetime = 1.3f;
+    FollowColour(&confetti.startColor, &confetti.material.color, 0.45f);
+    ParticleEmitter& gold = Sparks(*Node(particle, "Gold", medalAt), kGold, 70, 310, 18);
+    gold.material.color = Mix(kGold, kText, 0.3f);
+    gold.lifetime = 1.2f;
+    gm().graduateParticle = particle;
+
     Element* medal = Node(text, "Medal", medalAt, {300, 300});
     Paint(medal, Shape::Circle, kSurface);
     Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
     Pops(text, medal);
-
-    Element* particle = Node(text, "GraduateParticle", medalAt, {});
-    ParticleEmitter& confetti = Sparks(*particle, kGold, 70, 210, 20);
-    confetti.lifetime = 1.3f;
-    FollowColour(&confetti.startColor, &confetti.material.color, 0.35f);
-    ParticleEmitter& gold = Sparks(*Node(particle, "Gold", medalAt), kGold, 40, 190, 16);
-    gold.lifetime = 1.2f;
-    gm().graduateParticle = particle;
 
     std::vector<Image*> fills;
     Element* cap = FilledCap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14, &fills);

@@ -107,8 +107,8 @@ inline constexpr float kNumberDiameter = 118;  // touch target of a number butto
 inline constexpr float kSignDiameter = 112;    // touch target of a sign button
 inline constexpr float kNumberRowTopY = 892, kSignRowY = 1022, kNumberRowBottomY = 1152;
 inline constexpr float kShortNumberRowY = 1022, kShortSignRowY = 1152;
-inline constexpr std::array<float, 3> kNumberColumnsX{180, 360, 540};
-inline constexpr std::array<float, kSignSlots> kSignColumnsX{96, 228, 360, 492, 624};
+// A row's buttons stand evenly spaced about the screen's middle, this far apart.
+inline constexpr float kNumberStep = 180, kSignStep = 132;
 inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this far inside its button
 
 // The running result stands this far above the top button row.
@@ -143,7 +143,10 @@ inline constexpr float kDailyQuizY = 1156;
 inline constexpr Vec2 kDailyQuizSize{440, 100};
 
 // ---- panels ----
-inline constexpr Vec2 kHintPanelSize{600, 620};
+// The hint panel stands high enough that its button leaves the number buttons beneath it
+// uncovered.
+inline constexpr Vec2 kHintPanelSize{600, 580};
+inline constexpr float kHintPanelY = 610;
 inline constexpr Vec2 kStorePanelSize{600, 560};
 inline constexpr Vec2 kExitPanelSize{560, 380};
 inline constexpr Vec2 kPanelPill{460, kPillHeight};

@@ -74,7 +74,7 @@ void SimulatedAdService::BuildOverlay() {
   AddShape(overlay_, "Screen", Shape::RoundedRect, {0, -60, 0}, {640, 620}, kScreen);
   AddLabel(overlay_, "Title", "Rewarded video", {0, -300, 0}, theme::kFontHeadline, kTitle, true);
 
-  AddShape(overlay_, "Track", Shape::Ring, {0, -30, 0}, {260, 260}, theme::kSurfaceLine, 4);
+  AddShape(overlay_, "Track", Shape::Ring, {0, -30, 0}, {260, 260}, theme::kSurfaceHigh, 14);
   ring_ = overlay_->AddChild("Progress");
   ring_->localPosition = {0, -30, 0};
   ring_->size = {260, 260};
@@ -99,8 +99,9 @@ void SimulatedAdService::BuildOverlay() {
   skipShape.color = kSkip;
   Label& skipText = skipButton_->Add<Label>();
   skipText.text = "Skip";
-  skipText.fontSize = theme::kFontButton;
+  skipText.fontSize = theme::kFontButton - 4;
   skipText.color = kTitle;
+  skipText.bold = true;
   skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
 
   // Test mode says so quietly, in a small tag opposite the skip control.

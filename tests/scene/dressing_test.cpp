@@ -4,16 +4,26 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
+#include "content/theme.hpp"
 #include "play/connect_line.hpp"
 
 namespace {
 
-// Three rows of at most three boards: a row often shows fewer boards than it has.
-GameContent OneSchool() {
+// The shape of a school's exams: how many numbers and operations, how many boards per row.
+struct ExamShape {
+  const char* name;
+  int numberCount;
+  std::vector<Islem> signs;
+  float rowLimits[3];
+};
+
+GameContent OneSchool(const ExamShape& shape) {
   auto s = std::make_shared<SchoolSetup>();
   s->color = {0.3f, 0.8f, 0.9f, 1};
   s->sName = "Primary";
@@ -21,23 +31,27 @@ GameContent OneSchool() {
   s->examCount = 5;
   s->forceUnlock = true;
   s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  s->numberCount = 4;
-  s->signPaterns = {SignPaternSetup{{Islem::plus, Islem::multiply, Islem::minus}}};
-  s->signCount = 3;
+  s->numberCount = shape.numberCount;
+  s->signPaterns = {SignPaternSetup{shape.signs}};
+  s->signCount = static_cast<int>(shape.signs.size());
   s->maximumScores = {500, 500, 500};
   s->scoresCanBeMinus = {false, false, false};
-  s->columnPatern = {3, 3, 3};
+  s->columnPatern = {shape.rowLimits[0], shape.rowLimits[1], shape.rowLimits[2]};
   GameContent c;
   c.schools = {s};
   c.ads = {"1234567", true};
   return c;
 }
 
+// Three rows of at most three boards: a row often shows fewer boards than it has.
+const ExamShape kThreeRows{"three rows", 4, {Islem::plus, Islem::multiply, Islem::minus}, {3, 3, 3}};
+
 class Dressing : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(kThreeRows); }
+  void Start(const ExamShape& shape) {
     DriverOptions options;
-    options.content = OneSchool();
+    options.content = OneSchool(shape);
     options.seed = 3;
     driver = std::make_unique<Driver>(std::move(options));
     driver->Wait(2.5f);
@@ -118,6 +132,92 @@ TEST_F(Dressing, SoundToggleShowsItsStateBeyondColour) {
     EXPECT_EQ(slash->activeSelf(), off);
     EXPECT_EQ(icon->color, game().soundBtnText->color);
   }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A sparse exam shows larger boards and fewer button rows; whatever the exam, what it shows
+// stays on the screen, below the header, and clear of everything else.
+TEST_F(Dressing, EveryExamShapeFitsTheScreenWithoutOverlaps) {
+  const ExamShape shapes[] = {
+      {"three numbers, one short row", 3, {Islem::plus}, {2, 0, 0}},
+      {"three numbers, one full row", 3, {Islem::plus, Islem::minus}, {4, 0, 0}},
+      {"four numbers, two rows", 4, {Islem::plus, Islem::multiply}, {3, 3, 0}},
+      {"six numbers, three full rows", 6, {Islem::plus, Islem::multiply, Islem::minus, Islem::divide}, {4, 4, 4}},
+  };
+  for (const ExamShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Start(shape);
+    Play();
+    std::vector<std::pair<std::string, Element*>> parts;
+    for (Tabela* t : game().tabelas) parts.push_back({"board " + t->element->parent()->name + t->element->name, t->element});
+    for (size_t i = 0; i < game().usedNumbers.size(); ++i) parts.push_back({"number " + std::to_string(i), game().numberBtns[i]->element});
+    for (size_t i = 0; i < game().usedSigns.size(); ++i) parts.push_back({"sign " + std::to_string(i), game().signBtns[i]->element});
+    parts.push_back({"result", game().resultText->element});
+    parts.push_back({"result underline", game().resultUnderline->element});
+    ASSERT_FALSE(game().tabelas.empty());
+    for (size_t i = 0; i < parts.size(); ++i) {
+      Rect a = parts[i].second->WorldRect();
+      EXPECT_GE(a.x, 0) << parts[i].first;
+      EXPECT_LE(a.x + a.w, kLogicalWidth) << parts[i].first;
+      EXPECT_LE(a.y + a.h, kLogicalHeight) << parts[i].first;
+      EXPECT_GE(a.y, game().timerText->element->parent()->WorldRect().y + theme::kHeaderH) << parts[i].first;
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(a, parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
+    }
+    // The boards never reach down into the card of the exam's end.
+    for (Tabela* t : game().tabelas)
+      EXPECT_LE(t->element->WorldRect().y + t->element->WorldRect().h, theme::kEndCardPos.y - theme::kEndCardSize.y / 2);
+  }
+}
+
+// Short targets stand larger than the buttons' digits; only a long target gives way to its box.
+TEST_F(Dressing, TargetsAreTheLargestNumbersOnTheScreen) {
+  Play();
+  for (Tabela* t : game().tabelas) {
+    if (t->scoreText->text.size() > 3) continue;
+    const float drawn = t->scoreText->fontSize * t->element->WorldScale().x;
+    EXPECT_GT(drawn, game().numberBtns[0]->numberText->fontSize) << t->scoreText->text;
+  }
+}
+
+// An exam that uses fewer slots than there are keeps the spare ones as dots, each under a
+// used button, covered while that button is shown.
+TEST_F(Dressing, SpareSlotsWaitUnderTheUsedButtons) {
+  Play();
+  const size_t used = game().usedNumbers.size();
+  ASSERT_LT(used, game().numberBtns.size());
+  for (size_t i = used; i < game().numberDots.size(); ++i) {
+    Element* dot = game().numberDots[i];
+    Element* host = game().numberBtns[i % used]->element;
+    EXPECT_TRUE(dot->activeSelf()) << i;
+    EXPECT_EQ(dot->WorldPosition(), host->WorldPosition()) << i;
+    EXPECT_FLOAT_EQ(dot->fx.alpha, host->activeSelf() ? 0 : 1) << i;
+  }
+}
+
+TEST_F(Dressing, HintPanelNamesItsTarget) {
+  Play();
+  const std::pair<const char*, std::vector<Tabela*>*> rows[] = {{"firstRowTabelas", &game().firstRowTabelas},
+                                                               {"secondRowTabelas", &game().secondRowTabelas}};
+  Tabela* board = nullptr;
+  for (auto& [name, boards] : rows)
+    for (size_t i = 0; i < boards->size() && !board; ++i)
+      if ((*boards)[i]->formulBtn->activeInHierarchy()) {
+        board = (*boards)[i];
+        driver->Tap(std::string(name) + "[" + std::to_string(i) + "].formulBtn");
+      }
+  ASSERT_NE(board, nullptr) << "no board offers a hint";
+  driver->Frames(1);
+  Label* shown = nullptr;
+  ForEachElement(*game().cheatPanel, [&](Element& e) {
+    if (e.name == "Value" && e.parent()->name == "Target") shown = e.Get<Label>();
+  });
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text, board->scoreText->text);
+  EXPECT_EQ(shown->color, board->scoreText->color);
 }
 
 }  // namespace

@@ -555,4 +555,17 @@ TEST_F(TextFit, LongestTextsFitTheirBoxes) {
   }
 }
 
+// Every text the scene is built with (captions, titles, notes) fits the box it is laid out in.
+TEST_F(TextFit, EveryFixedTextFitsItsBox) {
+  int checked = 0;
+  ForEachElement(world.root(), [&](Element& e) {
+    const Label* l = e.Get<Label>();
+    if (!l || l->text.empty()) return;
+    Vec2 size = Measure(*l, l->text);
+    EXPECT_LE(size.x, e.size.x) << e.name << ": " << l->text;
+    ++checked;
+  });
+  EXPECT_GT(checked, 20);
+}
+
 }  // namespace
