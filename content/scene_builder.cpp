@@ -276,8 +276,11 @@ class SceneDressing : public Behaviour {
 
   // Dimmed buttons get no copy: drawn twice, their translucent glyphs would look brighter.
   static void Mirror(Glyphs& g) {
+    // The copy is set before this frame's tweens advance, so it would trail a button that pops in
+    // or fades by a frame and show its digit twice: it is shown only while the button is at rest.
     const AlphaGroup* group = g.button->Get<AlphaGroup>();
-    g.copy->SetActive(g.button->activeSelf() && group->alpha >= 1);
+    const bool atRest = g.button->fx.scale == 1 && g.button->fx.alpha == 1 && group->alpha >= 1;
+    g.copy->SetActive(g.button->activeSelf() && atRest);
     g.copy->localPosition = g.button->localPosition;
     g.copy->fx = g.button->fx;
     for (auto& [original, copy] : g.parts) {
@@ -401,30 +404,14 @@ Element* Icon(Element* parent, const std::string& name, Vec2 centre, float size,
   return e;
 }
 
-// A solid play triangle: its outline drawn thick enough to fill it, with softly rounded corners.
+// A solid play triangle with softly rounded corners.
 Element* PlayIcon(Element* parent, Vec2 centre, float size, Color color) {
-  return Icon(parent, "Icon", centre, size, Shape::IconPlay, color, size * 0.36f);
+  return Icon(parent, "Icon", centre, size, Shape::IconPlay, color, 0);
 }
 
-// A cap whose flat top is filled: rows of short strokes cover the diamond inside the outline,
-// so that nothing behind the cap shows through it. The rows follow the cap's colour.
-Element* FilledCap(Element* parent, Vec2 centre, float size, Color color, float thickness,
-                   std::vector<Image*>* fills) {
-  Element* cap = Icon(parent, "Cap", centre, size, Shape::IconCap, color, thickness);
-  Element* fill = Node(cap, "Fill", centre);
-  const float h = size / 2, halfHeight = 0.45f * h, midY = centre.y - 0.2f * h;
-  constexpr int kRows = 10;
-  const float rowH = 2 * halfHeight / kRows;
-  for (int k = 0; k < kRows; ++k) {
-    float dy = -halfHeight + rowH * (static_cast<float>(k) + 0.5f);
-    float half = std::max(0.5f, h * (1 - (std::fabs(dy) + rowH * 0.8f) / halfHeight));
-    Element* row = Icon(fill, "Row", {centre.x, midY + dy}, 2 * half, Shape::IconMinus, color, rowH * 1.6f);
-    fills->push_back(row->Get<Image>());
-  }
-  // A spine along the long axis reaches into the diamond's side corners.
-  Element* spine = Icon(fill, "Spine", {centre.x, midY}, 2 * (0.95f * h - rowH / 2), Shape::IconMinus, color, rowH);
-  fills->push_back(spine->Get<Image>());
-  return cap;
+// A graduation cap; its flat top is solid, so that nothing behind the cap shows through it.
+Element* Cap(Element* parent, Vec2 centre, float size, Color color, float thickness) {
+  return Icon(parent, "Cap", centre, size, Shape::IconCap, color, thickness);
 }
 
 // A full-screen dimmed layer that takes every press aimed at what lies beneath it.
@@ -559,9 +546,6 @@ class Builder {
 
   void FollowColour(const Color* from, Color* to, float lighten = 0, float alpha = -1) {
     dressing_->tints.push_back({from, to, lighten, alpha});
-  }
-  void FollowColour(Image* from, const std::vector<Image*>& to, float lighten) {
-    for (Image* i : to) FollowColour(&from->color, &i->color, lighten);
   }
 
   // ---- background ----
@@ -734,9 +718,7 @@ class Builder {
       Paint(b, Shape::Circle, kSurfaceHigh);
       Element* circle = Node(b, "Circle", {x, y}, {disc + 22, disc + 22});
       Paint(circle, Shape::Ring, kText, 6);
-      std::vector<Image*> fills;
-      Element* cap = FilledCap(b, {x, y - 2}, disc * 0.58f, kText, 7, &fills);
-      FollowColour(cap->Get<Image>(), fills, 0);
+      Element* cap = Cap(b, {x, y - 2}, disc * 0.58f, kText, 7);
       Animate(*cap, {kHighlight, kBlink});
       TextNode(b, "Name", {x, y + disc / 2 + 34}, {kSchoolCellW - 24, 36}, "", nameFont, kText, true);
 
@@ -1184,10 +1166,8 @@ class Builder {
     Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
     Pops(text, medal);
 
-    std::vector<Image*> fills;
-    Element* cap = FilledCap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14, &fills);
+    Element* cap = Cap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14);
     gm().graduateCap = cap->Get<Image>();
-    FollowColour(gm().graduateCap, fills, 0);
     for (Image* g : glow) FollowColour(&gm().graduateCap->color, &g->color, 0, 0.045f);
     FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
     Pops(cap);

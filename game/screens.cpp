@@ -108,6 +108,8 @@ void GamePlayManager::GenerateLevel() {
   Fill();
 
   Scheduler& sequences = element->world()->sequences;
+  // An earlier exam's end, still running when this exam starts, would show its buttons over it.
+  sequences.Stop(gameOverAnimRun_);
   sequences.Stop(generateAnimRun_);
   generateAnimRun_ = sequences.Start(GenerateAnim());
 }

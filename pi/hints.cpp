@@ -9,6 +9,7 @@
 #include "game/game_play_manager.hpp"
 #include "game/progress_keys.hpp"
 #include "platform/store.hpp"
+#include "platform/world.hpp"
 #include "services/services.hpp"
 
 namespace {
@@ -94,8 +95,9 @@ void GamePlayManager::SetupCheatUI() {
 
 void GamePlayManager::OpenCloseCheatPanel() {
   bool wasShown = cheatPanel->activeSelf();
-  // An open panel stops the chain input; closing it turns the input back on.
-  touched = wasShown;
+  // An open panel stops the chain input; closing it turns the input back on. The pointer
+  // counts as held only when it is: a mouse merely passing over the buttons builds no chain.
+  touched = wasShown && element->world()->input().pointerHeld;
   examStart = wasShown;
   cheatPanel->SetActive(!wasShown);
   makeNoise->PlaySFX(cheatPanel->activeSelf() ? "PopupOpen" : "PopupClose");

@@ -18,6 +18,9 @@ class Painter {
   virtual void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) = 0;
   // A polyline with round joins and ends, its colour blending from start to end.
   virtual void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+  // The inside of the outline through `points`, closed from the last back to the first, with
+  // anti-aliased edges; a pixel is covered once however the outline winds (nonzero rule).
+  virtual void FillPolygon(const std::vector<Vec2>& points, Color c) = 0;
   // UTF-8 text, lines split at '\n'. The block is centred vertically on anchor.y; align 0 puts
   // each line's left end at anchor.x, 1 centres it there, 2 puts its right end there.
   virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) = 0;

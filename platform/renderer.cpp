@@ -22,18 +22,64 @@ Color Tinted(Color c, const DrawState& s) {
   return out;
 }
 
-// A filled triangle with slightly rounded corners: its sides pulled in by the corner radius and
-// stroked twice that wide make the rounded rim, and a disc at the incentre fills the rest.
+// Points along the shorter arc of radius r around `centre`, from direction `from` to `to`.
+void AppendArc(std::vector<Vec2>& outline, Vec2 centre, float r, Vec2 from, Vec2 to) {
+  constexpr int kSteps = 6;
+  const float a0 = std::atan2(from.y, from.x);
+  float sweep = std::atan2(to.y, to.x) - a0;
+  if (sweep > 3.14159265f) sweep -= 2 * 3.14159265f;
+  if (sweep < -3.14159265f) sweep += 2 * 3.14159265f;
+  for (int k = 0; k <= kSteps; ++k) {
+    const float a = a0 + sweep * static_cast<float>(k) / kSteps;
+    outline.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+  }
+}
+
+Vec2 Unit(Vec2 v) { return v * (1 / v.Length()); }
+
+// The outline of a convex polygon with each corner rounded to `radius` (at most half of either
+// side next to it).
+std::vector<Vec2> RoundedCorners(const std::vector<Vec2>& corners, float radius) {
+  std::vector<Vec2> outline;
+  const size_t n = corners.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 v = corners[i], toPrev = corners[(i + n - 1) % n] - v, toNext = corners[(i + 1) % n] - v;
+    const Vec2 u1 = Unit(toPrev), u2 = Unit(toNext);
+    const float half = std::acos(std::clamp(u1.x * u2.x + u1.y * u2.y, -1.0f, 1.0f)) / 2;
+    const float reach = std::min({radius / std::tan(half), toPrev.Length() / 2, toNext.Length() / 2});
+    const float r = reach * std::tan(half);
+    const Vec2 centre = v + Unit(u1 + u2) * (r / std::sin(half));
+    AppendArc(outline, centre, r, v + u1 * reach - centre, v + u2 * reach - centre);
+  }
+  return outline;
+}
+
+// A convex polygon grown by `by` on every side with round corners: what the polygon and a
+// stroke twice that wide along its outline cover together, as one shape.
+std::vector<Vec2> Grown(const std::vector<Vec2>& corners, float by) {
+  const size_t n = corners.size();
+  float twiceArea = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = corners[i], b = corners[(i + 1) % n];
+    twiceArea += a.x * b.y - b.x * a.y;
+  }
+  const float side = twiceArea > 0 ? 1.0f : -1.0f;
+  auto outward = [side](Vec2 a, Vec2 b) {
+    const Vec2 d = Unit(b - a);
+    return Vec2{d.y * side, -d.x * side};
+  };
+  std::vector<Vec2> outline;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 prev = corners[(i + n - 1) % n], v = corners[i], next = corners[(i + 1) % n];
+    AppendArc(outline, v, by, outward(prev, v), outward(v, next));
+  }
+  return outline;
+}
+
+// A filled triangle with softly rounded corners.
 void FillRoundedTriangle(Painter& p, Vec2 a, Vec2 b, Vec2 c, Color col) {
-  float ab = (b - a).Length(), bc = (c - b).Length(), ca = (a - c).Length(), perimeter = ab + bc + ca;
-  Vec2 in = (a * bc + b * ca + c * ab) * (1 / perimeter);
-  float area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-  float inradius = 2 * area / perimeter, reach = std::max({(a - in).Length(), (b - in).Length(), (c - in).Length()});
-  // Round enough that the rim's inner edge comes within the disc, which must stay inside.
-  float corner = std::max(inradius * 0.3f, (inradius - inradius * (inradius - 1) / reach) / 2);
-  auto pulledIn = [&](Vec2 v, float by) { return in + (v - in) * ((inradius - by) / inradius); };
-  p.FillCircle(in, reach * (inradius - 2 * corner) / inradius + 1, col);
-  p.Polyline({pulledIn(a, corner), pulledIn(b, corner), pulledIn(c, corner), pulledIn(a, corner)}, 2 * corner, col, col);
+  const float shortest = std::min({(b - a).Length(), (c - b).Length(), (a - c).Length()});
+  p.FillPolygon(RoundedCorners({a, b, c}, shortest * 0.08f), col);
 }
 
 // A padlock's shackle: two legs and the half circle over them, as one stroke.
@@ -72,10 +118,10 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
       p.FillCircle({m.x, m.y + h * 0.6f}, t * 0.75f, c);
       break;
     case Shape::IconCap: {
-      // A mortarboard: a flat diamond top, a band below it and a tassel.
-      std::vector<Vec2> top{{m.x - h, m.y - h * 0.2f}, {m.x, m.y - h * 0.65f}, {m.x + h, m.y - h * 0.2f},
-                            {m.x, m.y + h * 0.25f}, {m.x - h, m.y - h * 0.2f}};
-      p.Polyline(top, t, c, c);
+      // A mortarboard: a solid diamond top with rounded corners, a band below it and a tassel.
+      const std::vector<Vec2> top{{m.x - h, m.y - h * 0.2f}, {m.x, m.y - h * 0.65f}, {m.x + h, m.y - h * 0.2f},
+                                  {m.x, m.y + h * 0.25f}};
+      p.FillPolygon(Grown(top, t / 2), c);
       p.FillRoundedRect({m.x - h * 0.55f, m.y, h * 1.1f, h * 0.55f}, h * 0.15f, c);
       p.Polyline({{m.x + h * 0.8f, m.y - h * 0.15f}, {m.x + h * 0.8f, m.y + h * 0.5f}}, t * 0.6f, c, c);
       p.FillCircle({m.x + h * 0.8f, m.y + h * 0.55f}, t * 0.8f, c);
@@ -165,6 +211,16 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
   }
 }
 
+// A particle at `age` (0 born .. 1 gone): born in the emitter's colour, it takes on the
+// material's tint as it ages (the two are equal unless the scene asks for a tint) and stays
+// opaque until the last part of its life, when it fades out.
+Color ParticleColor(const ParticleEmitter& em, float age) {
+  constexpr float kFadingPart = 0.35f;
+  Color c = Mix(em.startColor, em.material.color, age);
+  c.a *= std::min(1.0f, (1 - age) / kFadingPart);
+  return c;
+}
+
 // The first `reveal` of a line's length, for lines that draw themselves in.
 std::vector<Vec2> RevealedPart(const std::vector<Vec3>& points, float reveal) {
   float total = 0;
@@ -214,10 +270,8 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
     }
     if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {
       for (auto& pt : em->particles) {
-        float life = 1 - pt.age / pt.life;
-        Color c = Mix(em->startColor, em->material.color, 0.5f);
-        c.a *= life;
-        p.FillCircle(s.position + pt.position, pt.size * (0.5f + 0.5f * life) / 2, Tinted(c, s));
+        const float age = std::clamp(pt.age / pt.life, 0.0f, 1.0f), life = 1 - age;
+        p.FillCircle(s.position + pt.position, pt.size * (0.5f + 0.5f * life) / 2, Tinted(ParticleColor(*em, age), s));
       }
     }
   }

@@ -83,7 +83,8 @@ void ConnectLine::Awake(GamePlayManager& controller) {
 void GamePlayManager::Update() {
   if (!examStart) return;
   const InputState& input = element->world()->input();
-  if (input.KeyDown(Key::A)) {
+  // The shortcut belongs to the game screen: on the menu it would take up a saved exam unseen.
+  if (input.KeyDown(Key::A) && gameUI->activeInHierarchy()) {
     // A chain held into the new exam would carry values that its buttons no longer show.
     if (!selectedConnectLines.empty()) {
       RestoreStartingLook(*this);

@@ -66,6 +66,19 @@ inline int Coverage(float d) {
   return d <= -0.5f ? 255 : d >= 0.5f ? 0 : static_cast<int>((0.5f - d) * 255 + 0.5f);
 }
 
+// The share of a pixel lying `depth` inside a straight edge (negative: outside) whose normal is
+// (nx, ny, of unit length): the pixel's exact area on that side, whatever the edge's slope.
+inline float AreaInside(float depth, float nx, float ny) {
+  float a = std::fabs(nx), b = std::fabs(ny);
+  if (a < b) std::swap(a, b);
+  const float s = (a + b) / 2, q = (a - b) / 2;  // the pixel's reach across the edge, and its flat part
+  if (depth <= -s) return 0;
+  if (depth >= s) return 1;
+  if (depth < -q) return (depth + s) * (depth + s) / (2 * a * b);
+  if (depth > q) return 1 - (s - depth) * (s - depth) / (2 * a * b);
+  return 0.5f + depth / a;
+}
+
 // A pixel coordinate as an int; far-off shapes are held in its range.
 inline int Whole(float v) { return static_cast<int>(std::clamp(v, -1e7f, 1e7f)); }
 
@@ -161,11 +174,20 @@ struct Arc {
     if (!wide) return Cross(startDir, v) >= 0 && Cross(v, endDir) >= 0;
     return !(Cross(endDir, v) > 0 && Cross(v, startDir) > 0);
   }
-  float Distance(float x, float y) const {
+  // Coverage (0..255) of the pixel centred at (x, y). Along the sweep it is the pixel's area
+  // between the two edges, taken as straight there, so that the ring carries the same ink at
+  // every angle; a distance ramp across one pixel would make its diagonals look thinner.
+  int CoverageAt(float x, float y) const {
     const Vec2 v{x - centre.x, y - centre.y};
-    if (WithinSweep(v)) return std::fabs(v.Length() - radius) - half;
-    const Vec2 p{x, y};
-    return std::min((p - startCap).Length(), (p - endCap).Length()) - half;
+    if (!WithinSweep(v)) {
+      const Vec2 p{x, y};
+      return Coverage(std::min((p - startCap).Length(), (p - endCap).Length()) - half);
+    }
+    const float len = v.Length();
+    if (len < 1e-6f) return Coverage(radius - half);
+    const float nx = v.x / len, ny = v.y / len;
+    const float band = AreaInside(radius + half - len, nx, ny) + AreaInside(len - (radius - half), nx, ny) - 1;
+    return static_cast<int>(std::max(0.0f, band) * 255 + 0.5f);
   }
 };
 
@@ -218,6 +240,33 @@ inline float SegmentDistance(const Segment& s, Vec2 p, float& along) {
   const float h = s.lengthSq > 0 ? std::clamp((ap.x * s.ab.x + ap.y * s.ab.y) / s.lengthSq, 0.0f, 1.0f) : 0;
   along = s.from + h * s.length;
   return (ap - s.ab * h).Length();
+}
+
+// ---- polygons ----
+
+struct Edge {
+  Vec2 a, ab;
+  float lengthSq;
+};
+
+// The distance from p to the nearest edge, negative inside the outline (nonzero winding).
+float PolygonDistance(const std::vector<Edge>& edges, Vec2 p) {
+  float nearestSq = kFar;
+  int winding = 0;
+  for (const Edge& e : edges) {
+    const Vec2 ap = p - e.a;
+    const float h = std::clamp((ap.x * e.ab.x + ap.y * e.ab.y) / e.lengthSq, 0.0f, 1.0f);
+    const Vec2 off = ap - e.ab * h;
+    nearestSq = std::min(nearestSq, off.x * off.x + off.y * off.y);
+    const float side = e.ab.x * ap.y - e.ab.y * ap.x;
+    if (e.a.y <= p.y) {
+      if (e.a.y + e.ab.y > p.y && side > 0) ++winding;
+    } else if (e.a.y + e.ab.y <= p.y && side < 0) {
+      --winding;
+    }
+  }
+  const float d = std::sqrt(nearestSq);
+  return winding != 0 ? -d : d;
 }
 
 }  // namespace
@@ -281,10 +330,11 @@ void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg,
   arc.startCap = centre + arc.startDir * radius;
   arc.endCap = centre + arc.endDir * radius;
 
-  // Rows are walked across the outer circle, skipping the hole that no part of the stroke reaches.
-  const RoundedBox outer{centre.x, centre.y, radius + arc.half + 0.5f, radius + arc.half + 0.5f,
-                         radius + arc.half + 0.5f};
-  const float holeR = radius - arc.half - 0.5f;
+  // Rows are walked across the outer circle, skipping the hole that no part of the stroke reaches;
+  // a pixel reaches half its diagonal across an edge.
+  constexpr float kPixelReach = 0.7072f;
+  const float outerR = radius + arc.half + kPixelReach, holeR = radius - arc.half - kPixelReach;
+  const RoundedBox outer{centre.x, centre.y, outerR, outerR, outerR};
   const RoundedBox hole{centre.x, centre.y, holeR, holeR, holeR};
   const PixelBox box = BoxAround(centre.x - outer.hw, centre.y - outer.hh, centre.x + outer.hw, centre.y + outer.hh)
                            .Intersect(t.clip);
@@ -306,7 +356,7 @@ void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg,
     uint32_t* row = t.canvas->Row(y);
     auto edge = [&](int from, int to) {
       for (int x = from; x < to; ++x)
-        if (int cov = Coverage(arc.Distance(static_cast<float>(x) + 0.5f, py))) Blend(row + x, paint, cov);
+        if (int cov = arc.CoverageAt(static_cast<float>(x) + 0.5f, py)) Blend(row + x, paint, cov);
     };
     edge(x0, h0);
     edge(h1, x1);
@@ -377,6 +427,32 @@ void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Colo
     for (int x = lo; x < hi; ++x)
       if (int cov = Coverage(nearest[x - box.x0] - half))
         Blend(row + x, blends ? Lerp(from, to, along[x - box.x0] / total) : solid, cov);
+  }
+  t.canvas->Touch(box);
+}
+
+void FillPolygon(Target t, const std::vector<Vec2>& points, Color c) {
+  const uint32_t paint = Pack(ToPremul(c));
+  if (paint >> 24 == 0 || points.size() < 3) return;
+  std::vector<Edge> edges;
+  float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec2 a = points[i], ab = points[(i + 1) % points.size()] - a;
+    const float lengthSq = ab.x * ab.x + ab.y * ab.y;
+    if (lengthSq > 0) edges.push_back({a, ab, lengthSq});
+    minX = std::min(minX, a.x);
+    maxX = std::max(maxX, a.x);
+    minY = std::min(minY, a.y);
+    maxY = std::max(maxY, a.y);
+  }
+  if (edges.empty()) return;
+  const PixelBox box = BoxAround(minX - 0.5f, minY - 0.5f, maxX + 0.5f, maxY + 0.5f).Intersect(t.clip);
+  if (box.Empty()) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    uint32_t* row = t.canvas->Row(y);
+    for (int x = box.x0; x < box.x1; ++x)
+      if (int cov = Coverage(PolygonDistance(edges, {static_cast<float>(x) + 0.5f, py}))) Blend(row + x, paint, cov);
   }
   t.canvas->Touch(box);
 }

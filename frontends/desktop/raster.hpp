@@ -59,6 +59,9 @@ void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg,
 // A stroke of `width` through `points` with round joins and ends, its colour blending from
 // `start` to `end` along its length.
 void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Color start, Color end);
+// The inside of the outline through `points` (closed from the last back to the first, nonzero
+// rule), its edges anti-aliased.
+void FillPolygon(Target t, const std::vector<Vec2>& points, Color c);
 // An 8-bit coverage mask (`w` × `h`, rows of `w` bytes) tinted `c`, its top left at (x, y) and
 // scaled by `k`. At scale 1 it lands on whole pixels, so that text stays crisp.
 void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, float k, Color c);

@@ -97,11 +97,19 @@ void SdlPainter::StrokeArc(Vec2 centre, float radius, float thickness, float sta
   raster::StrokeArc(Target(), ToDevice(centre), radius * box_.scale, thickness * box_.scale, startDeg, sweepDeg, c);
 }
 
-void SdlPainter::Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) {
+std::vector<Vec2> SdlPainter::ToDevice(const std::vector<Vec2>& points) const {
   std::vector<Vec2> device;
   device.reserve(points.size());
   for (Vec2 p : points) device.push_back(ToDevice(p));
-  raster::StrokePolyline(Target(), device, width * box_.scale, start, end);
+  return device;
+}
+
+void SdlPainter::Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) {
+  raster::StrokePolyline(Target(), ToDevice(points), width * box_.scale, start, end);
+}
+
+void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
+  raster::FillPolygon(Target(), ToDevice(points), c);
 }
 
 bool SdlPainter::BeginGroup(float alpha) {

@@ -35,6 +35,9 @@ EM_JS(void, js_polyline, (const float* xy, int count, float width, const float* 
   SumtrailWeb.polyline(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * count), width,
                        c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
 });
+EM_JS(void, js_fill_polygon, (const float* xy, int count, float r, float g, float b, float a), {
+  SumtrailWeb.fillPolygon(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * count), r, g, b, a);
+});
 EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, float g, float b, float a, int align, int bold), {
   SumtrailWeb.text(UTF8ToString(utf8), x, y, size, r, g, b, a, align, bold !== 0);
 });
@@ -86,6 +89,11 @@ void CanvasPainter::Polyline(const std::vector<Vec2>& points, float width, Color
   static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are passed to JS as x, y pairs");
   const float colours[8] = {start.r, start.g, start.b, start.a, end.r, end.g, end.b, end.a};
   js_polyline(&points.front().x, static_cast<int>(points.size()), width, colours);
+}
+
+void CanvasPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
+  if (points.size() < 3 || c.a <= 0) return;
+  js_fill_polygon(&points.front().x, static_cast<int>(points.size()), c.r, c.g, c.b, c.a);
 }
 
 void CanvasPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {

@@ -18,6 +18,7 @@ class CanvasPainter : public Painter {
   void FillCircle(Vec2 centre, float radius, Color c) override;
   void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override;
   void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+  void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
 

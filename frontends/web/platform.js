@@ -111,8 +111,23 @@ var SumtrailWeb = (function () {
     ctx.lineWidth = width;
     ctx.beginPath();
     ctx.moveTo(x0, y0);
-    for (let i = 1; i < n; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
+    // An outline that ends where it starts is closed, so that its two ends join like any corner.
+    const closed = n > 2 && x0 === xn && y0 === yn;
+    for (let i = 1; i < (closed ? n - 1 : n); i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
+    if (closed) ctx.closePath();
     ctx.stroke();
+  }
+
+  // `points` is a Float32Array of x, y pairs; the outline closes back to its first point.
+  function fillPolygon(points, r, g, b, a) {
+    const n = points.length / 2;
+    if (n < 3) return;
+    ctx.fillStyle = rgba(r, g, b, a);
+    ctx.beginPath();
+    ctx.moveTo(points[0], points[1]);
+    for (let i = 1; i < n; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
+    ctx.closePath();
+    ctx.fill('nonzero');
   }
 
   function font(size, bold) {
@@ -464,6 +479,7 @@ var SumtrailWeb = (function () {
     fillCircle: fillCircle,
     strokeArc: strokeArc,
     polyline: polyline,
+    fillPolygon: fillPolygon,
     text: text,
     measureText: measureText,
     takeInput: takeInput,

@@ -13,6 +13,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
+#include "support/no_ads.hpp"
 
 // Records what the game reports, so that tests can read the events back.
 class RecordingAnalytics : public AnalyticsClient {
@@ -40,15 +41,6 @@ class RecordingSocial : public SocialSdk {
 
  private:
   int* inits_;
-};
-
-// No video is ever ready: these tests never watch one.
-class NoAds : public AdService {
- public:
-  void Initialize(const std::string&, bool) override {}
-  bool IsReady(const std::string&) override { return false; }
-  AdContentKind GetContent(const std::string&) override { return AdContentKind::None; }
-  void Show(const std::string&, std::function<void(ShowResult)> finished) override { finished(ShowResult::Failed); }
 };
 
 class GameFixture : public ::testing::Test {

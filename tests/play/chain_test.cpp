@@ -183,6 +183,23 @@ TEST_F(ChainTest, KeyAStartsANewExamEvenMidDrag) {
   EXPECT_EQ(LastSound(), "Fail");
 }
 
+TEST_F(ChainTest, KeyAOnTheMenuLeavesTheSavedExamAlone) {
+  GamePlayManager& gm = c();
+  driver->Drag({N(0), S(0), N(1)});
+  driver->Tap("gameMenuBtn");
+  ASSERT_TRUE(gm.menuUI->activeSelf());
+  ASSERT_TRUE(gm.SelectedSchool().hasSavedLevel);
+
+  driver->Key("a");
+  EXPECT_TRUE(gm.SelectedSchool().hasSavedLevel);
+  EXPECT_EQ(driver->store().GetInt(keys::HasSavedLevel("Alpha")), 1);
+  EXPECT_NE(LastSound(), "Play") << "no exam starts behind the menu";
+
+  // The exam left unfinished is the one that comes back.
+  PlayFromMenu();
+  EXPECT_EQ(gm.solveCount, 1);
+}
+
 class EqualTargetsTest : public PlayTest {
  protected:
   void SetUp() override {

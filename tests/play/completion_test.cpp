@@ -273,6 +273,19 @@ TEST_F(PlayTest, TheExamStartRevealsTheUsedSlotsOneByOne) {
   EXPECT_FALSE(gm.numberDots[0]->activeSelf());
 }
 
+TEST_F(PlayTest, AnExamStartedBeforeThePreviousEndIsShownKeepsItsEndButtonsHidden) {
+  GamePlayManager& gm = c();
+  PlayFromMenu();
+  driver->Solve(static_cast<int>(gm.tabelas.size()));
+  driver->Wait(0.3f);
+  driver->Tap("gameMenuBtn");
+  PlayFromMenu();
+  driver->Wait(1.0f);  // past the moment the earlier exam's end would show its button
+  EXPECT_FALSE(gm.playBtn->activeSelf());
+  EXPECT_FALSE(gm.derece->activeSelf());
+  EXPECT_TRUE(gm.examStart);
+}
+
 TEST_F(PlayTest, ADailyQuizEndsWithItsOwnButton) {
   GamePlayManager& gm = c();
   ASSERT_TRUE(gm.dailyQuizBtn->activeSelf()) << "two open schools of three offer the quiz";

@@ -1,5 +1,6 @@
 // Hints and the store panel: prices, buying with pi, and the store's rewarded video.
 #include "game/progress_keys.hpp"
+#include "play/time_counter.hpp"
 #include "progression_fixture.hpp"
 
 namespace progression_test {
@@ -101,6 +102,11 @@ TEST_F(HintPanelTest, WhileThePanelIsOpenNoChainIsBuilt) {
   Tap(kCheatClose);
   EXPECT_FALSE(Shown("cheatPanel"));
   EXPECT_TRUE(game().examStart);
+  // A mouse that only passes over the buttons after the close builds nothing.
+  driver->Move("numberBtns[0]");
+  driver->Move("signBtns[0]");
+  EXPECT_TRUE(game().selectedConnectLines.empty());
+  EXPECT_FALSE(game().timeCounter->startTimer);
   driver->Solve(1);
   EXPECT_EQ(game().solveCount, 1) << "after closing the panel a drag works as before";
 }

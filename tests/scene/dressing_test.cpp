@@ -120,6 +120,33 @@ TEST_F(Dressing, GlyphsOfUsableButtonsAreCopiedAboveTheLines) {
   EXPECT_FALSE(copyOf(game().numberBtns.back())->activeSelf());
 }
 
+// A copy set a frame behind its button would show the digit twice while the button pops in.
+TEST_F(Dressing, GlyphCopiesHideWhileTheirButtonsPopIn) {
+  Element* layer = nullptr;
+  ForEachElement(driver->app().world().root(), [&](Element& e) {
+    if (e.name == "ChainGlyphs") layer = &e;
+  });
+  ASSERT_NE(layer, nullptr);
+  driver->Tap("menuPlayBtn");
+  bool sawPop = false;
+  for (int frame = 0; frame < 90; ++frame) {
+    driver->Frames(1);
+    for (const auto* group : {&game().numberBtns, &game().signBtns})
+      for (const ::ConnectLine* b : *group) {
+        const Effects& fx = b->element->fx;
+        const bool moving = fx.scale != 1 || fx.alpha != 1;
+        sawPop = sawPop || (moving && b->element->activeSelf());
+        for (size_t i = 0; i < layer->childCount(); ++i) {
+          const Element* copy = layer->child(i);
+          if (copy->name == b->element->name && copy->activeSelf()) {
+            EXPECT_FALSE(moving) << copy->name << " frame " << frame;
+          }
+        }
+      }
+  }
+  EXPECT_TRUE(sawPop);
+}
+
 TEST_F(Dressing, SoundToggleShowsItsStateBeyondColour) {
   Element* slash = game().soundBtn->child(2);
   ASSERT_EQ(slash->name, "Slash");

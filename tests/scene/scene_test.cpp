@@ -29,16 +29,9 @@
 #include "play/time_counter.hpp"
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"
+#include "support/no_ads.hpp"
 
 namespace {
-
-class NoAds : public AdService {
- public:
-  void Initialize(const std::string&, bool) override {}
-  bool IsReady(const std::string&) override { return false; }
-  AdContentKind GetContent(const std::string&) override { return AdContentKind::None; }
-  void Show(const std::string&, std::function<void(ShowResult)> finished) override { finished(ShowResult::Failed); }
-};
 
 std::shared_ptr<SchoolSetup> School(const std::string& name, const std::string& tag) {
   auto s = std::make_shared<SchoolSetup>();

@@ -1,0 +1,87 @@
+// The software painter's fills, checked pixel by pixel on a transparent canvas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "frontends/desktop/raster.hpp"
+
+namespace {
+
+constexpr int kSide = 200;
+const Color kHalfWhite{1, 1, 1, 0.5f};
+
+class Raster : public ::testing::Test {
+ protected:
+  void SetUp() override { canvas_.Resize(kSide, kSide); }
+  raster::Target Whole() { return {&canvas_, canvas_.bounds()}; }
+  int AlphaAt(int x, int y) const { return static_cast<int>(canvas_.Row(y)[x] >> 24); }
+  // The pixel's share inside `inside`, from k × k samples.
+  static float AreaShare(int x, int y, const std::function<bool(float, float)>& inside) {
+    constexpr int k = 64;
+    int in = 0;
+    for (int i = 0; i < k; ++i)
+      for (int j = 0; j < k; ++j) in += inside(x + (i + 0.5f) / k, y + (j + 0.5f) / k);
+    return static_cast<float>(in) / (k * k);
+  }
+  raster::Canvas canvas_;
+};
+
+// A translucent fill covers each pixel once: no pixel is darker than the paint, the inside is
+// exactly the paint, and the ink adds up to the shape's area, however the outline winds.
+TEST_F(Raster, PolygonCoversItsInsideOnceAtOneAlpha) {
+  const struct {
+    const char* what;
+    std::vector<Vec2> points;
+    Vec2 inside;
+    float area;
+  } cases[] = {
+      {"triangle", {{20, 30}, {180, 100}, {20, 170}}, {60, 100}, 160 * 140 / 2.0f},
+      {"square listed closed", {{40, 40}, {160, 40}, {160, 160}, {40, 160}, {40, 40}}, {100, 100}, 120 * 120},
+      // A five-pointed star drawn in one stroke winds twice around its middle.
+      {"self-crossing star", {}, {100, 100}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Vec2> points = c.points;
+    if (points.empty())
+      for (int i = 0; i < 5; ++i) {
+        const float a = static_cast<float>(i) * 4 * 3.14159265f / 5;
+        points.push_back({100 + 80 * std::sin(a), 100 - 80 * std::cos(a)});
+      }
+    canvas_.Resize(kSide, kSide);
+    raster::FillPolygon(Whole(), points, kHalfWhite);
+    const int paint = static_cast<int>(std::lround(0.5f * 255));
+    EXPECT_EQ(AlphaAt(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y)), paint);
+    float ink = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        ASSERT_LE(AlphaAt(x, y), paint) << x << ", " << y;
+        ink += static_cast<float>(AlphaAt(x, y)) / paint;
+      }
+    if (c.area > 0) {
+      EXPECT_NEAR(ink, c.area, c.area * 0.003f);
+    }
+  }
+}
+
+// Each pixel of a ring holds its exact share of the ring, so that it is as thick on a diagonal
+// as across a row.
+TEST_F(Raster, RingPixelsHoldTheirExactShareAtEveryAngle) {
+  const Vec2 centre{100.37f, 100.58f};
+  const float radius = 70, width = 9;
+  raster::StrokeArc(Whole(), centre, radius, width, 0, 360, Color{1, 1, 1, 1});
+  auto inRing = [&](float x, float y) { return std::fabs(std::hypot(x - centre.x, y - centre.y) - radius) <= width / 2; };
+  float worst = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      // Only the pixels on the ring's edges are partly covered.
+      const float d = std::fabs(std::hypot(x + 0.5f - centre.x, y + 0.5f - centre.y) - radius);
+      if (std::fabs(d - width / 2) > 1) continue;
+      worst = std::max(worst, std::fabs(static_cast<float>(AlphaAt(x, y)) / 255 - AreaShare(x, y, inRing)));
+    }
+  EXPECT_LT(worst, 0.015f);
+}
+
+}  // namespace
