@@ -204,10 +204,7 @@ class EqualTargetsTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    driver->store().SetInt(keys::CurExam("Alpha"), 2);
-    driver->Restart();
-    WaitFor([&] { return c().menuUI->activeSelf(); }, "the menu");
-    PlayFromMenu();
+    PlayAlphaExam(2);
   }
 };
 

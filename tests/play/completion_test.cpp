@@ -172,10 +172,7 @@ class GraduationTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    driver->store().SetInt(keys::CurExam("Alpha"), 2);
-    driver->Restart();
-    WaitFor([&] { return c().menuUI->activeSelf(); }, "the menu");
-    PlayFromMenu();
+    PlayAlphaExam(2);
     // Each pulse shows for exactly one frame at 1 + value, so pulses can be counted.
     c().shake->camShake = AnimationCurve({{0, 1}});
     c().shake->time = 0.1f;

@@ -99,6 +99,14 @@ class PlayTest : public ::testing::Test {
     }
   }
 
+  // Restarts with Alpha's progress at `exam` and plays it from the menu.
+  void PlayAlphaExam(int exam) {
+    driver->store().SetInt(keys::CurExam("Alpha"), exam);
+    driver->Restart();
+    WaitFor([&] { return c().menuUI->activeSelf(); }, "the menu");
+    PlayFromMenu();
+  }
+
   // From the menu to the revealed buttons of the selected school's exam.
   void PlayFromMenu() {
     driver->Tap("menuPlayBtn");
