@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 void AudioOutput::Play() {
   main_ = {clip, 0, loop};
@@ -46,11 +47,20 @@ void AudioOutput::Render(float* out, int frames) {
   std::erase_if(overlays_, [&](Voice& v) { return !AdvanceVoice(v, out, frames); });
 }
 
+// Many effects at once would clip harshly at full scale: above a knee the signal bends smoothly
+// toward 1 instead, and below it passes unchanged.
+float SoftLimit(float x) {
+  constexpr float kKnee = 0.6f, kRoom = 1.0f - kKnee;
+  float m = std::fabs(x);
+  if (m <= kKnee) return x;
+  return std::copysign(kKnee + kRoom * std::tanh((m - kKnee) / kRoom), x);
+}
+
 void Mixer::Render(float* out, int frames) {
   if (out) std::fill(out, out + frames, 0.0f);
   for (auto* o : outputs_) o->Render(out, frames);
   if (out)
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames; ++i) out[i] = SoftLimit(out[i]);
 }
 
 AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent) {

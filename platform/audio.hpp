@@ -47,6 +47,9 @@ class AudioOutput : public Component {
 // A new element under `parent` carrying an output with the template element's output settings.
 AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent);
 
+// The mixer's output stage: unchanged up to 0.6, then bending smoothly toward ±1.
+float SoftLimit(float x);
+
 // Renders every registered output into float PCM, mono, at kSampleRate.
 class Mixer {
  public:

@@ -65,10 +65,10 @@ TEST_F(AudioTest, AnOverlayPlaysOverTheMainClipWithoutStoppingIt) {
   out.clip = ConstantClip(1.0f, 0.25f);
   out.Play();
   Run(1);
-  out.PlayOneShot(ConstantClip(0.15f, 0.5f));
+  out.PlayOneShot(ConstantClip(0.15f, 0.3f));  // the sum stays below the limiter's knee
   std::vector<float> both = Run(1);
   ASSERT_FALSE(both.empty());
-  EXPECT_FLOAT_EQ(both.front(), 0.75f);
+  EXPECT_FLOAT_EQ(both.front(), 0.55f);
 
   std::vector<float> mainOnly = Run(2);
   EXPECT_TRUE(out.IsPlaying());
@@ -97,6 +97,28 @@ TEST_F(AudioTest, EachFrameYieldsItsDurationOfPcm) {
   }
   // Whole samples per frame; the remainder carries over, so a second of frames is a second of sound.
   EXPECT_NEAR(static_cast<double>(total), kSampleRate, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioTest, LoudMixesBendBelowFullScaleAndQuietOnesPassUnchanged) {
+  for (int i = 0; i < 4; ++i) {
+    AudioOutput& o = NewOutput();
+    o.clip = ConstantClip(1, i == 0 ? 0.25f : 0.9f);
+    o.Play();
+  }
+  std::vector<float> pcm = Run(1);
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_LT(pcm.front(), 1.0f);
+  EXPECT_GT(pcm.front(), 0.95f);
+
+  EXPECT_FLOAT_EQ(SoftLimit(0.25f), 0.25f);
+  EXPECT_FLOAT_EQ(SoftLimit(-0.6f), -0.6f);
+  EXPECT_LT(SoftLimit(0.7f), 0.7f);
+  EXPECT_LT(SoftLimit(0.7f), SoftLimit(0.8f));
+  EXPECT_FLOAT_EQ(SoftLimit(-3.0f), -SoftLimit(3.0f));
 }
 
 }  // namespace
