@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -44,6 +45,12 @@ EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, f
 EM_JS(float, js_measure_text, (const char* utf8, float size, int bold), {
   return SumtrailWeb.measureText(UTF8ToString(utf8), size, bold !== 0);
 });
+EM_JS(void, js_begin_group, (float alpha), {
+  SumtrailWeb.beginGroup(alpha);
+});
+EM_JS(void, js_end_group, (), {
+  SumtrailWeb.endGroup();
+});
 // clang-format on
 
 }  // namespace
@@ -60,6 +67,7 @@ void CanvasPainter::BeginFrame() {
 Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::Fit(cssWidth_, cssHeight_); }
 
 void CanvasPainter::Clear(Color c) {
+  assert(openGroups_ == 0 && "a group was left open in the last frame");
   Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
   js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY);
 }
@@ -106,3 +114,17 @@ Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) 
   const float lines = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
   return {js_measure_text(utf8.c_str(), size, bold ? 1 : 0), lines * size * kLineHeight};
 }
+
+bool CanvasPainter::BeginGroup(float alpha) {
+  js_begin_group(alpha);
+  ++openGroups_;
+  return true;
+}
+
+void CanvasPainter::EndGroup() {
+  assert(openGroups_ > 0 && "EndGroup without BeginGroup");
+  --openGroups_;
+  js_end_group();
+}
+
+void CanvasPainter::EndFrame() { assert(openGroups_ == 0 && "a group is still open at the end of the frame"); }

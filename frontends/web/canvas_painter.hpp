@@ -21,7 +21,12 @@ class CanvasPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+  // Groups go to offscreen canvases, one per nesting level, kept from frame to frame.
+  bool BeginGroup(float alpha) override;
+  void EndGroup() override;
+  void EndFrame() override;
 
  private:
   float cssWidth_ = 1, cssHeight_ = 1, deviceWidth_ = 1, deviceHeight_ = 1;
+  int openGroups_ = 0;
 };

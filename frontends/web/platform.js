@@ -4,7 +4,9 @@
 var SumtrailWeb = (function () {
   'use strict';
   const canvas = document.getElementById('game');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  const screenCtx = canvas.getContext('2d', { alpha: false });
+  // Where drawing goes: the screen, or the innermost open group's layer.
+  let ctx = screenCtx;
 
   // ---- the canvas and its size in device pixels ----
 
@@ -38,7 +40,10 @@ var SumtrailWeb = (function () {
   const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
   const measured = new Map();
 
+  let transform = { scale: 1, offsetX: 0, offsetY: 0 };
+
   function clear(r, g, b, scale, offsetX, offsetY) {
+    transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
     ctx.restore();  // the previous frame's clip, if any
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = kBars;
@@ -54,13 +59,86 @@ var SumtrailWeb = (function () {
     ctx.lineCap = 'round';
   }
 
+  // ---- translucent groups: drawn opaque on an offscreen layer, then faded onto what lies
+  // below in one go. The layers are a stack kept between frames; each remembers the logical
+  // area drawn on it, so that only that area is composited and cleared again.
+
+  const layers = [];
+  let groupDepth = 0;
+
+  function makeLayer() {
+    // A page canvas rather than an OffscreenCanvas: it sees the page's web fonts for certain.
+    const surface = document.createElement('canvas');
+    return { surface: surface, ctx: surface.getContext('2d'), alpha: 1, x0: 0, y0: 0, x1: 0, y1: 0 };
+  }
+
+  // Widens the open group's drawn area by a logical box.
+  function touched(x0, y0, x1, y1) {
+    if (groupDepth === 0) return;
+    const layer = layers[groupDepth - 1];
+    layer.x0 = Math.min(layer.x0, x0);
+    layer.y0 = Math.min(layer.y0, y0);
+    layer.x1 = Math.max(layer.x1, x1);
+    layer.y1 = Math.max(layer.y1, y1);
+  }
+
+  function touchedRect(x, y, w, h) {
+    touched(Math.min(x, x + w), Math.min(y, y + h), Math.max(x, x + w), Math.max(y, y + h));
+  }
+
+  function beginGroup(alpha) {
+    if (layers.length === groupDepth) layers.push(makeLayer());
+    const layer = layers[groupDepth++];
+    if (layer.surface.width !== deviceWidth || layer.surface.height !== deviceHeight) {
+      layer.surface.width = deviceWidth;  // which also clears it and resets its state
+      layer.surface.height = deviceHeight;
+    }
+    layer.alpha = alpha;
+    layer.x0 = layer.y0 = Infinity;
+    layer.x1 = layer.y1 = -Infinity;
+    ctx = layer.ctx;
+    ctx.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX, transform.offsetY);
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+  }
+
+  // The drawn area in whole device pixels, with a pixel of anti-aliasing around it, on the
+  // logical screen; null when nothing was drawn there.
+  function devicePixels(layer) {
+    const scale = transform.scale, offsetX = transform.offsetX, offsetY = transform.offsetY;
+    const x0 = Math.max(Math.floor(Math.max(layer.x0, 0) * scale + offsetX) - 1, 0);
+    const y0 = Math.max(Math.floor(Math.max(layer.y0, 0) * scale + offsetY) - 1, 0);
+    const x1 = Math.min(Math.ceil(Math.min(layer.x1, kLogicalWidth) * scale + offsetX) + 1, deviceWidth);
+    const y1 = Math.min(Math.ceil(Math.min(layer.y1, kLogicalHeight) * scale + offsetY) + 1, deviceHeight);
+    return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
+  }
+
+  function endGroup() {
+    const layer = layers[--groupDepth];
+    ctx = groupDepth === 0 ? screenCtx : layers[groupDepth - 1].ctx;
+    const area = devicePixels(layer);
+    if (!area) return;
+    touched(layer.x0, layer.y0, layer.x1, layer.y1);
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = layer.alpha;
+    ctx.drawImage(layer.surface, area.x, area.y, area.w, area.h, area.x, area.y, area.w, area.h);
+    ctx.restore();
+    layer.ctx.save();
+    layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    layer.ctx.clearRect(area.x, area.y, area.w, area.h);
+    layer.ctx.restore();
+  }
+
   function fillRect(x, y, w, h, r, g, b, a) {
+    touchedRect(x, y, w, h);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.fillRect(x, y, w, h);
   }
 
   function fillRoundedRect(x, y, w, h, radius, r, g, b, a) {
     const k = Math.max(0, Math.min(radius, w / 2, h / 2));
+    touchedRect(x, y, w, h);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.moveTo(x + k, y);
@@ -74,6 +152,7 @@ var SumtrailWeb = (function () {
 
   function fillCircle(x, y, radius, r, g, b, a) {
     if (radius <= 0) return;
+    touched(x - radius, y - radius, x + radius, y + radius);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.arc(x, y, radius, 0, Math.PI * 2);
@@ -85,6 +164,8 @@ var SumtrailWeb = (function () {
     if (radius <= 0 || thickness <= 0 || sweepDeg === 0) return;
     const toRad = Math.PI / 180;
     const start = (startDeg - 90) * toRad;
+    const reach = radius + thickness / 2;
+    touched(x - reach, y - reach, x + reach, y + reach);
     ctx.strokeStyle = rgba(r, g, b, a);
     ctx.lineWidth = thickness;
     ctx.lineCap = 'butt';
@@ -100,6 +181,7 @@ var SumtrailWeb = (function () {
     if (n < 2 || width <= 0) return;
     const start = rgba(r0, g0, b0, a0), end = rgba(r1, g1, b1, a1);
     const x0 = points[0], y0 = points[1], xn = points[2 * n - 2], yn = points[2 * n - 1];
+    touchedPoints(points, width / 2);
     if (start === end || (x0 === xn && y0 === yn)) {
       ctx.strokeStyle = start;
     } else {
@@ -122,12 +204,26 @@ var SumtrailWeb = (function () {
   function fillPolygon(points, r, g, b, a) {
     const n = points.length / 2;
     if (n < 3) return;
+    touchedPoints(points, 0);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.moveTo(points[0], points[1]);
     for (let i = 1; i < n; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
     ctx.closePath();
     ctx.fill('nonzero');
+  }
+
+  // Widens the open group's area by the box around x, y pairs, grown by `pad` on every side.
+  function touchedPoints(points, pad) {
+    if (groupDepth === 0) return;
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let i = 0; i < points.length; i += 2) {
+      x0 = Math.min(x0, points[i]);
+      x1 = Math.max(x1, points[i]);
+      y0 = Math.min(y0, points[i + 1]);
+      y1 = Math.max(y1, points[i + 1]);
+    }
+    touched(x0 - pad, y0 - pad, x1 + pad, y1 + pad);
   }
 
   function font(size, bold) {
@@ -144,10 +240,19 @@ var SumtrailWeb = (function () {
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     ctx.textBaseline = 'middle';
     let lineY = y - (lineHeight * lines.length) / 2 + lineHeight / 2;
+    if (groupDepth > 0) touchedText(str, x, y, size, lineHeight * lines.length, align, bold);
     for (const line of lines) {
       if (line) ctx.fillText(line, x, lineY);
       lineY += lineHeight;
     }
+  }
+
+  // Glyphs may reach a little past their advance and line box (accents, descenders, slant).
+  function touchedText(str, x, y, size, height, align, bold) {
+    const width = measureText(str, size, bold);
+    const left = align === 0 ? x : align === 2 ? x - width : x - width / 2;
+    const pad = size * 0.3;
+    touched(left - pad, y - height / 2 - pad, left + width + pad, y + height / 2 + pad);
   }
 
   // Width of the widest line; the caller knows the line count and the line height.
@@ -482,6 +587,8 @@ var SumtrailWeb = (function () {
     fillPolygon: fillPolygon,
     text: text,
     measureText: measureText,
+    beginGroup: beginGroup,
+    endGroup: endGroup,
     takeInput: takeInput,
     audioRunning: audioRunning,
     pushAudio: pushAudio,

@@ -233,6 +233,37 @@ async function playerSession(browser, url, report) {
     await game.until('"no" closes the exit panel', (s) => !shown(s, 'exitPanel'));
   });
 
+  await step('a translucent group is faded as one, each part covered once', async () => {
+    // Drawn between two frames, synchronously, so that the game's own frame cannot interleave.
+    const grey = await game.page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      const ctx = canvas.getContext('2d');
+      const scale = Math.min(canvas.width / 720, canvas.height / 1280);
+      const offsetX = (canvas.width - 720 * scale) / 2, offsetY = (canvas.height - 1280 * scale) / 2;
+      const red = (x, y) => ctx.getImageData(Math.round(x * scale + offsetX), Math.round(y * scale + offsetY), 1, 1).data[0];
+      const web = SumtrailWeb;
+      web.fillRect(100, 100, 300, 300, 0, 0, 0, 1);
+      web.beginGroup(0.5);
+      web.fillRect(100, 100, 100, 100, 1, 1, 1, 1);
+      web.fillRect(150, 100, 100, 100, 1, 1, 1, 1);  // overlaps the first
+      web.beginGroup(0.5);
+      web.fillCircle(150, 300, 40, 1, 1, 1, 1);
+      web.endGroup();
+      web.endGroup();
+      const once = { left: red(125, 150), overlap: red(175, 150), right: red(225, 150), nested: red(150, 300) };
+      // A later group over the same place draws only what it is given: the layer was cleared.
+      web.beginGroup(1);
+      web.fillRect(100, 100, 300, 300, 0, 0, 0, 0);
+      web.endGroup();
+      return { ...once, again: red(175, 150) };
+    });
+    const near = (value, expected) => Math.abs(value - expected) <= 2;
+    assert(near(grey.left, 128) && near(grey.overlap, 128) && near(grey.right, 128),
+      `the overlap of two parts shows through: ${JSON.stringify(grey)}`);
+    assert(near(grey.nested, 64), `a group inside a group is not faded by both: ${JSON.stringify(grey)}`);
+    assert(near(grey.again, 128), `a layer kept an earlier group's drawing: ${JSON.stringify(grey)}`);
+  });
+
   await step('after the first visit the game plays offline', async () => {
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
     await context.setOffline(true);
