@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/progress_keys.hpp"
+#include "play/connect_line.hpp"
+#include "progression/school_btn.hpp"
 
 namespace {
 
@@ -22,6 +25,10 @@ constexpr int kPauseFrames = 6;
 constexpr float kThinkShare = 0.5f;
 constexpr float kSlowThinkShare = 2.2f;
 constexpr int kSlowExamEvery = 6;
+// Every kHintExamEvery-th exam the player asks for a hint on the first board that offers one.
+constexpr int kHintExamEvery = 4;
+// The bot's own pause after a reward should have arrived, before it checks the result.
+constexpr int kSettleFrames = 3;
 
 void WaitUntil(Driver& d, const std::function<bool()>& done, const std::string& what) {
   for (float waited = 0; !done(); waited += Driver::kFrame) {
@@ -32,15 +39,32 @@ void WaitUntil(Driver& d, const std::function<bool()>& done, const std::string& 
 
 bool Shown(Driver& d, const std::string& target) { return d.Resolve(target)->activeInHierarchy(); }
 
+void Expect(bool holds, const std::string& fault) {
+  if (!holds) throw std::runtime_error(fault);
+}
+
+int Balance(Driver& d) { return d.store().GetInt(keys::PiCount); }
+
+std::string LabelText(Driver& d, const std::string& target) {
+  Label* l = d.Resolve(target)->Get<Label>();
+  return l ? l->text : "";
+}
+
 Tabela* FirstUnsolved(GamePlayManager& c) {
   auto it = std::find_if(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; });
   return it == c.tabelas.end() ? nullptr : *it;
 }
 
+void WaitForMenu(Driver& d) { WaitUntil(d, [&] { return Shown(d, "menuUI"); }, "the menu"); }
+
+void StartExamWith(Driver& d, const std::string& control) {
+  d.Tap(control);
+  WaitUntil(d, [&] { return Shown(d, "gameUI") && d.controller().examStart; }, "an exam to start from " + control);
+}
+
 void StartFromMenu(Driver& d) {
-  WaitUntil(d, [&] { return Shown(d, "menuUI"); }, "the menu");
-  d.Tap("menuPlayBtn");
-  WaitUntil(d, [&] { return Shown(d, "gameUI") && d.controller().examStart; }, "an exam to start from the menu");
+  WaitForMenu(d);
+  StartExamWith(d, "menuPlayBtn");
 }
 
 // The ways a player strays that must change nothing; each checked, each followed by play.
@@ -71,8 +95,10 @@ void SolveWithStepBack(Driver& d, const Tabela& board) {
 // The exit panel opened and closed with the back key; play goes on underneath.
 void ExitPanelToggle(Driver& d) {
   d.Key("back");
+  Expect(Shown(d, "exitPanel"), "the back key did not open the exit panel");
   d.Frames(kPauseFrames);
   d.Key("back");
+  Expect(!Shown(d, "exitPanel") && d.controller().examStart, "the back key did not close the exit panel over the exam");
 }
 
 // Leaves through the menu control with the exam unfinished and comes back to the same exam.
@@ -85,9 +111,137 @@ void LeaveAndResume(Driver& d) {
                              " solved boards instead of " + std::to_string(solved));
 }
 
-void PlayExam(Driver& d, int index) {
+// ---- buying a hint ----
+
+struct BoardRef {
+  std::string name;  // its target name, "secondRowTabelas[1]"
+  Tabela* board;
+};
+
+// The first unsolved board, in row order, that shows its hint button.
+std::optional<BoardRef> BoardOfferingHint(GamePlayManager& c) {
+  const std::pair<const char*, const std::vector<Tabela*>*> rows[] = {
+      {"firstRowTabelas", &c.firstRowTabelas}, {"secondRowTabelas", &c.secondRowTabelas}, {"thirdRowTabelas", &c.thirdRowTabelas}};
+  for (auto& [name, row] : rows)
+    for (size_t i = 0; i < row->size(); ++i) {
+      Tabela* t = (*row)[i];
+      if (!t->solved && t->formulBtn->activeInHierarchy())
+        return BoardRef{std::string(name) + "[" + std::to_string(i) + "]", t};
+    }
+  return std::nullopt;
+}
+
+// The exam-start sequence shows the boards and buttons before play begins.
+bool ButtonsRevealed(GamePlayManager& c) {
+  for (size_t i = 0; i < c.usedNumbers.size(); ++i)
+    if (!c.numberBtns[i]->element->activeInHierarchy()) return false;
+  return true;
+}
+
+// The price that the panel's labels show ("20 π").
+int ShownHintPrice(Driver& d) {
+  std::string text = LabelText(d, "piCribPriceTexts[0]");
+  try {
+    return std::stoi(text);
+  } catch (const std::exception&) {
+    throw std::runtime_error("the hint panel shows no price (\"" + text + "\")");
+  }
+}
+
+// A rewarded video for a first hint, watched through its countdown or skipped. True when the
+// hint was granted; a skipped video must grant nothing.
+bool WatchHintVideo(Driver& d, const Tabela& board, bool skip) {
+  const int uses = board.ipucuUseCount, pi = Balance(d);
+  d.Tap("videoBtn");
+  WaitUntil(d, [&] { return Shown(d, "adSkipBtn"); }, "the rewarded video to start");
+  if (skip) d.Tap("adSkipBtn");
+  WaitUntil(d, [&] { return !Shown(d, "adSkipBtn"); }, skip ? "the skipped video to close" : "the video's countdown to end");
+  d.Frames(kSettleFrames);
+  Expect(Balance(d) == pi, "a hint video changed the pi balance from " + std::to_string(pi) + " to " + std::to_string(Balance(d)));
+  const int expected = skip ? uses : uses + 1;
+  Expect(board.ipucuUseCount == expected, skip ? "a skipped video granted a hint" : "a video watched to the end granted no hint");
+  return !skip;
+}
+
+// The pay control (the half price of a first hint, or the full price of a later one). True
+// when the hint was bought; a player who cannot afford it leaves it.
+bool PayForHint(Driver& d, const Tabela& board) {
+  const std::string control = Shown(d, "piCribBtn") ? "piCribBtn" : "videoNotReadyBtn";
+  Expect(Shown(d, control), "the hint panel offers neither a video nor a price");
+  const int price = ShownHintPrice(d), uses = board.ipucuUseCount, pi = Balance(d);
+  if (pi < price) return false;
+  d.Tap(control);
+  Expect(Balance(d) == pi - price && board.ipucuUseCount == uses + 1,
+         "paying " + std::to_string(price) + " pi for a hint left the balance at " + std::to_string(Balance(d)) + " (from " +
+             std::to_string(pi) + ") and the board's hints at " + std::to_string(board.ipucuUseCount));
+  return true;
+}
+
+// The board shows the start of its formula: one number and one operation more per hint.
+void CheckHintShown(Driver& d, const BoardRef& ref) {
+  const Tabela& t = *ref.board;
+  const std::string expected = t.formul.substr(0, 2 * static_cast<size_t>(t.ipucuUseCount) + 1) + "...";
+  const std::string shown = LabelText(d, ref.name + ".formulText");
+  Expect(Shown(d, ref.name + ".formulText") && shown == expected,
+         "board " + ref.name + " shows the hint \"" + shown + "\" instead of \"" + expected + "\"");
+}
+
+void OpenHintPanel(Driver& d, const BoardRef& ref) {
+  GamePlayManager& c = d.controller();
+  d.Tap(ref.name + ".formulBtn");
+  Expect(Shown(d, "cheatPanel") && c.cheatTabela == ref.board && !c.examStart,
+         "the hint button of " + ref.name + " did not open the hint panel for its board");
+}
+
+void CloseHintPanel(Driver& d) {
+  d.Tap("cheatCloseBtn");
+  Expect(!Shown(d, "cheatPanel") && d.controller().examStart, "the hint panel's close control did not give the exam back");
+}
+
+// The first hint: by video when one is offered. A skipped video grants nothing, so the player
+// closes the panel and opens it again at once, when no video is ready yet: the half price is
+// offered instead.
+int FirstHint(Driver& d, const BoardRef& ref, bool& skipNextVideo) {
+  if (!Shown(d, "videoBtn")) return PayForHint(d, *ref.board) ? 1 : 0;
+  const bool skip = skipNextVideo;
+  skipNextVideo = !skipNextVideo;
+  if (WatchHintVideo(d, *ref.board, skip)) return 1;
+  CloseHintPanel(d);
+  OpenHintPanel(d, ref);
+  Expect(Shown(d, "videoNotReadyBtn") && !Shown(d, "videoBtn"),
+         "right after a video the hint panel offers another video instead of the half price");
+  return PayForHint(d, *ref.board) ? 1 : 0;
+}
+
+// Asks for hints on the first board that offers one: the first hint, then the later ones
+// while the panel offers them and the balance allows; checks the board after each, and closes
+// the panel. Returns the hints granted.
+int TryHints(Driver& d, bool& skipNextVideo) {
+  GamePlayManager& c = d.controller();
+  WaitUntil(d, [&] { return ButtonsRevealed(c); }, "the exam's buttons to be revealed");
+  d.Frames(kPauseFrames);
+  std::optional<BoardRef> ref = BoardOfferingHint(c);
+  if (!ref) return 0;
+  const int uses = ref->board->ipucuUseCount, pi = Balance(d);
+  OpenHintPanel(d, *ref);
+  int granted = uses == 0 ? FirstHint(d, *ref, skipNextVideo) : 0;
+  if (granted > 0) CheckHintShown(d, *ref);
+  while ((uses > 0 || granted > 0) && Shown(d, "piCribBtn") && PayForHint(d, *ref->board)) {
+    ++granted;
+    CheckHintShown(d, *ref);
+  }
+  Expect(granted > 0 || (ref->board->ipucuUseCount == uses && Balance(d) == pi),
+         "a hint not taken changed the board or the balance");
+  CloseHintPanel(d);
+  return granted;
+}
+
+// Plays the exam to its last board; returns the hints granted in it.
+int PlayExam(Driver& d, int index, bool& skipNextVideo) {
   bool strayed = false;
   const float think = index % kSlowExamEvery == kSlowExamEvery - 1 ? kSlowThinkShare : kThinkShare;
+  const bool asksForHint = index % kHintExamEvery == kHintExamEvery - 2;
+  const int hints = asksForHint ? TryHints(d, skipNextVideo) : 0;
   while (Tabela* board = FirstUnsolved(d.controller())) {
     d.Frames(kPauseFrames);
     d.Wait(board->solveTime * think);
@@ -105,11 +259,7 @@ void PlayExam(Driver& d, int index) {
     }
     d.Solve(1);
   }
-}
-
-std::string LabelText(Driver& d, const std::string& target) {
-  Label* l = d.Resolve(target)->Get<Label>();
-  return l ? l->text : "";
+  return hints;
 }
 
 struct ExamRecord {
@@ -117,7 +267,9 @@ struct ExamRecord {
   std::string exam;
 };
 
-ExamRecord Describe(GamePlayManager& c) {
+ExamRecord Describe(Driver& d) {
+  GamePlayManager& c = d.controller();
+  if (c.dailyQuiz) return {LabelText(d, "examSchoolName"), "daily"};
   SchoolSetup& s = c.SelectedSchool();
   std::string exam = s.challengeMode ? "challenge" : std::to_string(s.currentExam) + "/" + std::to_string(s.examCount);
   return {s.sName, exam};
@@ -138,16 +290,63 @@ bool WaitForEnd(Driver& d) {
   return graduated;
 }
 
-void NextExam(Driver& d, bool graduated) {
+// A graduate closes the game and comes back later: the progress is kept, and a new run's
+// menu may offer the daily quiz.
+void ComeBackLater(Driver& d) {
+  const int school = d.controller().schoolInd;
+  d.Restart();
+  WaitForMenu(d);
+  GamePlayManager& c = d.controller();
+  Expect(c.schoolInd == school && c.SelectedSchool().challengeMode,
+         "after a restart the menu did not show the graduated school " + std::to_string(school) + " in challenge mode");
+}
+
+// Climbs to the school after the graduated one; the last school's challenge goes on instead.
+void PickNextSchool(Driver& d) {
+  GamePlayManager& c = d.controller();
+  const size_t next = static_cast<size_t>(c.schoolInd) + 1;
+  if (next >= c.schoolBtns.size()) return;
+  const std::string button = "schoolBtns[" + std::to_string(next) + "]";
+  Expect(c.schoolBtns[next]->school->unlocked, "graduating " + c.SelectedSchool().sName + " did not open " + button);
+  d.Tap(button);
+  Expect(c.schoolInd == static_cast<int>(next) && d.store().GetInt(keys::SchoolIndex) == static_cast<int>(next),
+         "tapping " + button + " did not select and store that school");
+}
+
+// What the bot carries from one exam to the next.
+struct Bot {
+  bool climbPending = false;   // a school graduated: the next one is to be picked from the menu
+  bool skipNextVideo = false;  // hint videos are watched to the end and skipped in turn
+};
+
+// From the menu, as a player: the daily quiz first while it is offered, then the school after
+// a graduated one, then the selected school's next exam.
+void StartNextFromMenu(Driver& d, Bot& bot) {
+  WaitForMenu(d);
+  if (Shown(d, "dailyQuizBtn")) {
+    StartExamWith(d, "dailyQuizBtn");
+    Expect(d.controller().dailyQuiz && !Shown(d, "dailyQuizBtn"),
+           "the daily-quiz button did not start the daily quiz, or stayed offered");
+    return;
+  }
+  if (bot.climbPending) PickNextSchool(d);
+  bot.climbPending = false;
+  StartExamWith(d, "menuPlayBtn");
+}
+
+void NextExam(Driver& d, Bot& bot, bool graduated) {
   if (graduated) {
     d.Tap("graduateBtn");
-    StartFromMenu(d);
+    WaitForMenu(d);
+    ComeBackLater(d);
+    bot.climbPending = true;
+    StartNextFromMenu(d, bot);
   } else if (Shown(d, "playBtn")) {
     d.Tap("playBtn");
     WaitUntil(d, [&] { return d.controller().examStart; }, "the next exam to start");
   } else {
     d.Tap("dailyQuizEndBtn");
-    StartFromMenu(d);
+    StartNextFromMenu(d, bot);
   }
 }
 
@@ -155,16 +354,18 @@ void NextExam(Driver& d, bool graduated) {
 
 bool Autoplay(Driver& d, int exams, std::ostream& out, std::ostream& err) {
   int played = 0;
+  Bot bot;
   try {
-    StartFromMenu(d);
+    StartNextFromMenu(d, bot);
     for (; played < exams; ++played) {
-      ExamRecord record = Describe(d.controller());
-      PlayExam(d, played);
+      ExamRecord record = Describe(d);
+      const int hints = PlayExam(d, played, bot.skipNextVideo);
       bool graduated = WaitForEnd(d);
       out << "exam " << played + 1 << ": school=\"" << record.school << "\" exam=" << record.exam
           << " grade=" << LabelText(d, "derece.label") << " time=" << LabelText(d, "finishTime.label")
-          << " pi=" << d.store().GetInt(keys::PiCount) << (graduated ? " graduated" : "") << std::endl;
-      if (played + 1 < exams) NextExam(d, graduated);
+          << " pi=" << Balance(d) << (hints > 0 ? " hints=" + std::to_string(hints) : "")
+          << (graduated ? " graduated" : "") << std::endl;
+      if (played + 1 < exams) NextExam(d, bot, graduated);
     }
   } catch (const std::exception& e) {
     err << "sumtrail: autoplay stopped in exam " << played + 1 << " of " << exams << ": " << e.what() << "\n";

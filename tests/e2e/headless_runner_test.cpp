@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -173,6 +175,33 @@ TEST_F(HeadlessRunner, AutoplayCompletesEveryExamItIsAskedFor) {
       EXPECT_EQ(line.find(" grade= "), std::string::npos) << "no grade shown: " << line;
     }
   EXPECT_EQ(exams, 3) << run.out;
+}
+
+// Past the first graduation the bot comes back, plays the daily quiz that the new run offers
+// and climbs to the second school, starting it at its first exam.
+TEST_F(HeadlessRunner, LongAutoplayClimbsToTheNextSchool) {
+  Outcome run = Sumtrail("--autoplay 11");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::istringstream lines(run.out);
+  std::vector<std::string> exams;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("exam ", 0) == 0) exams.push_back(line);
+  ASSERT_EQ(exams.size(), 11u) << run.out;
+
+  auto school = [](const std::string& line) {
+    size_t from = line.find("school=");
+    return line.substr(from, line.find(" exam=") - from);
+  };
+  auto graduation =
+      std::find_if(exams.begin(), exams.end(), [](const std::string& l) { return l.ends_with(" graduated"); });
+  ASSERT_NE(graduation, exams.end()) << run.out;
+  ASSERT_GE(std::distance(graduation, exams.end()), 3) << "the first school took too long to graduate:\n" << run.out;
+  const std::string& quiz = *(graduation + 1);
+  const std::string& climbed = *(graduation + 2);
+  EXPECT_EQ(school(quiz), "school=\"Daily Quiz\"") << quiz;
+  EXPECT_NE(quiz.find(" exam=daily "), std::string::npos) << quiz;
+  EXPECT_NE(school(climbed), school(exams.front())) << climbed;
+  EXPECT_NE(climbed.find(" exam=1/"), std::string::npos) << climbed;
 }
 
 }  // namespace
