@@ -88,6 +88,16 @@ TEST_F(MenuTest, FinishingTheLastExamPutsTheSchoolIntoChallengeAndOpensTheNext) 
   EXPECT_FLOAT_EQ(game().challengeBtns[2]->alpha, 1.0f);
 }
 
+TEST_F(MenuTest, AStoredChallengeButtonBeyondTheRowChoosesTheFirst) {
+  Start(Schools(3, 1));
+  driver->store().SetInt(keys::Challenge("Alpha"), 1);
+  driver->store().SetInt(keys::ChallengeBtn, 99);
+  Restart();
+  ASSERT_FALSE(game().challengeBtns.empty());
+  for (size_t i = 0; i < game().challengeBtns.size(); ++i)
+    EXPECT_FLOAT_EQ(game().challengeBtns[i]->alpha, i == 0 ? 1.0f : 0.5f);
+}
+
 TEST_F(MenuTest, FinishingTheLastSchoolOpensNothingAndBlinksNothing) {
   GameContent content = Schools(2, 1);
   content.schools[1]->forceUnlock = true;
