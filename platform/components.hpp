@@ -92,7 +92,8 @@ class Animator : public Component {
  public:
   std::map<std::string, Tween> clips;
   std::string lastTrigger;
-  std::vector<std::string> history;
+  std::vector<std::string> history;  // the latest kHistoryLength triggers, oldest first
+  static constexpr size_t kHistoryLength = 256;
 
   void SetTrigger(const std::string& name);
   void Advance(float dt);

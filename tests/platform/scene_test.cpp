@@ -122,3 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(AnimatorTest, KeepsTheLatestTriggersOnly) {
+  World world;
+  Animator& animator = world.Create("Label")->Add<Animator>();
+  for (size_t i = 0; i < Animator::kHistoryLength + 10; ++i) animator.SetTrigger(std::to_string(i));
+  ASSERT_EQ(animator.history.size(), Animator::kHistoryLength);
+  EXPECT_EQ(animator.history.front(), "10");
+  EXPECT_EQ(animator.history.back(), std::to_string(Animator::kHistoryLength + 9));
+  EXPECT_EQ(animator.lastTrigger, animator.history.back());
+}
+
+}  // namespace
