@@ -86,12 +86,6 @@ std::vector<SignPaternSetup> ReadPatterns(const JsonFields& f, std::vector<std::
   return patterns;
 }
 
-std::vector<int> Codes(const std::vector<Islem>& signs) {
-  std::vector<int> codes;
-  for (Islem s : signs) codes.push_back(static_cast<int>(s));
-  return codes;
-}
-
 // Checks the generation contracts that the game relies on without testing them at run time.
 void CheckGeneration(const SchoolSetup& s, std::vector<std::string>& problems) {
   if (s.examCount < 1) problems.push_back("examCount: must be 1 or more");
@@ -150,7 +144,7 @@ void CheckEveryDrawHasTargets(const SchoolSetup& s, std::vector<std::string>& pr
       // The rows with fewer signs are the cheapest to enumerate, so they go first.
       for (int row = std::min(s.signCount, kBoardRows) - 1; row >= 0 && !any; --row) {
         int signs = s.signCount - row;
-        any = !AllScores(drawn, signs, Codes(s.signPaterns[p].signs), true, !s.scoresCanBeMinus[size_t(row)],
+        any = !AllScores(drawn, signs, IslemCodes(s.signPaterns[p].signs), true, !s.scoresCanBeMinus[size_t(row)],
                          s.maximumScores[size_t(row)])
                    .empty();
       }
@@ -259,9 +253,8 @@ std::optional<SchoolSetup> ReadSchool(const json& j, const std::string& file, si
     else
       s.columnPatern = {(*cp)[0].get<float>(), (*cp)[1].get<float>(), (*cp)[2].get<float>()};
   }
-  size_t structural = problems.size();
   CheckGeneration(s, problems);
-  if (problems.size() == structural && problems.empty()) CheckEveryDrawHasTargets(s, problems);
+  if (problems.empty()) CheckEveryDrawHasTargets(s, problems);
   if (f.Has("customlevels")) {
     if (const json* levels = f.Array("customlevels")) {
       for (size_t i = 0; i < levels->size(); ++i) {

@@ -1081,14 +1081,39 @@ class Builder {
     return e;
   }
 
-  void BuildCheatPanel(Element* game) {
-    Element* panel = Node(game, "CheatPanel", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+  // ---- panels: a card over a backdrop that dims and blocks what lies beneath it ----
+
+  struct Panel {
+    Element* panel;
+    Element* card;  // pops in each time the panel is shown
+    float top, right;  // the card's edges on the screen
+  };
+
+  Panel BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
+    Element* panel = Node(parent, name, {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
     Backdrop(panel);
-    const Vec2 c{360, kHintPanelY};
-    Element* card = Card(panel, c, kHintPanelSize);
+    Element* card = Card(panel, centre, size);
     Pops(panel, card);
-    const float top = c.y - kHintPanelSize.y / 2;
-    TextNode(card, "Title", {c.x, top + 64}, {400, 60}, "HINT", kFontHeadline, kText, true);
+    return {panel, card, centre.y - size.y / 2, centre.x + size.x / 2};
+  }
+
+  // A panel with a headline at the top of its card.
+  Panel TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title) {
+    Panel p = BuildPanel(parent, name, centre, size);
+    TextNode(p.card, "Title", {centre.x, p.top + 64}, {400, 60}, title, kFontHeadline, kText, true);
+    return p;
+  }
+
+  // The close cross in the card's top right corner, a named control.
+  void AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
+    Control(name, CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action)));
+  }
+
+  void BuildCheatPanel(Element* game) {
+    const Vec2 c{360, kHintPanelY};
+    const Panel p = TitledPanel(game, "CheatPanel", c, kHintPanelSize, "HINT");
+    Element* card = p.card;
+    const float top = p.top;
 
     // The target the hint is for, as a small copy of its board.
     Element* target = Node(card, "Target", {c.x, top + 160}, {176, 104});
@@ -1118,10 +1143,8 @@ class Builder {
     gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, "BUY HINT", [gm = gm_] { gm->GetPiCheat(); });
     dressing_->placeholders.push_back({allUsed.element, {gm().videoBtn, gm().videoNotReadyBtn, gm().piCribBtn}});
 
-    Element* close = CloseButton(card, "cheatCloseBtn", {c.x + kHintPanelSize.x / 2 - 60, top + 60},
-                                 [gm = gm_] { gm->OpenCloseCheatPanel(); });
-    Control("cheatCloseBtn", close);
-    gm().cheatPanel = panel;
+    AddCloseButton(p, "cheatCloseBtn", [gm = gm_] { gm->OpenCloseCheatPanel(); });
+    gm().cheatPanel = p.panel;
   }
 
   // A pill with a caption on the left and a hint price (one of piCribPriceTexts) on the right.
@@ -1194,13 +1217,10 @@ class Builder {
   // ---- store panel: above both screens, so a hint can send the player here ----
 
   void BuildStore(Element& root) {
-    Element* store = Node(&root, "Store", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
-    Backdrop(store);
     const Vec2 c{360, 640};
-    Element* card = Card(store, c, kStorePanelSize);
-    Pops(store, card);
-    const float top = c.y - kStorePanelSize.y / 2;
-    TextNode(card, "Title", {c.x, top + 64}, {400, 60}, "STORE", kFontHeadline, kText, true);
+    const Panel p = TitledPanel(&root, "Store", c, kStorePanelSize, "STORE");
+    Element* card = p.card;
+    const float top = p.top;
     TextNode(card, "Caption", {c.x, top + 150}, {400, 30}, "YOUR BALANCE", kFontCaption + 3, kTextMuted, true);
     Element* balance = Node(card, "Balance", {c.x, top + 222}, {380, 104});
     PaintPill(balance, kSurfaceHigh);
@@ -1213,10 +1233,8 @@ class Builder {
              kFontBody - 2, kTextMuted);
     gm().storeVideoRewardBtn = PillButton(card, "StoreVideoRewardBtn", offerAt, kPanelPill, kPositive,
                                           "WATCH  +30 \xCF\x80", kText, [gm = gm_] { gm->RewardedPi(); }, Shape::IconVideo);
-    Element* close = CloseButton(card, "storeCloseBtn", {c.x + kStorePanelSize.x / 2 - 60, top + 60},
-                                 [gm = gm_] { gm->OpenCloseStore(); });
-    Control("storeCloseBtn", close);
-    gm().store = store;
+    AddCloseButton(p, "storeCloseBtn", [gm = gm_] { gm->OpenCloseStore(); });
+    gm().store = p.panel;
   }
 
   // ---- audio: the pools copy inactive, clip-less templates under the camera ----
@@ -1247,11 +1265,9 @@ class Builder {
   void BuildExit(Element& root) {
     Element* host = Node(&root, "ExitGame", {kScreenW / 2, kScreenH / 2}, {});
     exitGame& exit = host->Add<exitGame>();
-    Element* panel = Node(host, "ExitPanel", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
-    Backdrop(panel);
     const Vec2 c{360, 640};
-    Element* card = Card(panel, c, kExitPanelSize);
-    Pops(panel, card);
+    const Panel p = BuildPanel(host, "ExitPanel", c, kExitPanelSize);
+    Element* card = p.card;
     TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);
     const Vec2 pill{220, kPillHeight};
     Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, "NO", kText,
@@ -1260,8 +1276,8 @@ class Builder {
                               [&exit] { exit.ExitYES(); });
     Control("exitNoBtn", no);
     Control("exitYesBtn", yes);
-    Control("exitPanel", panel);
-    exit.exitPanel = panel;
+    Control("exitPanel", p.panel);
+    exit.exitPanel = p.panel;
     exit.Awake();
   }
 

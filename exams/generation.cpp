@@ -29,12 +29,6 @@ void RemoveShared(std::vector<ScorePtr>& from, const std::vector<ScorePtr>& othe
   std::erase_if(from, [&](const ScorePtr& s) { return scores.count(s->score) > 0; });
 }
 
-std::vector<int> SignCodes(const SignPaternSetup& pattern) {
-  std::vector<int> codes;
-  for (Islem s : pattern.signs) codes.push_back(static_cast<int>(s));
-  return codes;
-}
-
 void DrawRows(ExamValues& v, const std::array<std::vector<ScorePtr>, 3>& candidates, const ColumnPatern& limits,
               Random& random) {
   int lo = random.Range(0, 3) == 0 ? 0 : 1;
@@ -70,7 +64,7 @@ ExamValues GenerateExamValues(const SchoolSetup& school, Random& random) {
   v.numberRange = school.numbers;
   v.usedNumbers = Generator::GenerateRandomList(random, school.numbers, school.numberCount);
   int pattern = random.Range(0, static_cast<int>(school.signPaterns.size()));
-  v.usedSigns = SignCodes(school.signPaterns[static_cast<size_t>(pattern)]);
+  v.usedSigns = IslemCodes(school.signPaterns[static_cast<size_t>(pattern)].signs);
 
   std::array<std::vector<ScorePtr>, 3> candidates;
   for (size_t row = 0; row < 3; ++row) candidates[row] = RowCandidates(v, row);

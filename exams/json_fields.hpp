@@ -52,28 +52,8 @@ class JsonFields {
   const nlohmann::json* Object(const char* key) const {
     return Typed(key, nlohmann::json::value_t::object, "an object");
   }
-  std::optional<std::vector<int32_t>> IntArray(const char* key) const {
-    const nlohmann::json* j = Array(key);
-    if (!j) return std::nullopt;
-    std::vector<int32_t> values;
-    for (size_t i = 0; i < j->size(); ++i) {
-      std::optional<int32_t> v = AsInt((*j)[i], PathOf(key) + "[" + std::to_string(i) + "]");
-      if (!v) return std::nullopt;
-      values.push_back(*v);
-    }
-    return values;
-  }
-  std::optional<std::vector<bool>> BoolArray(const char* key) const {
-    const nlohmann::json* j = Array(key);
-    if (!j) return std::nullopt;
-    std::vector<bool> values;
-    for (size_t i = 0; i < j->size(); ++i) {
-      std::optional<bool> v = AsBool((*j)[i], PathOf(key) + "[" + std::to_string(i) + "]");
-      if (!v) return std::nullopt;
-      values.push_back(*v);
-    }
-    return values;
-  }
+  std::optional<std::vector<int32_t>> IntArray(const char* key) const { return ArrayOf(key, &JsonFields::AsInt); }
+  std::optional<std::vector<bool>> BoolArray(const char* key) const { return ArrayOf(key, &JsonFields::AsBool); }
 
   // Optional fields: missing gives the fallback.
   std::optional<int32_t> IntOr(const char* key, int32_t fallback) const { return Has(key) ? Int(key) : fallback; }
@@ -109,6 +89,21 @@ class JsonFields {
   }
 
  private:
+  // Every element read with `read`; the first wrong one fails the whole array.
+  template <typename T>
+  std::optional<std::vector<T>> ArrayOf(const char* key,
+                                        std::optional<T> (JsonFields::*read)(const nlohmann::json&,
+                                                                             const std::string&) const) const {
+    const nlohmann::json* j = Array(key);
+    if (!j) return std::nullopt;
+    std::vector<T> values;
+    for (size_t i = 0; i < j->size(); ++i) {
+      std::optional<T> v = (this->*read)((*j)[i], PathOf(key) + "[" + std::to_string(i) + "]");
+      if (!v) return std::nullopt;
+      values.push_back(*v);
+    }
+    return values;
+  }
   const nlohmann::json* Typed(const char* key, nlohmann::json::value_t type, const char* what) const {
     const nlohmann::json* j = Field(key);
     if (j && j->type() != type) {

@@ -120,14 +120,12 @@ std::optional<signPatern> ReadSigns(const JsonFields& level, std::vector<std::st
 }  // namespace
 
 json CustomLevelToJson(const CustomLevel& level) {
-  json signs = json::array();
-  for (Islem s : level.signPatern.signs) signs.push_back(static_cast<int>(s));
   return {{"examNumber", level.examNumber},
           {"currentTime", level.currentTime},
           {"maximumScores", level.maximumScores},
           {"scoresCanBeMinus", level.scoresCanBeMinus},
           {"usedNumbers", level.usedNumbers},
-          {"signPatern", {{"signs", signs}}},
+          {"signPatern", {{"signs", IslemCodes(level.signPatern.signs)}}},
           {"signCount", level.signCount},
           {"firstRow", TabelasToJson(level.firstRow)},
           {"secondRow", TabelasToJson(level.secondRow)},

@@ -16,22 +16,14 @@
 #include "game/game_play_manager.hpp"
 #include "game/progress_keys.hpp"
 #include "platform/store.hpp"
+#include "play/grading.hpp"
 #include "play/time_counter.hpp"
 
 namespace {
 
-std::vector<std::string> SplitAtColons(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
-    parts.push_back(text.substr(start, colon - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 // Seconds of a timer text ("12:30", "1:2:05"), or a negative value when it is not one.
 float TimerTextSeconds(const std::string& text) {
-  std::vector<std::string> parts = SplitAtColons(text);
+  std::vector<std::string> parts = TimerTextParts(text);
   if (parts.size() < 2) return -1;
   float values[3] = {0, 0, 0};  // hours, minutes, seconds
   size_t first = parts.size() == 2 ? 1 : 0;
@@ -57,9 +49,7 @@ std::string SavedLevelProblem(const CustomLevel& level) {
 // the same time in the carried form, which is the form that reads back.
 std::string CarriedTimerText(const std::string& text) {
   float total = TimerTextSeconds(text);
-  if (total < 0) return text;
-  return TimeCounter::TimerText(static_cast<int>(std::floor(total / 3600)),
-                                static_cast<int>(std::floor(total / 60)) % 60, std::fmod(total, 60.0f));
+  return total < 0 ? text : FinishTimeText(total);
 }
 
 CustomColumnPatern SnapshotRow(const std::vector<ScorePtr>& scores, const std::vector<Tabela*>& boards) {
@@ -131,8 +121,7 @@ void GamePlayManager::CustomLevel() {
 
   signCount = r.signCount;
   usedNumbers = r.usedNumbers;
-  usedSigns.clear();
-  for (Islem sign : r.signPatern.signs) usedSigns.push_back(static_cast<int>(sign));
+  usedSigns = IslemCodes(r.signPatern.signs);
 
   firstRowScores = RestoreRow(r.firstRow);
   secondRowScores = RestoreRow(r.secondRow);

@@ -13,8 +13,7 @@
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 
-namespace {
-std::vector<std::string> SplitAtColons(const std::string& text) {
+std::vector<std::string> TimerTextParts(const std::string& text) {
   std::vector<std::string> parts(1);
   for (char c : text) {
     if (c == ':')
@@ -25,6 +24,7 @@ std::vector<std::string> SplitAtColons(const std::string& text) {
   return parts;
 }
 
+namespace {
 float ParseDecimal(const std::string& text) { return text.empty() ? 0.0f : std::strtof(text.c_str(), nullptr); }
 
 // The part at `i`, or 0 when a malformed text has fewer parts: a bad saved time costs
@@ -35,7 +35,7 @@ float PartAt(const std::vector<std::string>& parts, size_t i) { return i < parts
 float TotalSolveSeconds(const std::vector<std::string>& timeTexts) {
   float hours = 0, minutes = 0, seconds = 0;
   for (const std::string& text : timeTexts) {
-    std::vector<std::string> parts = SplitAtColons(text);
+    std::vector<std::string> parts = TimerTextParts(text);
     if (parts.size() == 2) {
       minutes += PartAt(parts, 0);
       seconds += PartAt(parts, 1);

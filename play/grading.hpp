@@ -9,6 +9,8 @@ struct ExamGrade {
   std::string praise;  // "GENIUS" ... "GOOD"
 };
 
+// A timer text split at its colons: "1:2:05" gives "1", "2", "05"; the parts are not checked.
+std::vector<std::string> TimerTextParts(const std::string& text);
 // The sum of board times written as minutes:seconds or hours:minutes:seconds, in seconds.
 float TotalSolveSeconds(const std::vector<std::string>& timeTexts);
 // 0:12, 2:15, 1:2:05: hours only from one hour on, two-digit seconds.

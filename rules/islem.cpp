@@ -75,3 +75,10 @@ std::optional<int32_t> EvaluateFormula(std::string_view text) {
 int FormulaSignCount(std::string_view text) { return static_cast<int>(text.size() / 2); }
 
 bool DividesExactly(int32_t r, int32_t d) { return d != 0 && r % d == 0; }
+
+std::vector<int> IslemCodes(const std::vector<Islem>& operations) {
+  std::vector<int> codes;
+  codes.reserve(operations.size());
+  for (Islem op : operations) codes.push_back(static_cast<int>(op));
+  return codes;
+}

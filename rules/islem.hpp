@@ -36,6 +36,9 @@ std::string FormulaText(const std::vector<int>& numbers, const std::vector<Islem
 // positions, operation characters at odd positions, an odd length).
 std::optional<int32_t> EvaluateFormula(std::string_view text);
 
+// The `Islem` values as plain integer codes, in order (the form the enumeration and the exam use).
+std::vector<int> IslemCodes(const std::vector<Islem>& operations);
+
 // The number of operations in a formula text (its length / 2).
 int FormulaSignCount(std::string_view text);
 

@@ -19,16 +19,20 @@ constexpr Color kRing = theme::kAccent;
 constexpr Color kScreen = theme::kSurface;
 constexpr Color kSkip = theme::kSurfaceHigh;
 
-Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec3 at, float fontSize,
-                  Color color, bool bold) {
-  Element* e = parent->AddChild(name);
-  e->localPosition = at;
-  e->size = {600, fontSize * 1.4f};
+void AddText(Element* e, const std::string& text, float fontSize, Color color, bool bold) {
   Label& label = e->Add<Label>();
   label.text = text;
   label.fontSize = fontSize;
   label.color = color;
   label.bold = bold;
+}
+
+Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec3 at, float fontSize,
+                  Color color, bool bold) {
+  Element* e = parent->AddChild(name);
+  e->localPosition = at;
+  e->size = {600, fontSize * 1.4f};
+  AddText(e, text, fontSize, color, bold);
   return e;
 }
 
@@ -75,13 +79,7 @@ void SimulatedAdService::BuildOverlay() {
   AddLabel(overlay_, "Title", "Rewarded video", {0, -300, 0}, theme::kFontHeadline, kTitle, true);
 
   AddShape(overlay_, "Track", Shape::Ring, {0, -30, 0}, {260, 260}, theme::kSurfaceHigh, 14);
-  ring_ = overlay_->AddChild("Progress");
-  ring_->localPosition = {0, -30, 0};
-  ring_->size = {260, 260};
-  Image& ring = ring_->Add<Image>();
-  ring.shape = Shape::Ring;
-  ring.thickness = 14;
-  ring.color = kRing;
+  ring_ = AddShape(overlay_, "Progress", Shape::Ring, {0, -30, 0}, {260, 260}, kRing, 14);
   countdown_ = AddLabel(overlay_, "Countdown", "", {0, -30, 0}, 96, kTitle, true)->Get<Label>();
   AddLabel(overlay_, "Seconds", "SECONDS LEFT", {0, 150, 0}, theme::kFontSmall - 4, kDim, true);
 
@@ -90,27 +88,14 @@ void SimulatedAdService::BuildOverlay() {
   AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", {0, 510, 0}, theme::kFontSmall, kDim, false);
 
   // Top right, as video ads place it.
-  skipButton_ = overlay_->AddChild("Skip");
-  skipButton_->localPosition = {220, -560, 0};
-  skipButton_->size = {220, 88};
-  Image& skipShape = skipButton_->Add<Image>();
-  skipShape.shape = Shape::RoundedRect;
-  skipShape.cornerRadius = 44;
-  skipShape.color = kSkip;
-  Label& skipText = skipButton_->Add<Label>();
-  skipText.text = "Skip";
-  skipText.fontSize = theme::kFontButton - 4;
-  skipText.color = kTitle;
-  skipText.bold = true;
+  skipButton_ = AddShape(overlay_, "Skip", Shape::RoundedRect, {220, -560, 0}, {220, 88}, kSkip);
+  skipButton_->Get<Image>()->cornerRadius = 44;  // a pill
+  AddText(skipButton_, "Skip", theme::kFontButton - 4, kTitle, true);
   skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
 
   // Test mode says so quietly, in a small tag opposite the skip control.
   testBadge_ = AddShape(overlay_, "Test", Shape::RoundedRect, {-270, -560, 0}, {120, 44}, theme::kSurfaceHigh);
-  Label& testText = testBadge_->Add<Label>();
-  testText.text = "TEST";
-  testText.fontSize = theme::kFontSmall - 4;
-  testText.color = theme::kGold;
-  testText.bold = true;
+  AddText(testBadge_, "TEST", theme::kFontSmall - 4, theme::kGold, true);
 
   overlay_->SetActive(false);
 }

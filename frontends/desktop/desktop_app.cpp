@@ -113,7 +113,6 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::OpenWindow() {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // text textures are drawn scaled
   window_ = SDL_CreateWindow("Sumtrail", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {

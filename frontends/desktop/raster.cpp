@@ -124,10 +124,12 @@ struct RoundedBox {
   }
 };
 
-void Fill(Target t, const RoundedBox& shape, Color c) {
-  const uint32_t paint = Pack(ToPremul(c));
-  if (paint >> 24 == 0 || shape.hw <= 0 || shape.hh <= 0) return;
-  const RoundedBox outer = shape.Offset(0.5f), inner = shape.Offset(-0.5f);
+// Walks the rows of the pixels that `outer` reaches, within the clip. A pixel between `outer` and
+// `inner` gets the coverage that `coverageAt(x, y)` gives its centre; the run inside `inner` is
+// painted solid when `fillInner`, and left alone otherwise (a ring's hole).
+template <class CoverageAt>
+void FillBetween(Target t, const RoundedBox& outer, const RoundedBox& inner, uint32_t paint, bool fillInner,
+                 CoverageAt coverageAt) {
   const PixelBox box = BoxAround(outer.cx - outer.hw, outer.cy - outer.hh, outer.cx + outer.hw, outer.cy + outer.hh)
                            .Intersect(t.clip);
   if (box.Empty()) return;
@@ -139,7 +141,7 @@ void Fill(Target t, const RoundedBox& shape, Color c) {
     CentresIn(a, b, x0, x1);
     x0 = std::max(x0, box.x0);
     x1 = std::min(x1, box.x1);
-    int i0 = x1, i1 = x1;  // the fully covered run
+    int i0 = x1, i1 = x1;
     if (inner.Chord(py, a, b)) {
       CentresIn(a, b, i0, i1);
       i0 = std::clamp(i0, x0, x1);
@@ -148,13 +150,20 @@ void Fill(Target t, const RoundedBox& shape, Color c) {
     uint32_t* row = t.canvas->Row(y);
     auto edge = [&](int from, int to) {
       for (int x = from; x < to; ++x)
-        if (int cov = Coverage(shape.Distance(static_cast<float>(x) + 0.5f, py))) Blend(row + x, paint, cov);
+        if (int cov = coverageAt(static_cast<float>(x) + 0.5f, py)) Blend(row + x, paint, cov);
     };
     edge(x0, i0);
-    Run(row, i0, i1, paint);
+    if (fillInner) Run(row, i0, i1, paint);
     edge(i1, x1);
   }
   t.canvas->Touch(box);
+}
+
+void Fill(Target t, const RoundedBox& shape, Color c) {
+  const uint32_t paint = Pack(ToPremul(c));
+  if (paint >> 24 == 0 || shape.hw <= 0 || shape.hh <= 0) return;
+  FillBetween(t, shape.Offset(0.5f), shape.Offset(-0.5f), paint, true,
+              [&shape](float x, float y) { return Coverage(shape.Distance(x, y)); });
 }
 
 // ---- arcs ----
@@ -336,32 +345,7 @@ void StrokeArc(Target t, Vec2 centre, float radius, float width, float startDeg,
   const float outerR = radius + arc.half + kPixelReach, holeR = radius - arc.half - kPixelReach;
   const RoundedBox outer{centre.x, centre.y, outerR, outerR, outerR};
   const RoundedBox hole{centre.x, centre.y, holeR, holeR, holeR};
-  const PixelBox box = BoxAround(centre.x - outer.hw, centre.y - outer.hh, centre.x + outer.hw, centre.y + outer.hh)
-                           .Intersect(t.clip);
-  if (box.Empty()) return;
-  for (int y = box.y0; y < box.y1; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    float a, b;
-    if (!outer.Chord(py, a, b)) continue;
-    int x0, x1;
-    CentresIn(a, b, x0, x1);
-    x0 = std::max(x0, box.x0);
-    x1 = std::min(x1, box.x1);
-    int h0 = x1, h1 = x1;
-    if (hole.Chord(py, a, b)) {
-      CentresIn(a, b, h0, h1);
-      h0 = std::clamp(h0, x0, x1);
-      h1 = std::clamp(h1, h0, x1);
-    }
-    uint32_t* row = t.canvas->Row(y);
-    auto edge = [&](int from, int to) {
-      for (int x = from; x < to; ++x)
-        if (int cov = arc.CoverageAt(static_cast<float>(x) + 0.5f, py)) Blend(row + x, paint, cov);
-    };
-    edge(x0, h0);
-    edge(h1, x1);
-  }
-  t.canvas->Touch(box);
+  FillBetween(t, outer, hole, paint, false, [&arc](float x, float y) { return arc.CoverageAt(x, y); });
 }
 
 void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Color start, Color end) {

@@ -79,10 +79,7 @@ raster::Target SdlPainter::Target() {
   return {canvas, screen_};
 }
 
-void SdlPainter::FillRect(Rect r, Color c) {
-  Vec2 a = ToDevice({r.x, r.y}), b = ToDevice({r.x + r.w, r.y + r.h});
-  raster::FillRoundedRect(Target(), a.x, a.y, b.x, b.y, 0, c);
-}
+void SdlPainter::FillRect(Rect r, Color c) { FillRoundedRect(r, 0, c); }
 
 void SdlPainter::FillRoundedRect(Rect r, float radius, Color c) {
   Vec2 a = ToDevice({r.x, r.y}), b = ToDevice({r.x + r.w, r.y + r.h});

@@ -9,6 +9,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
+#include "frontends/headless/scene_names.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/progress_keys.hpp"
 #include "play/connect_line.hpp"
@@ -120,9 +121,7 @@ struct BoardRef {
 
 // The first unsolved board, in row order, that shows its hint button.
 std::optional<BoardRef> BoardOfferingHint(GamePlayManager& c) {
-  const std::pair<const char*, const std::vector<Tabela*>*> rows[] = {
-      {"firstRowTabelas", &c.firstRowTabelas}, {"secondRowTabelas", &c.secondRowTabelas}, {"thirdRowTabelas", &c.thirdRowTabelas}};
-  for (auto& [name, row] : rows)
+  for (auto& [name, row] : BoardRows(c))
     for (size_t i = 0; i < row->size(); ++i) {
       Tabela* t = (*row)[i];
       if (!t->solved && t->formulBtn->activeInHierarchy())

@@ -208,9 +208,7 @@ void Driver::Key(const std::string& key) {
 namespace {
 
 std::string BoardName(GamePlayManager& c, const Tabela* t) {
-  const std::pair<const char*, const std::vector<Tabela*>*> rows[] = {
-      {"firstRowTabelas", &c.firstRowTabelas}, {"secondRowTabelas", &c.secondRowTabelas}, {"thirdRowTabelas", &c.thirdRowTabelas}};
-  for (auto& [name, row] : rows)
+  for (auto& [name, row] : BoardRows(c))
     for (size_t i = 0; i < row->size(); ++i)
       if ((*row)[i] == t) return std::string(name) + "[" + std::to_string(i) + "]";
   return "a board";
@@ -341,8 +339,7 @@ nlohmann::json Driver::Dump() {
   for (auto& [key, value] : store_->All()) stored[key] = StoreValueJson(value);
   d["store"] = stored;
 
-  std::vector<int> signs;
-  for (Islem s : c.selectedSigns) signs.push_back(static_cast<int>(s));
+  std::vector<int> signs = IslemCodes(c.selectedSigns);
   d["controller"] = {{"schoolInd", c.schoolInd},
                      {"dailyQuiz", c.dailyQuiz},
                      {"examStart", c.examStart},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -62,14 +63,17 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
+void WriteDump(Driver& driver, const std::string& path) {
+  std::ofstream out(path);
+  out << driver.Dump().dump(2) << "\n";
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 // One script step, checked before anything runs so that a typo late in a script costs nothing.
 struct Step {
-  std::string kind;
   nlohmann::json source;
-  float seconds = 0;
-  int count = 0;
-  std::string text;                  // target, key or file
-  std::vector<std::string> targets;  // drag
+  std::function<void(Driver&)> run;
 };
 
 std::string Describe(size_t index, const nlohmann::json& source) {
@@ -81,35 +85,47 @@ std::string RequireString(const nlohmann::json& v, const char* what) {
   return v.get<std::string>();
 }
 
-Step ParseStep(const nlohmann::json& source) {
-  if (!source.is_object() || source.size() != 1) throw std::invalid_argument("a step is an object with exactly one key");
-  Step s;
-  s.source = source;
-  const std::string kind = source.begin().key();
-  const nlohmann::json& v = source.begin().value();
-  s.kind = kind;
+// A step whose value is one string, handed to a Driver operation.
+std::function<void(Driver&)> WithText(void (Driver::*operation)(const std::string&), std::string text) {
+  return [operation, text = std::move(text)](Driver& d) { (d.*operation)(text); };
+}
+
+std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann::json& v) {
   if (kind == "wait") {
     if (!v.is_number() || v.get<double>() < 0) throw std::invalid_argument("wait needs a number of seconds, 0 or more");
-    s.seconds = v.get<float>();
-  } else if (kind == "tap" || kind == "press" || kind == "move") {
-    s.text = RequireString(v, "a target name");
-  } else if (kind == "release" || kind == "restart") {
-    if (v != true) throw std::invalid_argument(kind + " needs the value true");
-  } else if (kind == "drag") {
-    if (!v.is_array() || v.empty()) throw std::invalid_argument("drag needs a list of target names");
-    for (auto& t : v) s.targets.push_back(RequireString(t, "target names"));
-  } else if (kind == "key") {
-    s.text = RequireString(v, "\"back\" or \"a\"");
-    if (s.text != "back" && s.text != "a") throw std::invalid_argument("key needs \"back\" or \"a\"");
-  } else if (kind == "solve") {
-    if (!v.is_number_integer() || v.get<int>() < 1) throw std::invalid_argument("solve needs a board count, 1 or more");
-    s.count = v.get<int>();
-  } else if (kind == "shot" || kind == "dump") {
-    s.text = RequireString(v, "a file name");
-  } else {
-    throw std::invalid_argument("unknown step \"" + kind + "\"");
+    return [seconds = v.get<float>()](Driver& d) { d.Wait(seconds); };
   }
-  return s;
+  if (kind == "tap") return WithText(&Driver::Tap, RequireString(v, "a target name"));
+  if (kind == "press") return WithText(&Driver::Press, RequireString(v, "a target name"));
+  if (kind == "move") return WithText(&Driver::Move, RequireString(v, "a target name"));
+  if (kind == "release" || kind == "restart") {
+    if (v != true) throw std::invalid_argument(kind + " needs the value true");
+    if (kind == "release") return [](Driver& d) { d.Release(); };
+    return [](Driver& d) { d.Restart(); };
+  }
+  if (kind == "drag") {
+    if (!v.is_array() || v.empty()) throw std::invalid_argument("drag needs a list of target names");
+    std::vector<std::string> targets;
+    for (auto& t : v) targets.push_back(RequireString(t, "target names"));
+    return [targets = std::move(targets)](Driver& d) { d.Drag(targets); };
+  }
+  if (kind == "key") {
+    std::string key = RequireString(v, "\"back\" or \"a\"");
+    if (key != "back" && key != "a") throw std::invalid_argument("key needs \"back\" or \"a\"");
+    return WithText(&Driver::Key, std::move(key));
+  }
+  if (kind == "solve") {
+    if (!v.is_number_integer() || v.get<int>() < 1) throw std::invalid_argument("solve needs a board count, 1 or more");
+    return [count = v.get<int>()](Driver& d) { d.Solve(count); };
+  }
+  if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
+  if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };
+  throw std::invalid_argument("unknown step \"" + kind + "\"");
+}
+
+Step ParseStep(const nlohmann::json& source) {
+  if (!source.is_object() || source.size() != 1) throw std::invalid_argument("a step is an object with exactly one key");
+  return {source, ParseAction(source.begin().key(), source.begin().value())};
 }
 
 std::vector<Step> LoadScript(const std::string& path) {
@@ -131,42 +147,10 @@ std::vector<Step> LoadScript(const std::string& path) {
   return steps;
 }
 
-void WriteDump(Driver& driver, const std::string& path) {
-  std::ofstream out(path);
-  out << driver.Dump().dump(2) << "\n";
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-void RunStep(Driver& driver, const Step& s) {
-  if (s.kind == "wait")
-    driver.Wait(s.seconds);
-  else if (s.kind == "tap")
-    driver.Tap(s.text);
-  else if (s.kind == "press")
-    driver.Press(s.text);
-  else if (s.kind == "move")
-    driver.Move(s.text);
-  else if (s.kind == "release")
-    driver.Release();
-  else if (s.kind == "drag")
-    driver.Drag(s.targets);
-  else if (s.kind == "key")
-    driver.Key(s.text);
-  else if (s.kind == "solve")
-    driver.Solve(s.count);
-  else if (s.kind == "shot")
-    driver.Shot(s.text);
-  else if (s.kind == "dump")
-    WriteDump(driver, s.text);
-  else if (s.kind == "restart")
-    driver.Restart();
-}
-
 int RunScript(Driver& driver, const std::vector<Step>& steps) {
   for (size_t i = 0; i < steps.size(); ++i) {
     try {
-      RunStep(driver, steps[i]);
+      steps[i].run(driver);
     } catch (const std::exception& e) {
       std::cerr << "sumtrail: " << Describe(i, steps[i].source) << ": " << e.what() << "\n";
       return kExitBadInput;

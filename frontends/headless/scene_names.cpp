@@ -130,3 +130,9 @@ std::vector<NamedElement> NamedElements(GamePlayManager& c, const Scene& scene, 
   n.Add(kAdSkipControl, adSkip);
   return n.list;
 }
+
+std::array<BoardRow, 3> BoardRows(const GamePlayManager& c) {
+  return {{{"firstRowTabelas", &c.firstRowTabelas},
+           {"secondRowTabelas", &c.secondRowTabelas},
+           {"thirdRowTabelas", &c.thirdRowTabelas}}};
+}
