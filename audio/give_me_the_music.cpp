@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "audio/volume_switch.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 

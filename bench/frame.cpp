@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "content/limits.hpp"
-#include "exams/generation.hpp"
+#include "rules/limits.hpp"
+#include "rules/generation.hpp"
 #include "rules/enumeration.hpp"
 #include "rules/literal_oracle.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
-#include "content/limits.hpp"
+#include "rules/limits.hpp"
 #include "content/sounds.hpp"
 #include "content/theme.hpp"
 #include "content/tweens.hpp"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "content/content.hpp"
+#include "rules/content.hpp"
 
 class World;
 class GamePlayManager;

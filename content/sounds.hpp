@@ -5,7 +5,7 @@
 
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
-#include "content/limits.hpp"
+#include "rules/limits.hpp"
 
 namespace sounds {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "content/limits.hpp"
+#include "rules/limits.hpp"
 #include "platform/geometry.hpp"
 
 namespace theme {

@@ -1,7 +1,7 @@
 // The controller's side of exam generation: the drawn values land on its fields.
 #include <cassert>
 
-#include "exams/generation.hpp"
+#include "rules/generation.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "progression/school_btn.hpp"

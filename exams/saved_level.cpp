@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/limits.hpp"
-#include "exams/level_json.hpp"
+#include "rules/limits.hpp"
+#include "rules/level_json.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "play/grading.hpp"
 #include "play/time_counter.hpp"

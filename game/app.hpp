@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/content.hpp"
+#include "rules/content.hpp"
 #include "content/scene_builder.hpp"
 #include "platform/input.hpp"
 #include "platform/world.hpp"

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 #include "platform/components.hpp"
 #include "platform/sequence.hpp"
+#include "rules/enumeration.hpp"
 #include "rules/islem.hpp"
 
 class TimeCounter;
@@ -129,10 +130,14 @@ class GamePlayManager : public Behaviour {
   const std::map<std::string, std::function<void()>>& Operations();
   bool Invoke(const std::string& operation);  // false when no operation has that name
 
-  // ---- rules (rules/), pure ----
+  // ---- rules (rules/), pure: the rules library defines them, the controller only forwards ----
   static std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
-                                         bool cantBeZero, bool cantBeMinus, int maximumNumber);
-  static void PrnPermut(std::vector<std::string>& lst, std::vector<int>& list, int k, int m, int t);
+                                         bool cantBeZero, bool cantBeMinus, int maximumNumber) {
+    return ::AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximumNumber);
+  }
+  static void PrnPermut(std::vector<std::string>& lst, std::vector<int>& list, int k, int m, int t) {
+    ::PrnPermut(lst, list, k, m, t);
+  }
 
   // ---- exams (exams/) ----
   void GenerateLevelValues(int schlInd);

@@ -5,7 +5,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 #include "play/time_counter.hpp"

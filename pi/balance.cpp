@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 
 void GamePlayManager::SetPiCount(int value) {

@@ -7,7 +7,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "play/grading.hpp"
 #include "play/time_counter.hpp"
 #include "platform/store.hpp"

@@ -6,7 +6,7 @@
 
 #include "audio/make_noise.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
 

@@ -2,7 +2,7 @@
 // One school's menu button: child 0 the circle, child 1 the cap, child 2 the name.
 #include <memory>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 #include "platform/components.hpp"
 
 class SchoolBtn : public Component {

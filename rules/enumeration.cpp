@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "game/game_play_manager.hpp"
 
 // The literal recursion over every permutation; AllScores below gives the same lists without
 // visiting them all.
@@ -317,14 +316,4 @@ std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, 
   if (hi - lo < kDenseLimit)
     return EnumerateWithin<DenseValues>(lo, hi, numbers, cantBeZero, numberStrings, signStrings, signCount);
   return EnumerateWithin<SparseValues>(lo, hi, numbers, cantBeZero, numberStrings, signStrings, signCount);
-}
-
-std::vector<ScorePtr> GamePlayManager::AllScores(const std::vector<int>& numbers, int signCount,
-                                                 const std::vector<int>& signs, bool cantBeZero, bool cantBeMinus,
-                                                 int maximumNumber) {
-  return ::AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximumNumber);
-}
-
-void GamePlayManager::PrnPermut(std::vector<std::string>& lst, std::vector<int>& list, int k, int m, int t) {
-  ::PrnPermut(lst, list, k, m, t);
 }

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/content.hpp"
-#include "exams/generation.hpp"
+#include "rules/content.hpp"
+#include "rules/generation.hpp"
 #include "rules/enumeration.hpp"
 
 namespace {

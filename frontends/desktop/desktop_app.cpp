@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 #include "game/app.hpp"
 #include "platform/audio.hpp"
 #include "platform/input.hpp"

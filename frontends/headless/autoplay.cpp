@@ -9,9 +9,9 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "frontends/headless/scene_names.hpp"
+#include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
 

@@ -7,8 +7,8 @@
 
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
-#include "frontends/desktop/sdl_painter.hpp"
-#include "frontends/headless/scene_names.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
+#include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "play/connect_line.hpp"

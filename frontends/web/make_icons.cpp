@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 
 namespace {
 

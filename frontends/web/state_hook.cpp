@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 #include "exams/tabela.hpp"
-#include "frontends/headless/scene_names.hpp"
+#include "frontends/common/scene_names.hpp"
 #include "frontends/web/local_storage_store.hpp"
 #include "game/app.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "audio/make_noise.hpp"
 #include "effects/shake.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "game_fixture.hpp"
 #include "platform/world.hpp"
 #include "play/time_counter.hpp"

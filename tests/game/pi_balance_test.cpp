@@ -1,7 +1,7 @@
 // The pi balance: stored at once, never below 0, shown on every pi label.
 #include <climits>
 
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "game_fixture.hpp"
 
 namespace {

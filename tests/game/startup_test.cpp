@@ -1,6 +1,6 @@
 // Start-up, the splash, the screens and the exit panel, through the real game.
 #include "audio/make_noise.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "game_fixture.hpp"
 #include "play/time_counter.hpp"
 

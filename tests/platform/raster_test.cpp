@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "frontends/desktop/raster.hpp"
+#include "frontends/sdl/raster.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 #include "platform/world.hpp"
 #include "temp_dir.hpp"
 

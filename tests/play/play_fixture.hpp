@@ -12,7 +12,7 @@
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"
 

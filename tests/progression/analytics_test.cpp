@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "progression_fixture.hpp"
 #include "services/file_analytics.hpp"
 

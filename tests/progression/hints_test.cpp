@@ -1,5 +1,5 @@
 // Hints and the store panel: prices, buying with pi, and the store's rewarded video.
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "play/time_counter.hpp"
 #include "progression_fixture.hpp"
 

@@ -2,7 +2,7 @@
 // daily quiz.
 #include <algorithm>
 
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "progression_fixture.hpp"
 
 namespace progression_test {

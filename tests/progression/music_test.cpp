@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/give_me_the_music.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/content.hpp"
+#include "rules/content.hpp"
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"

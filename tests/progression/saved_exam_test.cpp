@@ -1,8 +1,8 @@
 // Leaving an unfinished exam and finding it again, also after the program was closed.
 #include <nlohmann/json.hpp>
 
-#include "exams/level_json.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/level_json.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "play/time_counter.hpp"
 #include "progression_fixture.hpp"

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/content.hpp"
-#include "content/limits.hpp"
-#include "exams/generation.hpp"
+#include "rules/content.hpp"
+#include "rules/limits.hpp"
+#include "rules/generation.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "content/limits.hpp"
-#include "exams/generation.hpp"
-#include "exams/generator.hpp"
+#include "rules/limits.hpp"
+#include "rules/generation.hpp"
+#include "rules/generator.hpp"
 #include "rules/literal_oracle.hpp"
 
 namespace {

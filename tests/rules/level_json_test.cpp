@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "exams/level_json.hpp"
+#include "rules/level_json.hpp"
 
 namespace {
 

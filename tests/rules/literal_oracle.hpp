@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exams/generation.hpp"
-#include "exams/generator.hpp"
+#include "rules/generation.hpp"
+#include "rules/generator.hpp"
 #include "rules/enumeration.hpp"
 
 namespace literal {

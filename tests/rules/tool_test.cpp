@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exams/generation.hpp"
+#include "rules/generation.hpp"
 
 namespace {
 

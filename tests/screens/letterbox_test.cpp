@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 #include "frontends/headless/driver.hpp"
 #include "platform/geometry.hpp"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 #include "platform/random.hpp"
 #include "rules/islem.hpp"
 

@@ -1,4 +1,4 @@
-#include "exams/generator.hpp"
+#include "rules/generator.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -1,10 +1,10 @@
-#include "exams/generation.hpp"
+#include "rules/generation.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <unordered_set>
 
-#include "exams/generator.hpp"
+#include "rules/generator.hpp"
 #include "rules/enumeration.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "exams/level_json.hpp"
+#include "rules/level_json.hpp"
 
 #include <regex>
 
-#include "content/limits.hpp"
-#include "exams/json_fields.hpp"
+#include "rules/limits.hpp"
+#include "rules/json_fields.hpp"
 
 using nlohmann::json;
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 
 nlohmann::json CustomLevelToJson(const CustomLevel& level);
 // Nothing when the JSON is not a complete exam record; `error` then says what is wrong.

@@ -1,4 +1,4 @@
-#include "frontends/desktop/raster.hpp"
+#include "frontends/sdl/raster.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exams/records.hpp"
+#include "rules/records.hpp"
 
 struct AdSettings {
   std::string gameId;  // seven decimal digits

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/desktop/raster.hpp"
+#include "frontends/sdl/raster.hpp"
 #include "platform/painter.hpp"
 
 typedef struct _TTF_Font TTF_Font;

@@ -4,12 +4,12 @@
 #include <set>
 #include <sstream>
 
-#include "content/content.hpp"
-#include "content/limits.hpp"
+#include "rules/content.hpp"
+#include "rules/limits.hpp"
 #include "embedded_content.hpp"
-#include "exams/json_fields.hpp"
-#include "exams/level_json.hpp"
-#include "game/progress_keys.hpp"
+#include "rules/json_fields.hpp"
+#include "rules/level_json.hpp"
+#include "rules/progress_keys.hpp"
 #include "rules/enumeration.hpp"
 
 using nlohmann::json;

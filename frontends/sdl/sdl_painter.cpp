@@ -1,4 +1,4 @@
-#include "frontends/desktop/sdl_painter.hpp"
+#include "frontends/sdl/sdl_painter.hpp"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>

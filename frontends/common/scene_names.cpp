@@ -1,4 +1,4 @@
-#include "frontends/headless/scene_names.hpp"
+#include "frontends/common/scene_names.hpp"
 
 #include "content/scene_builder.hpp"
 #include "exams/tabela.hpp"
