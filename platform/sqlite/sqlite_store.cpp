@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,12 @@ namespace {
 constexpr const char* kInMemory = ":memory:";
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kMaxSetAsideNames = 1000;
+// A file and the journals that belong to it; they are set aside together.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+// The log is moved into the file once it holds this many pages (of 4 KiB): a few exams' writes.
+constexpr int kCheckpointPages = 16;
+// A log taken in whole is cut back to this size when it is next written.
+constexpr int kLogSizeLimitBytes = 64 * 1024;
 
 bool Exists(const fs::path& p) {
   std::error_code ec;
@@ -48,36 +55,68 @@ std::optional<KeyValueStore::Value> ColumnValue(sqlite3_stmt* statement, int col
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
-  OpenResult result = TryOpen(path_);
-  if (result == OpenResult::NotOurs && SetAside()) result = TryOpen(path_);
+  bool fresh = false;
+  OpenResult result = Identify(fresh);
+  if (result == OpenResult::NotOurs && SetAside()) {
+    result = OpenResult::Ok;
+    fresh = true;
+  }
+  if (result == OpenResult::Ok) result = TryOpen(path_, fresh);
   if (result == OpenResult::Ok) {
     persistent_ = true;
     return;
   }
   Report("cannot be used; this run's progress will not be kept");
-  [[maybe_unused]] OpenResult memory = TryOpen(kInMemory);
+  [[maybe_unused]] OpenResult memory = TryOpen(kInMemory, true);
   assert(memory == OpenResult::Ok);
 }
 
 SqliteStore::~SqliteStore() { Close(); }
 
-SqliteStore::OpenResult SqliteStore::TryOpen(const std::string& file) {
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool SqliteStore::Connect(const std::string& file, int flags) {
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     Report(std::string("cannot open: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
     Close();
-    // An existing path that SQLite cannot open at all (a directory, say) is not a store of ours.
-    return rc == SQLITE_CANTOPEN && Exists(file) ? OpenResult::NotOurs : OpenResult::Unavailable;
+    return false;
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // Only reads until the file is known to be ours, so that a file set aside is kept as it was.
-  bool fresh = false;
+  return true;
+}
+
+// Reads an existing file through a read-only connection, so that a file that is not ours is
+// set aside exactly as it was. `fresh`: there is no file yet, or it holds nothing at all.
+SqliteStore::OpenResult SqliteStore::Identify(bool& fresh) {
+  fresh = true;
+  if (!Exists(path_)) return OpenResult::Ok;
+  std::error_code ec;
+  if (!fs::is_regular_file(path_, ec)) {
+    Report("is not a file");
+    return OpenResult::NotOurs;
+  }
+  if (!Connect(path_, SQLITE_OPEN_READONLY)) return OpenResult::Unavailable;
   OpenResult result = CheckSchema(fresh);
-  if (result == OpenResult::Ok && !(Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL")))
-    result = Classify();
+  if (result == OpenResult::Ok && !fresh && !PrepareStatements()) result = OpenResult::NotOurs;
+  Close();
+  return result;
+}
+
+SqliteStore::OpenResult SqliteStore::TryOpen(const std::string& file, bool fresh) {
+  if (!Connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return OpenResult::Unavailable;
+  // The store checkpoints by itself (and reports a failure), in place of SQLite's silent one.
+  sqlite3_wal_hook(
+      db_,
+      [](void* store, sqlite3*, const char*, int pages) {
+        static_cast<SqliteStore*>(store)->logPages_ = pages;
+        return SQLITE_OK;
+      },
+      this);
+  const std::string limitLog = "PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes);
+  bool ok = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") && Exec(limitLog.c_str());
+  OpenResult result = ok ? OpenResult::Ok : Classify();
   if (result == OpenResult::Ok && fresh) result = CreateSchema();
-  if (result == OpenResult::Ok && !PrepareStatements()) result = OpenResult::NotOurs;
+  if (result == OpenResult::Ok && !PrepareStatements()) result = OpenResult::Unavailable;
   if (result != OpenResult::Ok) Close();
   return result;
 }
@@ -157,28 +196,42 @@ bool SqliteStore::PrepareStatements() {
   return true;
 }
 
+// Closing empties the log first, so that a failure of its last writes is reported (SQLite's own
+// checkpoint at closing keeps quiet about one).
 void SqliteStore::Close() {
   for (sqlite3_stmt** s : {&select_, &upsert_, &selectAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
-  sqlite3_close(db_);
+  if (persistent_) Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+  if (sqlite3_close(db_) != SQLITE_OK) Report(std::string("could not be closed: ") + sqlite3_errmsg(db_));
   db_ = nullptr;
+  persistent_ = false;
 }
 
-// Keeps the unreadable file (and its journal) under the first unused name: path.corrupt-1, -2, ...
+// Moves the log's writes into the file. A failure loses nothing: the writes stay in the log,
+// which the next opening reads.
+void SqliteStore::Checkpoint(int mode) {
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) == SQLITE_OK) return;
+  Report(std::string("could not take in its log (") + sqlite3_errmsg(db_) + "); the writes stay in " + path_ +
+         "-wal and are read back at the next start");
+}
+
+// Keeps the unreadable file (and its journals) under the first unused name: path.corrupt-1, -2, ...
 bool SqliteStore::SetAside() {
   for (int n = 1; n <= kMaxSetAsideNames; ++n) {
     std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-    if (Exists(candidate) || Exists(candidate + "-wal") || Exists(candidate + "-shm")) continue;
+    if (std::any_of(std::begin(kCompanions), std::end(kCompanions),
+                    [&](const char* c) { return Exists(candidate + c); }))
+      continue;
     std::error_code ec;
     fs::rename(path_, candidate, ec);
     if (ec) {
       Report("could not be moved aside to " + candidate + ": " + ec.message());
       return false;
     }
-    MoveIfPresent(path_ + "-wal", candidate + "-wal");
-    MoveIfPresent(path_ + "-shm", candidate + "-shm");
+    for (const char* c : kCompanions)
+      if (*c) MoveIfPresent(path_ + c, candidate + c);
     setAsidePath_ = candidate;
     Report("was kept as " + candidate + "; starting a fresh progress file");
     return true;
@@ -230,7 +283,11 @@ bool SqliteStore::Apply(const Batch& batch) {
     ok = Step(upsert_);
   }
   if (ok) ok = Step(commit_);
-  if (ok) return true;
+  if (ok) {
+    // Passive: never waits for another reader. The batch is stored either way.
+    if (logPages_ >= kCheckpointPages) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+    return true;
+  }
   // A failed statement or commit may leave the transaction open; nothing of the batch stays.
   if (!sqlite3_get_autocommit(db_)) Step(rollback_);
   Report("a write of " + std::to_string(batch.size()) + " value(s) starting with \"" + batch.front().key +

@@ -1,7 +1,9 @@
 #pragma once
 // Stored progress in one SQLite file: WAL journal, synchronous=FULL, one connection.
-// A file that cannot be opened or read as ours is renamed aside (never overwritten) and a
-// fresh store is started; if even that fails the store lives in memory for this run.
+// An existing file is first read through a read-only connection: a file that is not ours is
+// renamed aside as it was (never changed, never overwritten) and a fresh store is started; if
+// even that fails the store lives in memory for this run. The log is moved into the file
+// whenever it passes a few pages and at closing, so the files stay a small multiple of the data.
 #include <string>
 
 #include "platform/store.hpp"
@@ -30,11 +32,14 @@ class SqliteStore : public KeyValueStore {
 
  private:
   enum class OpenResult { Ok, NotOurs, Unavailable };
-  OpenResult TryOpen(const std::string& file);
+  bool Connect(const std::string& file, int flags);
+  OpenResult Identify(bool& fresh);
+  OpenResult TryOpen(const std::string& file, bool fresh);
   OpenResult Classify() const;
   OpenResult CheckSchema(bool& fresh);
   OpenResult CreateSchema();
   bool PrepareStatements();
+  void Checkpoint(int mode);
   void Close();
   bool SetAside();
   bool Exec(const char* sql);
@@ -44,6 +49,7 @@ class SqliteStore : public KeyValueStore {
   std::string path_;
   std::string setAsidePath_;
   bool persistent_ = false;
+  int logPages_ = 0;  // pages in the log after the last commit
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
         UnreadableCase{"another_programs_database",
                        [](const std::string& p) { ExecOn(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"); }},
+        // Our schema version but not our table: only trying our statements tells it apart.
+        UnreadableCase{"another_programs_database_at_our_version",
+                       [](const std::string& p) {
+                         ExecOn(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); PRAGMA user_version = 1;");
+                       }},
         UnreadableCase{"a_newer_schema", [](const std::string& p) {
                          ExecOn(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value BLOB); PRAGMA user_version = 2;");
                        }}),
@@ -167,6 +172,17 @@ TEST_F(SqliteFile, EarlierSetAsideFilesAreNeverOverwritten) {
   EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-2");
   EXPECT_EQ(ReadFile(path() + ".corrupt-1"), "first damaged file");
   EXPECT_EQ(ReadFile(path() + ".corrupt-2"), "second damaged file");
+}
+
+TEST_F(SqliteFile, AJournalOfASetAsideFileGoesWithIt) {
+  ExecOn(path(), "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);");
+  WriteFile(path() + "-journal", "");
+  testing::internal::CaptureStderr();
+  SqliteStore store(path());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-1");
+  EXPECT_TRUE(fs::exists(path() + ".corrupt-1-journal"));
+  EXPECT_FALSE(fs::exists(path() + "-journal"));
 }
 
 TEST_F(SqliteFile, AnUnusablePlaceStillGivesAWorkingStoreForThisRun) {
