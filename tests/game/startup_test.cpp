@@ -1,4 +1,7 @@
 // Start-up, the splash, the screens and the exit panel, through the real game.
+#include <climits>
+
+#include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "rules/progress_keys.hpp"
 #include "game_fixture.hpp"
@@ -223,4 +226,28 @@ TEST_F(StartupTest, SoundAndMusicSwitchesAreStoredAndTintTheirLabels) {
   EXPECT_EQ(game().soundBtnText->color, game().soundBtnTextColors[0]);
   game().SoundBtnClicked();
   EXPECT_EQ(store.GetInt(keys::SoundVolume), 1);
+}
+
+// Any stored value but 0 is "on": it picks the "on" colour and full volume, and stays as stored
+// until the player flips the switch, which then stores 0.
+TEST_F(StartupTest, StoredSwitchValuesOutsideZeroAndOneCountAsOn) {
+  for (int stored : {7, -1, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(stored);
+    store.SetInt(keys::MusicVolume, stored);
+    store.SetInt(keys::SoundVolume, stored);
+    StartGame();
+    GamePlayManager& g = game();
+    EXPECT_EQ(g.musicBtnText->color, g.musicBtnTextColors[1]);
+    EXPECT_EQ(g.soundBtnText->color, g.soundBtnTextColors[1]);
+    EXPECT_EQ(g.makeNoise->globalVolume, 1);
+    EXPECT_EQ(g.giveMeTheMusic->globalVolume, 1);
+    EXPECT_EQ(store.GetInt(keys::MusicVolume), stored);
+
+    g.MusicBtnClicked();
+    g.SoundBtnClicked();
+    EXPECT_EQ(store.GetInt(keys::MusicVolume), 0);
+    EXPECT_EQ(store.GetInt(keys::SoundVolume), 0);
+    EXPECT_EQ(g.musicBtnText->color, g.musicBtnTextColors[0]);
+    EXPECT_EQ(g.soundBtnText->color, g.soundBtnTextColors[0]);
+  }
 }
