@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio.hpp"
+#include "platform/recent_log.hpp"
 
 struct AudioClips {
   std::string name;
@@ -23,12 +24,12 @@ class MakeNoise : public Behaviour {
   float sfxVolume = 1;
   int globalVolume = 1;
 
-  // Every request, in order, for tests and state dumps: the name and the variant played.
+  // The latest requests, in order, for tests and state dumps: the name and the variant played.
   struct Request {
     std::string name;
     int variant;
   };
-  std::vector<Request> requests;
+  RecentLog<Request, 256> requests;
 
   void AwakeProc();
   void PlaySFX(const std::string& name);

@@ -13,8 +13,6 @@ bool Button::CanPress() const {
 
 void Animator::SetTrigger(const std::string& name) {
   lastTrigger = name;
-  // A long session fires thousands of triggers; tests and dumps only need the recent ones.
-  if (history.size() == kHistoryLength) history.erase(history.begin());
   history.push_back(name);
   auto it = clips.find(name);
   if (it == clips.end()) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/element.hpp"
+#include "platform/recent_log.hpp"
 
 enum class TextAlign { Left, Center, Right };
 
@@ -92,8 +93,8 @@ class Animator : public Component {
  public:
   std::map<std::string, Tween> clips;
   std::string lastTrigger;
-  std::vector<std::string> history;  // the latest kHistoryLength triggers, oldest first
   static constexpr size_t kHistoryLength = 256;
+  RecentLog<std::string, kHistoryLength> history;  // the latest triggers, oldest first
 
   void SetTrigger(const std::string& name);
   void Advance(float dt);

@@ -74,10 +74,11 @@ void StartFromMenu(Driver& d) {
 void FailedRelease(Driver& d) {
   GamePlayManager& c = d.controller();
   int solved = c.solveCount;
-  size_t sounds = c.makeNoise->requests.size();
+  const auto& requests = c.makeNoise->requests;
+  const size_t before = requests.total();
   d.Drag({"numberBtns[0]"});
-  auto& requests = c.makeNoise->requests;
-  bool failed = std::any_of(requests.begin() + static_cast<long>(sounds), requests.end(),
+  const size_t fresh = std::min(requests.total() - before, requests.size());
+  bool failed = std::any_of(requests.end() - static_cast<long>(fresh), requests.end(),
                             [](const MakeNoise::Request& r) { return r.name == "Fail"; });
   if (!failed || c.solveCount != solved || c.result != 0)
     throw std::runtime_error("a release on a lone number did not fail cleanly");

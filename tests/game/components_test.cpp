@@ -154,6 +154,16 @@ TEST_F(MakeNoiseTest, EffectIsChosenByName) {
   for (auto& r : noise.requests) EXPECT_TRUE(r.variant == 0 || r.variant == 1);
 }
 
+TEST_F(MakeNoiseTest, KeepsOnlyTheLatestRequests) {
+  MakeNoise& noise = Pool(3);
+  const size_t kept = decltype(noise.requests)::kCapacity;
+  for (size_t i = 0; i < kept + 40; ++i) noise.PlaySFX("Short", static_cast<int>(i % 2));
+  noise.PlaySFX("Long");
+  EXPECT_EQ(noise.requests.size(), kept);
+  EXPECT_EQ(noise.requests.total(), kept + 41);
+  EXPECT_EQ(noise.requests.back().name, "Long");
+}
+
 TEST_F(MakeNoiseTest, SameEffectRestartsOnItsOutput) {
   MakeNoise& noise = Pool(3);
   noise.PlaySFX("Long");
