@@ -62,6 +62,9 @@ Sequence GamePlayManager::GenerateAnim() {
 }
 
 Sequence GamePlayManager::SuccessAnim(Tabela* t) {
+  // Noted now: a new exam started within the wait resets the board before the payment.
+  const int reward = NoteReward(t->piCount);
+  const int exam = examSerial_;
   t->formulText->element->SetActive(false);
   t->formulBtn->SetActive(false);
   t->scoreText->element->SetActive(false);
@@ -77,8 +80,9 @@ Sequence GamePlayManager::SuccessAnim(Tabela* t) {
   StartShake(*shake, kSolveShake);
   co_await Wait{0.75f};
 
+  PayReward(reward);
+  if (exam != examSerial_) co_return;  // the board now belongs to the next exam
   t->piCountText->element->SetActive(false);
-  SetPiCount(t->piCount);
   t->timeText->element->SetActive(true);
   FireTrigger(t->timeText, "Highlight");
 }

@@ -47,9 +47,12 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
 }
 
 GameApp::~GameApp() {
+  Close();
   if (AnalyticsManager::client == analytics_.get()) AnalyticsManager::client = nullptr;
   if (socialNetworkSdk == social_.get()) socialNetworkSdk = nullptr;
 }
+
+void GameApp::Close() { controller().PayUnpaidRewards(); }
 
 void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
   world_->Frame(dt, input, audioOut);

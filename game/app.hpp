@@ -32,6 +32,9 @@ class GameApp {
   ~GameApp();
   void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
   void Render(Painter& painter);
+  // Settles what the game owes before it ends (rewards noted at a solve but not yet paid);
+  // the destructor does it too, for front ends that end by destroying the app.
+  void Close();
 
   World& world() { return *world_; }
   GamePlayManager& controller() { return *scene_.controller; }

@@ -166,6 +166,8 @@ class GamePlayManager : public Behaviour {
   // ---- pi (pi/) ----
   void SetPiCount(int value);
   void FillPiCounts();
+  // Pays every reward noted at a solve that its solve sequence has not paid yet (the game closes).
+  void PayUnpaidRewards();
   void OpenCloseStore();
   void RewardedPi();
   void GiveRewardedPi();
@@ -194,6 +196,13 @@ class GamePlayManager : public Behaviour {
   // Brings back the saved exam of a school whose flag is set (start-up); clears a bad flag.
   void LoadSavedLevel(SchoolSetup& school);
 
+  // A solved board's reward, noted at the solve and paid once by its solve sequence or at close.
+  int NoteReward(int pi);
+  void PayReward(int rewardId);
+
+  int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board
+  int rewardSerial_ = 0;
+  std::map<int, int> unpaidRewards_;  // reward id -> pi
   SequenceId generateAnimRun_ = 0;
   SequenceId gameOverAnimRun_ = 0;
   std::map<std::string, std::function<void()>> operations_;

@@ -51,6 +51,7 @@ void GamePlayManager::PlayGame() {
 void GamePlayManager::NextLevelBtnClicked() { advertising->ShowAd("GenerateLevel"); }
 
 void GamePlayManager::GenerateLevel() {
+  ++examSerial_;
   SchoolSetup& school = SelectedSchool();
   const std::string& name = school.sName;
 

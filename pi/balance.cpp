@@ -22,3 +22,20 @@ void GamePlayManager::FillPiCounts() {
     if (label->element->activeSelf()) FireTrigger(label, "Highlight");
   }
 }
+
+int GamePlayManager::NoteReward(int pi) {
+  unpaidRewards_[++rewardSerial_] = pi;
+  return rewardSerial_;
+}
+
+void GamePlayManager::PayReward(int rewardId) {
+  auto it = unpaidRewards_.find(rewardId);
+  if (it == unpaidRewards_.end()) return;  // paid already, when the game closed
+  const int pi = it->second;
+  unpaidRewards_.erase(it);
+  SetPiCount(pi);
+}
+
+void GamePlayManager::PayUnpaidRewards() {
+  while (!unpaidRewards_.empty()) PayReward(unpaidRewards_.begin()->first);
+}

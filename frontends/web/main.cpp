@@ -66,6 +66,7 @@ void RunFrame() {
   if (first) js_first_frame();
   if (game->app->quitRequested()) {
     emscripten_cancel_main_loop();
+    game->app->Close();
     js_quit();
   }
 }

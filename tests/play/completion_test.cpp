@@ -283,6 +283,47 @@ TEST_F(PlayTest, AnExamStartedBeforeThePreviousEndIsShownKeepsItsEndButtonsHidde
   EXPECT_TRUE(gm.examStart);
 }
 
+// The pi of a solve arrives 0.75 s later; a new exam started within that wait resets the board.
+TEST_F(PlayTest, ARewardIsPaidOnceAsEarnedWhenANewExamStartsWithinTheWait) {
+  const std::vector<std::pair<const char*, std::function<void()>>> routes = {
+      {"the menu, then play", [&] {
+         driver->Tap("gameMenuBtn");
+         PlayFromMenu();
+       }},
+      {"key A", [&] { driver->Key("a"); }},
+  };
+  for (const auto& [route, startAnother] : routes) {
+    SCOPED_TRACE(route);
+    Boot();
+    PlayFromMenu();
+    GamePlayManager& gm = c();
+    driver->Solve(1);
+    int earned = 0;
+    for (const Tabela* t : gm.tabelas)
+      if (t->solved) earned = t->piCount;
+    ASSERT_GT(earned, 0);
+    const int before = Pi();
+
+    startAnother();
+    driver->Wait(1.5f);
+    EXPECT_EQ(Pi(), before + earned);
+    for (const Tabela* t : gm.tabelas)
+      EXPECT_TRUE(t->solved || !t->timeText->element->activeSelf()) << "the new exam's unsolved board shows no time";
+  }
+}
+
+// Quitting within the wait still pays what was earned.
+TEST_F(PlayTest, ARewardStillOwedWhenTheGameClosesIsPaid) {
+  PlayFromMenu();
+  driver->Solve(1);
+  int earned = 0;
+  for (const Tabela* t : c().tabelas)
+    if (t->solved) earned = t->piCount;
+  const int before = Pi();
+  driver->Restart();
+  EXPECT_EQ(Pi(), before + earned);
+}
+
 TEST_F(PlayTest, ADailyQuizEndsWithItsOwnButton) {
   GamePlayManager& gm = c();
   ASSERT_TRUE(gm.dailyQuizBtn->activeSelf()) << "two open schools of three offer the quiz";
