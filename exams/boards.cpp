@@ -129,7 +129,8 @@ void GamePlayManager::SetTabelaValues(Tabela* t, const Score& score, int signCou
       Show(t->formulText, true);
       SetFormulText(t);
     }
-    // A board with n operations offers hints until n - 1 have been bought.
+    // A board with n operations offers hints until n - 1 have been bought; the hint panel
+    // stops selling earlier, at min(n, 3) - 1 (SetupCheatUI).
     if (signCount > 1 && t->ipucuUseCount < signCount - 1) t->formulBtn->SetActive(true);
   }
 

@@ -1,6 +1,20 @@
 #pragma once
 // The game controller: all game state, in the declared order, and nearly every operation.
 // Operations are defined in the folder of their subsystem (play/chain.cpp, pi/hints.cpp, ...).
+//
+// Several of the game's names are Turkish, kept as the game has always used them:
+//   Islem   an operation (plus, minus, multiply, divide)    Tabela  a target board
+//   formul  a formula, such as "3+4X2"                      ipucu   a hint
+//   temenni the praise word of a grade ("GENIUS")           derece  a grade ("A+")
+// and a few are misspelt on purpose, for the same reason: finised, thirsRow, seperator, Cheeted.
+//
+// Two operations share their names with types: ConnectLine() (a button joins the chain) and
+// the class ::ConnectLine (a number or sign button), CustomLevel() (restore an authored or
+// saved exam) and the record ::CustomLevel. Inside the class the plain names mean the
+// operations, so the types are written with a leading "::".
+//
+// Fields named "scene" below are set once by the scene builder and never replaced; the rest is
+// game state that the operations change.
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,8 +41,10 @@ class KeyValueStore;
 class GamePlayManager : public Behaviour {
  public:
   // ---- fields, in declaration order ----
+  // The pi balance's labels on every screen (pi/balance.cpp).
   std::vector<Label*> piCounts;
   std::string piChar = "\xCF\x80";  // π
+  // Screens and the menu (game/screens.cpp, progression/menu.cpp).
   Element* gameUI = nullptr;
   Element* menuUI = nullptr;
   Element* splashUI = nullptr;
@@ -44,16 +60,19 @@ class GamePlayManager : public Behaviour {
   std::vector<Color> musicBtnTextColors;
   Label* soundBtnText = nullptr;
   std::vector<Color> soundBtnTextColors;
+  // The store panel: a rewarded video for pi (pi/hints.cpp).
   Element* store = nullptr;
   Element* storeVideoRewardBtn = nullptr;
-  TimeCounter* timeCounter = nullptr;
+  TimeCounter* timeCounter = nullptr;  // the exam timer (play/time_counter.cpp)
+  // The chain under the finger: its numbers, signs and buttons, in order (play/chain.cpp).
   std::vector<int> selectedNumberValues;
   std::vector<Islem> selectedSigns;
   std::vector<::ConnectLine*> selectedConnectLines;
   MakeNoise* makeNoise = nullptr;
   GiveMeTheMusic* giveMeTheMusic = nullptr;
   Shake* shake = nullptr;
-  Element* block = nullptr;
+  Element* block = nullptr;  // covers the game screen while an exam's end takes no input
+  // The boards, row by row; tabelas is every board shown, in scene order (exams/boards.cpp).
   Element* firstRow = nullptr;
   std::vector<Tabela*> firstRowTabelas;
   Element* secondRow = nullptr;
@@ -61,25 +80,29 @@ class GamePlayManager : public Behaviour {
   Element* thirsRow = nullptr;
   std::vector<Tabela*> thirdRowTabelas;
   std::vector<Tabela*> tabelas;
+  // The exam's buttons and the dots that stand in for them while they appear (effects/sequences.cpp).
   std::vector<::ConnectLine*> numberBtns;
   std::vector<::ConnectLine*> signBtns;
   Animator* dotsAnimation = nullptr;
   std::vector<Element*> numberDots;
   std::vector<Element*> signDots;
-  bool dailyQuiz = false;
+  // The exam's end: grade, praise word, finish time and the next-exam buttons (play/completion.cpp).
+  bool dailyQuiz = false;  // the exam shown is the daily quiz
   Element* playBtn = nullptr;
   Element* dailyQuizEndBtn = nullptr;
   Element* temenni = nullptr;
   Element* derece = nullptr;
   Element* finishTime = nullptr;
-  bool touched = false;
-  int selectedInd = 0;
+  bool touched = false;  // the pointer went down and the chain may grow (play/chain.cpp)
+  int selectedInd = 0;   // index of the chain's last button in selectedConnectLines
+  // Colours of the scene's theme; signColors and islemColors are indexed by Islem or sign count - 1.
   Color resultTextColor;
   Color lineColor;
   Color numberColor;
   std::vector<Color> signColors;
   std::vector<Color> islemColors;
   std::vector<Material> numberMaterials;
+  // The exam screen's header and the running result of the chain.
   Label* examSchoolName = nullptr;
   Label* examCounter = nullptr;
   Label* timerText = nullptr;
@@ -87,6 +110,10 @@ class GamePlayManager : public Behaviour {
   Image* resultUnderline = nullptr;
   Element* resultSign = nullptr;
   int result = 0;
+  // The hint panel for the board in cheatTabela (pi/hints.cpp). It sells at most
+  // min(signCount, 3) - 1 hints a board (SetupCheatUI); the board's own hint button goes away
+  // after signCount - 1 (SetTabelaValues in exams/boards.cpp). The two limits differ from four
+  // signs on: the panel's is the one that stops the sale.
   Element* cheatPanel = nullptr;
   Element* videoBtn = nullptr;
   Element* videoNotReadyBtn = nullptr;
@@ -94,11 +121,13 @@ class GamePlayManager : public Behaviour {
   std::vector<Label*> piCribPriceTexts;
   Label* cheatFormul = nullptr;
   Tabela* cheatTabela = nullptr;
+  // The graduation screen (effects/sequences.cpp).
   Button* graduateBtn = nullptr;
   Image* graduateCap = nullptr;
   Label* graduateSname = nullptr;
   Element* graduateText = nullptr;
   Element* graduateParticle = nullptr;
+  // The exam's values, from generation or a restored exam (exams/generation.cpp, exams/saved_level.cpp).
   std::vector<int> numberRange;
   std::vector<int> usedNumbers;
   std::vector<int> usedSigns;
@@ -106,14 +135,16 @@ class GamePlayManager : public Behaviour {
   std::vector<int32_t> maximumScoreValues;
   bool scoreCantBeZero = true;
   std::vector<bool> scoresCantBeMinus;
+  // Every candidate target of each row for the exam, as enumerated (rules/enumeration.cpp).
   std::vector<ScorePtr> firstRowScores;
   std::vector<ScorePtr> secondRowScores;
   std::vector<ScorePtr> thirdRowScores;
-  int solvedTabelaInd = -1;
+  // The exam under way (play/).
+  int solvedTabelaInd = -1;  // the board the chain matches now, -1 for none
   int solveCount = 0;
-  bool examStart = false;
-  float geniusSolveTime = 0;
-  std::optional<::CustomLevel> customLevel;
+  bool examStart = false;      // an exam is active: the chain input runs
+  float geniusSolveTime = 0;   // the par time: the sum of the boards' solve times
+  std::optional<::CustomLevel> customLevel;  // the authored or saved exam to restore next
   Advertising* advertising = nullptr;
 
   // ---- start-up, screens and the exam start (game/) ----

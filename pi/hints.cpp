@@ -78,6 +78,7 @@ void GamePlayManager::SetupCheatUI() {
     t.formulText->element->SetActive(true);
     cheatFormul->text = t.formulText->text;
     FireTrigger(cheatFormul, "Highlight");
+    // The panel's limit; the board's hint button has its own, signCount - 1 (SetTabelaValues).
     int limit = std::min(t.signCount, 3);
     if (t.ipucuUseCount >= limit - 1) {
       t.formulBtn->SetActive(false);
