@@ -5,13 +5,14 @@
 #include <cassert>
 
 #include "audio/volume_switch.hpp"
+#include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 
 void GiveMeTheMusic::AwakeProc() {
   globalVolume = LoadVolumeSwitch(*element->world()->store, keys::MusicVolume);
-  assert(musicSourceTemplate && mainCamera && !musics.empty());
+  SUMTRAIL_CHECK(musicSourceTemplate && mainCamera && !musics.empty(), "the music player has its output, camera and tracks");
   source = &CopyAudioSource(*musicSourceTemplate, *mainCamera);
 
   ArrangeShuffle();

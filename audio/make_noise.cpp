@@ -3,13 +3,14 @@
 #include <cassert>
 
 #include "audio/volume_switch.hpp"
+#include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 
 void MakeNoise::AwakeProc() {
   globalVolume = LoadVolumeSwitch(*element->world()->store, keys::SoundVolume);
-  assert(audioSourceTemplate && mainCamera);
+  SUMTRAIL_CHECK(audioSourceTemplate && mainCamera, "the sound-effect pool has its output and camera");
   _sources.clear();
   for (int i = 0; i < _sourceCount; ++i) _sources.push_back(&CopyAudioSource(*audioSourceTemplate, *mainCamera));
 }

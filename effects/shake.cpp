@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/log.hpp"
 #include "platform/world.hpp"
 
 void Shake::Awake() {
@@ -13,7 +14,7 @@ void Shake::ShakeIt(float value) { element->world()->sequences.Start(DoShake(val
 
 Sequence Shake::DoShake(float value) {
   // The position runs at 1 / time per second and is compared with time itself.
-  assert(backGround);
+  SUMTRAIL_CHECK(backGround, "the shake moves the background");
   float position = 0;
   while (position < time) {
     float c = camShake.Evaluate(position);

@@ -6,11 +6,12 @@
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "play/connect_line.hpp"
 #include "platform/world.hpp"
 
 void Tabela::Awake() {
-  assert(element->childCount() >= 9);
+  SUMTRAIL_CHECK(element->childCount() >= 9, "a board has its nine children");
   formulBtn = element->child(0);
   scoreText = element->child(1)->Get<Label>();
   underline = element->child(2)->Get<Image>();
@@ -20,8 +21,9 @@ void Tabela::Awake() {
   piCountText = element->child(6)->Get<Label>();
   numberParticles = element->child(7)->Get<NumberParticles>();
   signParticles = element->child(8)->Get<SignParticles>();
-  assert(scoreText && underline && formulText && circle && timeText && piCountText && numberParticles &&
-         signParticles);
+  SUMTRAIL_CHECK(scoreText && underline && formulText && circle && timeText && piCountText && numberParticles &&
+                     signParticles,
+                 "a board's children carry their components");
 }
 
 namespace {

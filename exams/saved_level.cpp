@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "rules/level_json.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "play/grading.hpp"
@@ -95,8 +95,7 @@ void GamePlayManager::SaveLevel() {
   KeyValueStore::Batch batch{{keys::HasSavedLevel(s.sName), int32_t{1}},
                              {keys::SavedLevel(s.sName), CustomLevelToJson(level).dump()}};
   if (!Store().Apply(batch))
-    std::cerr << "sumtrail: could not store the unfinished exam of " << s.sName
-              << "; it can be resumed until the game is closed\n";
+    LogNotice("could not store the unfinished exam of " + s.sName + "; it can be resumed until the game is closed");
 }
 
 void GamePlayManager::CustomLevel() {
@@ -153,6 +152,5 @@ void GamePlayManager::LoadSavedLevel(SchoolSetup& school) {
   }
   // The flag goes back to 0, so the next start does not meet the same bad record.
   store.SetInt(flagKey, 0);
-  std::cerr << "sumtrail: the unfinished exam of " << school.sName << " cannot be resumed (" << problem
-            << "); a new exam starts instead\n";
+  LogNotice("the unfinished exam of " + school.sName + " cannot be resumed (" + problem + "); a new exam starts instead");
 }

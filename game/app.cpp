@@ -1,11 +1,11 @@
 #include "game/app.hpp"
 
 #include <cassert>
-#include <cstdio>
 #include <cstdlib>
 
 #include "content/theme.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/painter.hpp"
 #include "services/file_analytics.hpp"
 #include "services/simulated_ads.hpp"
@@ -16,7 +16,7 @@ namespace {
 GameContent EmbeddedContent() {
   ContentResult loaded = LoadEmbeddedContent();
   if (!loaded.ok()) {
-    for (const std::string& error : loaded.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    for (const std::string& error : loaded.errors) LogError(error);
     std::abort();
   }
   return std::move(loaded.content);

@@ -1,9 +1,8 @@
 #include "game/companions.hpp"
 
-#include <cassert>
-
 #include "audio/make_noise.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/world.hpp"
 
 void SplashAnim::Slice() { controller->makeNoise->PlaySFX("Slice"); }
@@ -24,7 +23,7 @@ void SplashAnim::Update() {
 }
 
 void exitGame::Awake() {
-  assert(exitPanel);
+  SUMTRAIL_CHECK(exitPanel, "the exit companion has its panel");
   exitPanel->SetActive(false);
 }
 

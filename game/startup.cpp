@@ -5,6 +5,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
@@ -17,7 +18,7 @@ std::vector<Tabela*> BoardsOf(Element& row) {
   std::vector<Tabela*> boards(row.childCount());
   for (size_t i = 0; i < row.childCount(); ++i) {
     boards[i] = row.child(i)->Get<Tabela>();
-    assert(boards[i]);
+    SUMTRAIL_CHECK(boards[i], "every row of the scene lists its boards");
   }
   return boards;
 }
@@ -34,19 +35,19 @@ void GamePlayManager::Awake() {
   world.targetFrameRate = 60;
 
   timeCounter = element->Get<TimeCounter>();
-  assert(timeCounter);
+  SUMTRAIL_CHECK(timeCounter, "the scene gives the controller its timer");
   timeCounter->AwakeProc();
 
   advertising = element->Get<Advertising>();
-  assert(advertising);
+  SUMTRAIL_CHECK(advertising, "the scene gives the controller its ad wrapper");
 
   makeNoise = element->Get<MakeNoise>();
-  assert(makeNoise);
+  SUMTRAIL_CHECK(makeNoise, "the scene gives the controller its sound-effect pool");
   makeNoise->AwakeProc();
   soundBtnText->color = soundBtnTextColors[makeNoise->globalVolume];
 
   giveMeTheMusic = element->Get<GiveMeTheMusic>();
-  assert(giveMeTheMusic);
+  SUMTRAIL_CHECK(giveMeTheMusic, "the scene gives the controller its music player");
   giveMeTheMusic->AwakeProc();
   musicBtnText->color = musicBtnTextColors[giveMeTheMusic->globalVolume];
 
@@ -55,7 +56,7 @@ void GamePlayManager::Awake() {
   thirdRowTabelas = BoardsOf(*thirsRow);
 
   KeyValueStore& progress = Store();
-  assert(!schoolBtns.empty());
+  SUMTRAIL_CHECK(!schoolBtns.empty(), "the menu has a button for every school");
   schoolInd = progress.GetInt(keys::SchoolIndex);
   // A stored index that no longer names a school (the school list got shorter) selects the first.
   if (schoolInd < 0 || schoolInd >= static_cast<int>(schoolBtns.size())) schoolInd = 0;

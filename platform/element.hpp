@@ -1,11 +1,11 @@
 #pragma once
 // The scene tree: elements with children by index, a transform, and components found by type.
-#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/geometry.hpp"
+#include "platform/log.hpp"
 
 class Element;
 class World;
@@ -51,8 +51,9 @@ class Element {
   Element* AddChild(std::string childName);
   Element* parent() const { return parent_; }
   size_t childCount() const { return children_.size(); }
+  // The scene's child-index contracts rest on this check, kept in every build: it is cheap.
   Element* child(size_t i) const {
-    assert(i < children_.size());
+    SUMTRAIL_CHECK(i < children_.size(), "a child that the scene's contract promises is there");
     return children_[i].get();
   }
   int IndexInParent() const;

@@ -6,6 +6,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"
 #include "platform/world.hpp"
@@ -72,7 +73,7 @@ void ConnectLine::Awake(GamePlayManager& controller) {
   hitArea = element->Get<HitArea>();
   image = element->Get<Image>();
   numberText = element->GetInChildren<Label>();
-  assert(line && alphaGroup && hitArea && image && numberText);
+  SUMTRAIL_CHECK(line && alphaGroup && hitArea && image && numberText, "a chain button has its line, group, hit area, image and text");
   ShowLine(*line, *element);
   line->widthMultiplier = kLineWidth;
   line->startColor = controller.lineColor;

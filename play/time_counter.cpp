@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/world.hpp"
 
 void TimeCounter::AwakeProc() {
   startTimer = false;
   gamePlayManager = element->Get<GamePlayManager>();
-  assert(gamePlayManager);
+  SUMTRAIL_CHECK(gamePlayManager, "the timer knows the controller");
 }
 
 void TimeCounter::Update() {

@@ -6,12 +6,13 @@
 
 #include "audio/make_noise.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
 
 void SchoolBtn::AwakeProc() {
-  assert(school && element->childCount() >= 3);
+  SUMTRAIL_CHECK(school && element->childCount() >= 3, "a school button has its school and three children");
   circle = element->child(0);
   cap = element->child(1)->Get<Animator>();
   element->child(0)->Get<Image>()->color = school->color;

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <iostream>
+
+#include "platform/log.hpp"
 
 namespace {
 
@@ -48,6 +49,6 @@ void FileAnalyticsClient::Append(const nlohmann::json& hit) {
   if (out) out << hit.dump() << '\n';
   if (!out && !writeFailureReported_) {
     writeFailureReported_ = true;
-    std::cerr << "sumtrail: cannot write analytics to " << path << "; hits are kept in memory only\n";
+    LogNotice("cannot write analytics to " + path + "; hits are kept in memory only");
   }
 }

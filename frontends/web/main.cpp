@@ -12,11 +12,17 @@
 #include "frontends/web/state_hook.hpp"
 #include "frontends/web/web_audio.hpp"
 #include "frontends/web/web_input.hpp"
+#include "platform/log.hpp"
 #include "game/app.hpp"
 
 namespace {
 
 // clang-format off
+EM_JS(void, js_log, (int error, const char* line), {
+  const text = 'sumtrail: ' + UTF8ToString(line);
+  if (error) console.error(text); else console.warn(text);
+});
+
 EM_JS(void, js_show_storage_notice, (int show), {
   SumtrailWeb.showStorageNotice(show !== 0);
 });
@@ -79,6 +85,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
 }
 
 int main() {
+  SetLogSink([](LogLevel level, const std::string& line) { js_log(level == LogLevel::error, line.c_str()); });
   game = new WebGame;
   AppOptions options;
   options.store = &game->store;

@@ -6,6 +6,7 @@
 #include "platform/store.hpp"
 #include "play/time_counter.hpp"
 #include "progression_fixture.hpp"
+#include "support/log_capture.hpp"
 
 namespace progression_test {
 namespace {
@@ -196,7 +197,9 @@ TEST_P(CorruptSavedExamTest, StartsANewExamInstead) {
   Start(Schools(1, 3));
   store().SetInt(keys::HasSavedLevel("Alpha"), 1);
   if (std::string(GetParam()) != "<missing>") store().SetString(keys::SavedLevel("Alpha"), GetParam());
+  LogCapture log;
   Restart();
+  EXPECT_TRUE(log.Has("the unfinished exam of Alpha cannot be resumed")) << "the player is told";
 
   EXPECT_FALSE(school(0).hasSavedLevel);
   EXPECT_FALSE(school(0).savedLevel.has_value());
