@@ -2,14 +2,13 @@
 // frame) and its drawing (RenderScene through the SDL painter on a 720 × 1280 software
 // surface, flushed). At 60 frames a second the budget is 16.7 ms; a phone is several times
 // slower than this machine.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "frontends/sdl/sdl_painter.hpp"
+#include "bench/software_screen.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 
@@ -31,32 +30,16 @@ class MidDrag {
     if (driver_.controller().selectedNumberValues.size() != 2) throw std::runtime_error("the drag built no chain");
     held_.pointerHeld = held_.pointerPresent = true;
     held_.pointer = driver_.PositionOf(path[2]);
-
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    if (!renderer_) throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
-    painter_ = std::make_unique<SdlPainter>(renderer_);
-  }
-  ~MidDrag() {
-    painter_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
   }
 
   void Logic() { driver_.app().Frame(Driver::kFrame, held_); }
-  void Drawing() {
-    driver_.app().Render(*painter_);
-    SDL_RenderFlush(renderer_);
-  }
+  void Drawing() { screen_.Draw(driver_.app()); }
   bool stillHeld() { return driver_.controller().touched && driver_.controller().selectedNumberValues.size() == 2; }
 
  private:
   Driver driver_;
   InputState held_;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlPainter> painter_;
+  SoftwareScreen screen_;
 };
 
 void BM_GameFrameMidDrag(benchmark::State& state, Part part) {

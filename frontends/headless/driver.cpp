@@ -130,7 +130,10 @@ void Driver::Frames(int count) {
     input.backDown = s.backDown;
     input.aDown = s.aDown;
     s.pointerDown = s.pointerUp = s.backDown = s.aDown = false;
-    app_->Frame(kFrame, input);
+    if (s.options.frame)
+      s.options.frame(*app_, input);
+    else
+      app_->Frame(kFrame, input);
   }
 }
 

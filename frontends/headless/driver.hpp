@@ -2,6 +2,7 @@
 // Drives the real game at a fixed 60 frames a second with no display, as a player would:
 // taps, drags, keys, waits, screenshots and state dumps. The headless runner's script steps
 // and the end-to-end tests both use it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct DriverOptions {
   std::string dataDir;  // empty: an in-memory store, no analytics file
   uint64_t seed = 1;
   std::optional<GameContent> content;  // default: the content compiled in
+  // Runs one frame of the game; by default GameApp::Frame at kFrame. The benchmarks time and
+  // draw every frame through it.
+  std::function<void(GameApp&, const InputState&)> frame;
 };
 
 class Driver {
