@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sounds.hpp"
 #include "exams/tabela.hpp"
 #include "bench/software_screen.hpp"
 #include "frontends/headless/autoplay.hpp"
@@ -224,9 +225,11 @@ int FirstFrameChild() {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sumtrail-start-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
+    sounds::SynthesisThread synthesis;
     SqliteStore store((dir / "progress.db").string());
     AppOptions options;
     options.store = &store;
+    options.soundsInBackground = true;
     GameApp app(std::move(options));
     SoftwareScreen screen;
     app.Frame(Driver::kFrame, InputState{});

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -153,12 +156,11 @@ void Normalize(std::vector<float>& buf, float peak) {
   for (float& s : buf) s *= peak / m;
 }
 
-ClipPtr Clip(const std::string& name, std::vector<float> samples, float peak = 0.8f) {
+using Samples = std::vector<float>;
+
+Samples Normalized(Samples samples, float peak = 0.8f) {
   Normalize(samples, peak);
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->samples = std::move(samples);
-  return clip;
+  return samples;
 }
 
 // ---- the effect recipes ----
@@ -186,110 +188,120 @@ void Horn(std::vector<float>& b, double start, double length, int midi, float am
           {{1, 1, 0.6f}, {2, 0.5f, 0.9f}, {3, 0.28f, 1.3f}, {4, 0.12f, 2}});
 }
 
-ClipPtr DoRe(int variant) {
+Samples DoRe(int variant) {
   std::vector<float> b;
   Mallet(b, 0, ScaleMidi(DoReNote(variant)), 1, 0.45);
-  return Clip("DoRe" + std::to_string(variant), std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr DoReR(int variant) {
+Samples DoReR(int variant) {
   // Softer and shorter than the climb, a step down the same scale.
   std::vector<float> b;
   AddNote(b, {0, 0.32, Hz(ScaleMidi(DoReRNote(variant))), 1, 0.004f, 0.05f}, {{1, 1, 9}, {2, 0.18f, 20}});
-  return Clip("DoReR" + std::to_string(variant), std::move(b), 0.7f);
+  return Normalized(std::move(b), 0.7f);
 }
 
-ClipPtr Play() {
+Samples Play() {
   std::vector<float> b;
   int notes[] = {67, 72, 76, 79};
   for (int i = 0; i < 4; ++i) Mallet(b, 0.06 * i, notes[i], 0.8f, 0.45);
-  return Clip("Play", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr MenuSound() {
+Samples MenuSound() {
   std::vector<float> b;
   AddNote(b, {0, 0.3, Hz(76), 0.8f, 0.01f, 0.1f}, {{1, 1, 5}, {2, 0.2f, 9}});
   AddNote(b, {0.12, 0.4, Hz(72), 0.8f, 0.01f, 0.15f}, {{1, 1, 5}, {2, 0.2f, 9}});
-  return Clip("Menu", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr School() {
+Samples School() {
   std::vector<float> b;
   Mallet(b, 0, 81, 1, 0.3);
   AddNote(b, {0, 0.2, Hz(93), 0.15f, 0.003f, 0.05f}, {{1, 1, 20}});
-  return Clip("School", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr Solve() {
+Samples Solve() {
   // A bright rising major arpeggio landing on a shimmering octave: unmistakably right.
   std::vector<float> b;
   int notes[] = {72, 76, 79};
   for (int i = 0; i < 3; ++i) Bell(b, 0.055 * i, notes[i], 0.6f, 0.6);
   Bell(b, 0.165, 84, 1, 0.9);
   AddNote(b, {0.165, 0.7, Hz(96), 0.12f, 0.01f, 0.2f}, {{1, 1, 6}});
-  return Clip("Solve", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr Fail() {
+Samples Fail() {
   // Two low, hollow notes a half step apart, falling: clearly "no", never harsh.
   std::vector<float> b;
   std::initializer_list<Partial> hollow{{1, 1, 3}, {3, 0.2f, 6}, {5, 0.06f, 9}};
   AddNote(b, {0, 0.18, Hz(56), 1, 0.006f, 0.05f}, hollow);
   AddNote(b, {0.16, 0.34, Hz(55), 1, 0.006f, 0.16f, 0, 0.01f}, hollow);
-  return Clip("Fail", std::move(b), 0.75f);
+  return Normalized(std::move(b), 0.75f);
 }
 
-ClipPtr Popup(bool open) {
+Samples Popup(bool open) {
   std::vector<float> b;
   if (open)
     AddGlide(b, 0, 0.13, 520, 980, 1);
   else
     AddGlide(b, 0, 0.13, 900, 480, 1);
-  return Clip(open ? "PopupOpen" : "PopupClose", std::move(b), 0.6f);
+  return Normalized(std::move(b), 0.6f);
 }
 
-ClipPtr Cheated() {
+Samples Cheated() {
   std::vector<float> b;
   int notes[] = {84, 86, 88, 91, 93};
   for (int i = 0; i < 5; ++i) Bell(b, 0.045 * i, notes[i], 0.55f, 0.45);
-  return Clip("Cheated", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr Reward() {
+Samples Reward() {
   std::vector<float> b;
   std::initializer_list<Partial> coin{{1, 1, 4}, {3, 0.25f, 8}, {5, 0.08f, 12}};
   AddNote(b, {0, 0.09, Hz(83), 0.8f, 0.003f, 0.01f}, coin);
   AddNote(b, {0.08, 0.5, Hz(88), 0.9f, 0.003f, 0.15f}, coin);
-  return Clip("Reward", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr Temenni() {
+Samples Temenni() {
   std::vector<float> b;
   for (int m : {60, 64, 67, 72}) Horn(b, 0, 0.9, m, 0.5f);
-  return Clip("Temenni", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr NextBtnAnim() {
+Samples NextBtnAnim() {
   std::vector<float> b;
   AddGlide(b, 0, 0.1, 620, 880, 1);
   Mallet(b, 0.06, 84, 0.5f, 0.3);
-  return Clip("NextBtnAnim", std::move(b), 0.6f);
+  return Normalized(std::move(b), 0.6f);
 }
 
-ClipPtr Graduate() {
+Samples Graduate() {
   // A short fanfare up the major triad, then the full chord held with a shimmer on top.
   std::vector<float> b;
   int lead[] = {67, 72, 76};
   for (int i = 0; i < 3; ++i) Horn(b, 0.15 * i, 0.2, lead[i], 0.8f);
   for (int m : {60, 67, 72, 76, 79}) Horn(b, 0.45, 1.4, m, 0.45f);
   for (int i = 0; i < 6; ++i) Bell(b, 0.5 + 0.09 * i, 84 + kMajor[(i * 2) % 7], 0.18f, 0.6);
-  return Clip("Graduate", std::move(b));
+  return Normalized(std::move(b));
 }
 
-ClipPtr Slice() {
+Samples Slice() {
   std::vector<float> b;
   AddWhoosh(b, 0.42, 1);
-  return Clip("Slice", std::move(b), 0.6f);
+  return Normalized(std::move(b), 0.6f);
+}
+
+// One step of the synthesis: makes the samples of one clip, or a part of them.
+using Step = std::function<void()>;
+
+// A clip to come, with the step that makes it.
+ClipPtr Later(std::vector<Step>& steps, const std::string& name, std::function<Samples()> recipe) {
+  std::shared_ptr<AudioClip> clip = AudioClip::Pending(name);
+  steps.push_back([clip, recipe = std::move(recipe)] { clip->Publish(recipe()); });
+  return clip;
 }
 
 AudioClips Entry(const std::string& name, float volume, std::vector<ClipPtr> clips) {
@@ -300,29 +312,33 @@ AudioClips Entry(const std::string& name, float volume, std::vector<ClipPtr> cli
   return e;
 }
 
-std::vector<AudioClips> BuildEffects() {
+AudioClips Single(std::vector<Step>& steps, const std::string& name, float volume, std::function<Samples()> recipe) {
+  return Entry(name, volume, {Later(steps, name, std::move(recipe))});
+}
+
+std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
   std::vector<ClipPtr> doRe, doReR;
   for (int i = 0; i < kChainVariants; ++i) {
-    doRe.push_back(DoRe(i));
-    doReR.push_back(DoReR(i));
+    doRe.push_back(Later(steps, "DoRe" + std::to_string(i), [i] { return DoRe(i); }));
+    doReR.push_back(Later(steps, "DoReR" + std::to_string(i), [i] { return DoReR(i); }));
   }
   // Volumes balance the clips' loudness against each other; all peaks are normalised.
   return {
       Entry("DoRe", 0.45f, std::move(doRe)),
       Entry("DoReR", 0.4f, std::move(doReR)),
-      Entry("Play", 0.5f, {Play()}),
-      Entry("Menu", 0.45f, {MenuSound()}),
-      Entry("School", 0.4f, {School()}),
-      Entry("Solve", 0.6f, {Solve()}),
-      Entry("Fail", 0.55f, {Fail()}),
-      Entry("PopupOpen", 0.35f, {Popup(true)}),
-      Entry("PopupClose", 0.35f, {Popup(false)}),
-      Entry("Cheated", 0.5f, {Cheated()}),
-      Entry("Reward", 0.55f, {Reward()}),
-      Entry("Temenni", 0.45f, {Temenni()}),
-      Entry("NextBtnAnim", 0.4f, {NextBtnAnim()}),
-      Entry("Graduate", 0.6f, {Graduate()}),
-      Entry("Slice", 0.4f, {Slice()}),
+      Single(steps, "Play", 0.5f, Play),
+      Single(steps, "Menu", 0.45f, MenuSound),
+      Single(steps, "School", 0.4f, School),
+      Single(steps, "Solve", 0.6f, Solve),
+      Single(steps, "Fail", 0.55f, Fail),
+      Single(steps, "PopupOpen", 0.35f, [] { return Popup(true); }),
+      Single(steps, "PopupClose", 0.35f, [] { return Popup(false); }),
+      Single(steps, "Cheated", 0.5f, Cheated),
+      Single(steps, "Reward", 0.55f, Reward),
+      Single(steps, "Temenni", 0.45f, Temenni),
+      Single(steps, "NextBtnAnim", 0.4f, NextBtnAnim),
+      Single(steps, "Graduate", 0.6f, Graduate),
+      Single(steps, "Slice", 0.4f, Slice),
   };
 }
 
@@ -370,31 +386,59 @@ std::vector<float> ArpBar(const TrackRecipe& r, const std::array<int, 4>& chord,
 }
 
 // Sixteen bars: four of pad alone, eight with the arpeggio, three with it an octave up, and a
-// last bar of pad. Each distinct bar is synthesized once and mixed in wherever it recurs.
-ClipPtr Track(const TrackRecipe& r) {
-  const double bar = 4 * 60.0 / r.bpm, eighth = bar / 8;
-  const size_t total = static_cast<size_t>((kBars * bar + 1.5) * kRate);
-  std::vector<float> mix(total, 0.0f), arp(total, 0.0f);
-  for (size_t c = 0; c < 4; ++c) {
-    const std::vector<float> padBar = PadBar(r, r.chords[c], bar);
-    const std::vector<float> arpBar = ArpBar(r, r.chords[c], eighth, 0);
-    const std::vector<float> liftedBar = ArpBar(r, r.chords[c], eighth, 12);
+// last bar of pad. Each distinct bar is synthesized once and mixed in wherever it recurs. Made
+// in steps, one chord's bars each and then the finish, so that no step takes long.
+class TrackSynthesis {
+ public:
+  explicit TrackSynthesis(const TrackRecipe& r)
+      : r_(r), bar_(4 * 60.0 / r.bpm), total_(static_cast<size_t>((kBars * bar_ + 1.5) * kRate)) {}
+
+  ClipPtr Plan(std::vector<Step>& steps, const std::shared_ptr<TrackSynthesis>& self) {
+    clip_ = AudioClip::Pending(r_.name);
+    for (size_t c = 0; c < r_.chords.size(); ++c) {
+      steps.push_back([self, c] { self->Pad(c); });
+      for (int lift : {0, 12}) steps.push_back([self, c, lift] { self->Arpeggio(c, lift); });
+    }
+    steps.push_back([self] { self->Finish(); });
+    return clip_;
+  }
+
+ private:
+  void Pad(size_t c) {
+    if (mix_.empty()) mix_.assign(total_, 0.0f);
+    const std::vector<float> padBar = PadBar(r_, r_.chords[c], bar_);
+    for (int i = static_cast<int>(c); i < kBars; i += 4) MixInto(mix_, padBar, i * bar_);
+  }
+
+  // The arpeggio of chord `c` in the bars that play it at that lift (an octave up in the last ones).
+  void Arpeggio(size_t c, int lift) {
+    if (arp_.empty()) arp_.assign(total_, 0.0f);
+    const std::vector<float> arpBar = ArpBar(r_, r_.chords[c], bar_ / 8, lift);
     for (int i = static_cast<int>(c); i < kBars; i += 4) {
-      MixInto(mix, padBar, i * bar);
-      if (i < 4 || i == kBars - 1) continue;
-      MixInto(arp, i >= 12 ? liftedBar : arpBar, i * bar);
+      if (i < 4 || i == kBars - 1 || (i >= 12) != (lift > 0)) continue;
+      MixInto(arp_, arpBar, i * bar_);
     }
   }
-  AddEcho(arp, eighth * 3, 0.32f);
-  for (size_t i = 0; i < total; ++i) mix[i] += arp[i];
-  // Fade both ends so that one track hands over to the next without a click.
-  const size_t fadeIn = static_cast<size_t>(0.4 * kRate), fadeOut = static_cast<size_t>(2.5 * kRate);
-  for (size_t i = 0; i < fadeIn; ++i) mix[i] *= float(i) / float(fadeIn);
-  for (size_t i = 0; i < fadeOut; ++i) mix[total - 1 - i] *= float(i) / float(fadeOut);
-  return Clip(r.name, std::move(mix), 0.7f);
-}
 
-std::vector<MusicClips> BuildMusic() {
+  void Finish() {
+    AddEcho(arp_, bar_ / 8 * 3, 0.32f);
+    for (size_t i = 0; i < total_; ++i) mix_[i] += arp_[i];
+    arp_ = {};
+    // Fade both ends so that one track hands over to the next without a click.
+    const size_t fadeIn = static_cast<size_t>(0.4 * kRate), fadeOut = static_cast<size_t>(2.5 * kRate);
+    for (size_t i = 0; i < fadeIn; ++i) mix_[i] *= float(i) / float(fadeIn);
+    for (size_t i = 0; i < fadeOut; ++i) mix_[total_ - 1 - i] *= float(i) / float(fadeOut);
+    clip_->Publish(Normalized(std::move(mix_), 0.7f));
+  }
+
+  TrackRecipe r_;
+  double bar_;
+  size_t total_;
+  std::vector<float> mix_, arp_;
+  std::shared_ptr<AudioClip> clip_;
+};
+
+std::vector<MusicClips> PlanMusic(std::vector<Step>& steps) {
   const TrackRecipe recipes[] = {
       // Cmaj7 – Am7 – Fmaj7 – G6
       {"Night Study", 68, 60, {{{0, 4, 7, 11}, {-3, 0, 4, 7}, {-7, -3, 0, 4}, {-5, -1, 2, 4}}}, {0, 1, 2, 3, 2, 1, 2, 3}},
@@ -404,9 +448,53 @@ std::vector<MusicClips> BuildMusic() {
       {"Quiet Sum", 64, 57, {{{0, 3, 7, 14}, {-4, 0, 3, 7}, {3, 7, 10, 15}, {-2, 2, 5, 10}}}, {0, 1, 3, 1, 2, 1, 3, 2}},
   };
   std::vector<MusicClips> tracks;
-  for (const TrackRecipe& r : recipes) tracks.push_back({1.0f, Track(r)});
+  for (const TrackRecipe& r : recipes) {
+    auto track = std::make_shared<TrackSynthesis>(r);
+    tracks.push_back({1.0f, track->Plan(steps, track)});
+  }
   return tracks;
 }
+
+// Every clip of the game as it will be, and the steps still to run to make them: the first
+// music track first (it plays from the start), then the effects, then the other tracks.
+class Bank {
+ public:
+  Bank() {
+    std::vector<Step> music;
+    tracks_ = PlanMusic(music);
+    const size_t firstTrackSteps = music.size() / tracks_.size();
+    steps_.assign(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(firstTrackSteps));
+    effects_ = PlanEffects(steps_);
+    steps_.insert(steps_.end(), music.begin() + static_cast<std::ptrdiff_t>(firstTrackSteps), music.end());
+  }
+  static Bank& Get() {
+    static Bank bank;
+    return bank;
+  }
+
+  const std::vector<AudioClips>& effects() const { return effects_; }
+  const std::vector<MusicClips>& tracks() const { return tracks_; }
+
+  // Runs the next step; false when none was left. One step runs at a time, whoever calls.
+  bool RunStep() {
+    std::lock_guard lock(mutex_);
+    if (next_ == steps_.size()) return false;
+    steps_[next_]();
+    steps_[next_++] = nullptr;  // what it captured is no longer needed
+    return true;
+  }
+  bool Done() {
+    std::lock_guard lock(mutex_);
+    return next_ == steps_.size();
+  }
+
+ private:
+  std::vector<AudioClips> effects_;
+  std::vector<MusicClips> tracks_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  std::mutex mutex_;
+};
 
 }  // namespace
 
@@ -414,14 +502,35 @@ int DoReNote(int variant) { return std::max(0, variant); }
 // Stepping back drops the chain's last button: play the note of the button that is now last.
 int DoReRNote(int variant) { return std::max(0, variant - 2); }
 
-const std::vector<AudioClips>& EffectTable() {
-  static const std::vector<AudioClips> table = BuildEffects();
-  return table;
+const std::vector<AudioClips>& EffectTable() { return Bank::Get().effects(); }
+const std::vector<MusicClips>& MusicTracks() { return Bank::Get().tracks(); }
+
+void SynthesizeAll() {
+  while (Bank::Get().RunStep()) {
+  }
 }
 
-const std::vector<MusicClips>& MusicTracks() {
-  static const std::vector<MusicClips> tracks = BuildMusic();
-  return tracks;
+bool SynthesizeFor(double milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+  Bank& bank = Bank::Get();
+  while (Clock::now() < end)
+    if (!bank.RunStep()) return true;
+  return bank.Done();
 }
+
+#ifndef __EMSCRIPTEN__
+SynthesisThread::SynthesisThread()
+    : thread_([this] {
+        Bank& bank = Bank::Get();
+        while (!stop_.load(std::memory_order_relaxed) && bank.RunStep()) {
+        }
+      }) {}
+
+SynthesisThread::~SynthesisThread() {
+  stop_.store(true, std::memory_order_relaxed);
+  thread_.join();
+}
+#endif
 
 }  // namespace sounds

@@ -1,7 +1,14 @@
 #pragma once
 // Every sound of the game, synthesized from small recipes: the named effects that the game
-// plays and the background music tracks. Synthesized once per process and shared.
+// plays and the background music tracks. Synthesized once per process and shared. The tables
+// are there at once, their clips pending until synthesized: all at once (SynthesizeAll), on a
+// worker thread (SynthesisThread), or a step at a time between frames (SynthesizeFor), so that
+// the first frame never waits for them.
+#include <atomic>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
@@ -20,5 +27,26 @@ const std::vector<MusicClips>& MusicTracks();
 // The scale note (0 = the lowest) that variant `i` of "DoRe" and of "DoReR" plays.
 int DoReNote(int variant);
 int DoReRNote(int variant);
+
+// Synthesizes every clip not yet made, here, and returns once all are ready.
+void SynthesizeAll();
+// Synthesizes for about `milliseconds` (a step begun is finished); true once all are ready.
+bool SynthesizeFor(double milliseconds);
+
+#ifndef __EMSCRIPTEN__
+// Synthesizes every clip on a worker thread from its construction on. Destruction stops it after
+// the step under way; what is left can still be made later.
+class SynthesisThread {
+ public:
+  SynthesisThread();
+  ~SynthesisThread();
+  SynthesisThread(const SynthesisThread&) = delete;
+  SynthesisThread& operator=(const SynthesisThread&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+#endif
 
 }  // namespace sounds

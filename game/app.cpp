@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "content/sounds.hpp"
 #include "content/theme.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/log.hpp"
@@ -32,6 +33,7 @@ GameContent OwnSchools(GameContent content) {
 
 GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.seed)) {
   assert(options.store);
+  if (!options.soundsInBackground) sounds::SynthesizeAll();
   world_->store = options.store;
   content_ = OwnSchools(options.content ? std::move(*options.content) : EmbeddedContent());
 

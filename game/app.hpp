@@ -24,6 +24,10 @@ struct AppOptions {
   std::unique_ptr<AnalyticsClient> analytics;  // default: the JSON-lines file client
   std::unique_ptr<SocialSdk> social;           // default: a local no-op SDK
   std::optional<GameContent> content;          // default: the content compiled in
+  // The sounds are synthesized before the game starts, unless the front end has them made in
+  // the background (sounds::SynthesisThread, sounds::SynthesizeFor) so that the first frame
+  // comes at once; until a clip is there, an effect asking for it is not heard.
+  bool soundsInBackground = false;
 };
 
 class GameApp {

@@ -4,13 +4,26 @@
 #include <cassert>
 #include <cmath>
 
+std::shared_ptr<AudioClip> AudioClip::Pending(std::string name) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->ready_.store(false, std::memory_order_relaxed);
+  return clip;
+}
+
+void AudioClip::Publish(std::vector<float> made) {
+  assert(!Ready());
+  samples = std::move(made);
+  ready_.store(true, std::memory_order_release);
+}
+
 void AudioOutput::Play() {
   main_ = {clip, 0, loop};
-  mainPlaying_ = clip && !clip->samples.empty();
+  mainPlaying_ = clip && (!clip->Ready() || !clip->samples.empty());
 }
 
 void AudioOutput::PlayOneShot(const ClipPtr& c) {
-  if (c && !c->samples.empty()) overlays_.push_back({c, 0, false});
+  if (c && c->Ready() && !c->samples.empty()) overlays_.push_back({c, 0, false});
 }
 
 void AudioOutput::Stop() {
@@ -22,6 +35,7 @@ bool AudioOutput::IsPlaying() const { return mainPlaying_ || !overlays_.empty();
 
 // Returns false once the voice has reached its end.
 bool AudioOutput::AdvanceVoice(Voice& v, float* out, int frames) {
+  if (!v.clip->Ready()) return true;  // a main clip still being made: it starts once it is there
   const auto& s = v.clip->samples;
   const double n = static_cast<double>(s.size());
   const double step = std::max(0.01f, pitch);

@@ -1,5 +1,6 @@
 #pragma once
 // Audio outputs with their own playback clocks, and the mixer that renders them to PCM.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,11 +9,24 @@
 
 inline constexpr int kSampleRate = 44100;
 
-// Mono float samples at kSampleRate.
+// Mono float samples at kSampleRate. A clip made ahead of its samples (synthesized on another
+// thread, or a step at a time) is not ready until they are published; until then nothing reads
+// them: an output asked to play it as an effect skips it, and its main clip waits silently.
 struct AudioClip {
+  AudioClip() = default;
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+  // A clip whose samples come later, through Publish.
+  static std::shared_ptr<AudioClip> Pending(std::string name);
+
   std::string name;
   std::vector<float> samples;
+  bool Ready() const { return ready_.load(std::memory_order_acquire); }
+  void Publish(std::vector<float> made);
   float Length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+
+ private:
+  std::atomic<bool> ready_{true};
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/sounds.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/app.hpp"
 #include "platform/audio.hpp"
@@ -264,6 +265,7 @@ void DesktopApp::WaitForNextFrame(Uint64 frameStart, bool vsync) const {
 }
 
 int DesktopApp::Run() {
+  sounds::SynthesisThread synthesis;  // the window opens while the sounds are made
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
   if (!store) return 1;
@@ -280,6 +282,7 @@ int DesktopApp::Run() {
                                   : std::random_device{}() ^ static_cast<uint64_t>(
                                                                  std::chrono::steady_clock::now().time_since_epoch().count());
   appOptions.dataDir = dataDir;
+  appOptions.soundsInBackground = true;
   GameApp app(std::move(appOptions));
   SdlPainter painter(renderer_);
   frameRate_ = std::max(1, app.world().targetFrameRate);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sounds.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/local_storage_store.hpp"
 #include "frontends/web/state_hook.hpp"
@@ -42,10 +43,14 @@ struct WebGame {
   std::vector<float> pcm;
   double lastFrameMs = -1;
   bool noticeShown = false;
+  bool soundsReady = false;
   std::string state;  // the last snapshot handed to the page
 };
 
 WebGame* game = nullptr;  // lives as long as the page
+
+// Of a 60 Hz frame, what the sound synthesis may take after the game's own work.
+constexpr double kSynthesisMsPerFrame = 4;
 
 uint64_t FreshSeed() {
   std::random_device device;  // crypto.getRandomValues underneath
@@ -64,6 +69,8 @@ void RunFrame() {
   game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
   if (audio) WebAudioPush(game->pcm);
   game->app->Render(game->painter);
+  // The sounds are made a little after each frame until all are there (no threads here).
+  if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);
 
   if (game->noticeShown == game->store.kept()) {
     game->noticeShown = !game->store.kept();
@@ -90,6 +97,7 @@ int main() {
   AppOptions options;
   options.store = &game->store;
   options.seed = FreshSeed();
+  options.soundsInBackground = true;
   game->app = std::make_unique<GameApp>(std::move(options));
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;

@@ -49,6 +49,31 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ClipEnd,
                          ::testing::Values(EndCase{1, true, 4, 6}, EndCase{1, false, 4, 6},
                                            EndCase{2, true, 2, 3}));
 
+// Clips made in the background: an effect asked for too early is not heard, even later; the
+// music waits in silence and then plays from its start.
+TEST_F(AudioTest, AClipStillBeingMadeIsSkippedAsAnEffectAndAwaitedAsTheMainClip) {
+  std::shared_ptr<AudioClip> effect = AudioClip::Pending("Solve"), music = AudioClip::Pending("Night Study");
+  AudioOutput& sfx = NewOutput();
+  sfx.PlayOneShot(effect);
+  EXPECT_FALSE(sfx.IsPlaying());
+  AudioOutput& player = NewOutput();
+  player.clip = music;
+  player.Play();
+  EXPECT_EQ(Run(3), std::vector<float>(static_cast<size_t>(kSampleRate / 10), 0.0f));
+  EXPECT_TRUE(player.IsPlaying());
+
+  effect->Publish(std::vector<float>(kSampleRate, 0.5f));
+  std::vector<float> samples(static_cast<size_t>(kSampleRate * 0.3f), 0.25f);
+  samples[0] = 0.125f;  // the first sample shows that it starts from the beginning
+  music->Publish(samples);
+  std::vector<float> pcm = Run(1);
+  EXPECT_FALSE(sfx.IsPlaying());
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_FLOAT_EQ(pcm[0], 0.125f);
+  Run(3);
+  EXPECT_FALSE(player.IsPlaying());
+}
+
 TEST_F(AudioTest, ALoopingClipGoesOnUntilStopped) {
   AudioOutput& out = NewOutput();
   out.clip = ConstantClip(0.2f, 0.25f);

@@ -443,6 +443,7 @@ float EdgeLevel(const AudioClip& c) {
 }
 
 TEST(Sounds, EveryEffectTheGamePlaysIsThereWithCleanClips) {
+  sounds::SynthesizeAll();
   const auto& table = sounds::EffectTable();
   for (const char* name : {"DoRe", "DoReR", "Play", "Menu", "School", "Solve", "Fail", "PopupOpen", "PopupClose",
                            "Cheated", "Reward", "Temenni", "NextBtnAnim", "Graduate", "Slice"}) {
@@ -476,6 +477,7 @@ TEST(Sounds, TheChainClimbsAScaleAndStepsBackDown) {
 }
 
 TEST(Sounds, MusicTracksAreAboutAMinuteAndFadeAtBothEnds) {
+  sounds::SynthesizeAll();
   const auto& tracks = sounds::MusicTracks();
   ASSERT_GE(tracks.size(), 3u);
   for (const MusicClips& t : tracks) {
