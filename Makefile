@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # earlier configure never carries over.
 CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 
-.PHONY: setup configure build play test test-plain test-asan test-web bench screenshots web web-serve clean
+.PHONY: setup configure build play test test-plain test-asan test-web bench bench-web screenshots web web-serve clean
 
 setup:
 	@scripts/setup
@@ -40,6 +40,10 @@ test-asan: setup
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+# The browser benchmark: the site in headless chromium as on a phone (bench/web/frames.mjs).
+bench-web: web
+	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) node bench/web/frames.mjs
+
 # Every screen and panel as docs/screenshots/*.png, drawn by the headless runner on fresh
 # progress (scripts/screenshots/take says how).
 SHOTS_DIR = docs/screenshots
@@ -56,8 +60,7 @@ web: configure
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "Sumtrail: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE)
+	node frontends/web/site_server.mjs $(WEB_SITE) $(WEB_PORT)
 
 # Browser tests: headless chromium with a phone's viewport and touch, driven by playwright-core.
 test-web: web

@@ -3,7 +3,8 @@
 //   SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/run.mjs
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { get } from 'node:http';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, kPhone, launchBrowser, serve } from './harness.mjs';
 
 const site = process.env.SUMTRAIL_SITE || 'build-web/site';
@@ -88,13 +89,37 @@ async function step(name, body) {
   }
 }
 
+const kCompressed = ['sumtrail.wasm', 'sumtrail.js'];
+
 function sizes() {
   const out = {};
-  for (const f of ['sumtrail.wasm', 'sumtrail.js']) {
-    const bytes = readFileSync(join(site, f));
-    out[f] = { bytes: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
+  for (const f of kCompressed) {
+    const size = (name) => readFileSync(join(site, name)).length;
+    out[f] = { bytes: size(f), gzipped: size(f + '.gz'), brotli: size(f + '.br') };
   }
   return out;
+}
+
+// The server sends each large file in the best encoding the browser takes, and every copy
+// holds the same bytes as the original (a stale copy would load an old game).
+async function compressedCopies(url) {
+  await step('the site sends brotli or gzip copies of the game to a browser that takes them', async () => {
+    const cases = [['br, gzip, deflate', 'br'], ['gzip', 'gzip'], ['br;q=0, gzip', 'gzip'], ['', null]];
+    for (const file of kCompressed) {
+      const original = readFileSync(join(site, file));
+      for (const [accept, expected] of cases) {
+        const res = await new Promise((done, fail) =>
+          get(url + file, { headers: { 'Accept-Encoding': accept } }, done).on('error', fail));
+        const chunks = [];
+        for await (const chunk of res) chunks.push(chunk);
+        const body = Buffer.concat(chunks);
+        const encoding = res.headers['content-encoding'] || null;
+        assertEqual(encoding, expected, `${file} for "${accept}"`);
+        const decoded = encoding === 'br' ? brotliDecompressSync(body) : encoding === 'gzip' ? gunzipSync(body) : body;
+        assert(decoded.equals(original), `${file} sent as ${encoding} differs from the built file`);
+      }
+    }
+  });
 }
 
 async function playerSession(browser, url, report) {
@@ -317,6 +342,7 @@ const report = { sizes: sizes() };
 const server = await serve(site);
 const browser = await launchBrowser();
 try {
+  await compressedCopies(server.url);
   await playerSession(browser, server.url, report);
   await refusedStorage(browser, server.url, 'blocked', '13-storage-blocked');
   await refusedStorage(browser, server.url, 'full', '14-storage-full');
@@ -327,7 +353,7 @@ try {
 
 const failed = results.filter((r) => !r.ok).length;
 for (const [file, size] of Object.entries(report.sizes))
-  console.log(`${file}: ${size.bytes} bytes, ${size.gzipped} gzipped`);
+  console.log(`${file}: ${size.bytes} bytes, ${size.gzipped} gzipped, ${size.brotli} brotli`);
 if (report.firstFrameMs !== undefined) console.log(`navigation to first frame: ${report.firstFrameMs.toFixed(0)} ms`);
 if (existsSync(shots)) console.log(`screenshots: ${shots} (${readdirSync(shots).filter((f) => f.endsWith('.png')).length} files)`);
 console.log(`${results.length - failed} passed, ${failed} failed`);

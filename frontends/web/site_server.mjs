@@ -1,0 +1,72 @@
+// The static server for the built site: each file as it is, or its brotli (.br) or gzip (.gz)
+// copy beside it when the browser takes that encoding, brotli first.
+//   node frontends/web/site_server.mjs SITE_DIR PORT   serves on 127.0.0.1:PORT
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.png': 'image/png',
+};
+
+const kEncodings = [['br', '.br'], ['gzip', '.gz']];
+
+// Whether an Accept-Encoding header takes `name` (a listed coding with q above 0, or '*').
+function accepts(header, name) {
+  return (header || '').split(',').some((part) => {
+    const [coding, ...params] = part.trim().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    return (coding === name || coding === '*') && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+// The file to send for a request and its encoding (null: the file as it is).
+function pick(file, acceptEncoding) {
+  for (const [name, suffix] of kEncodings)
+    if (accepts(acceptEncoding, name) && existsSync(file + suffix)) return { path: file + suffix, encoding: name };
+  return { path: file, encoding: null };
+}
+
+// Serves `root` on 127.0.0.1 at `port` (0: a free one); resolves to { url, close() }.
+export function serveSite(root, port = 0) {
+  const base = resolve(root);
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    let file = normalize(join(base, path));
+    if (file !== base && !file.startsWith(base + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+    if (!existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    const sent = pick(file, req.headers['accept-encoding']);
+    const headers = {
+      'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+      'Content-Length': statSync(sent.path).size,
+      'Cache-Control': 'no-cache',
+      'Vary': 'Accept-Encoding',
+    };
+    if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+    res.writeHead(200, headers);
+    createReadStream(sent.path).pipe(res);
+  });
+  return new Promise((ready) => {
+    server.listen(port, '127.0.0.1', () => {
+      ready({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [root, port] = process.argv.slice(2);
+  const { url } = await serveSite(root, Number(port || 8080));
+  console.log(`Sumtrail: ${url}`);
+}
