@@ -472,7 +472,8 @@ const std::array<Shape, 4> kOperationIcons{Shape::IconPlus, Shape::IconMinus, Sh
 
 class Builder {
  public:
-  Builder(World& world, const GameContent& content, AdService& ads) : world_(world), content_(content), ads_(ads) {}
+  Builder(World& world, const GameContent& content, const GameServices& services)
+      : world_(world), content_(content), services_(services) {}
 
   Scene Build() {
     Element& root = world_.root();
@@ -577,8 +578,10 @@ class Builder {
     host->Add<MakeNoise>();
     host->Add<GiveMeTheMusic>();
     Advertising& ad = host->Add<Advertising>();
-    ad.service = &ads_;
+    ad.service = &services_.ads;
     ad.controller = gm_;
+    gm().analytics = &services_.analytics;
+    gm().socialNetworkSdk = &services_.social;
     ad.gameId = content_.ads.gameId;
     ad.testMode = content_.ads.testMode;
 
@@ -1283,7 +1286,7 @@ class Builder {
 
   World& world_;
   const GameContent& content_;
-  AdService& ads_;
+  const GameServices& services_;
   Scene scene_;
   GamePlayManager* gm_ = nullptr;
   SceneDressing* dressing_ = nullptr;
@@ -1292,6 +1295,6 @@ class Builder {
 
 }  // namespace
 
-Scene BuildScene(World& world, const GameContent& content, AdService& ads) {
-  return Builder(world, content, ads).Build();
+Scene BuildScene(World& world, const GameContent& content, const GameServices& services) {
+  return Builder(world, content, services).Build();
 }

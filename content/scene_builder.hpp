@@ -8,7 +8,7 @@
 
 class World;
 class GamePlayManager;
-class AdService;
+struct GameServices;
 class Element;
 
 struct Scene {
@@ -19,4 +19,4 @@ struct Scene {
 };
 
 // The controller is created but not started: the caller runs its Awake().
-Scene BuildScene(World& world, const GameContent& content, AdService& ads);
+Scene BuildScene(World& world, const GameContent& content, const GameServices& services);

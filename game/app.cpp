@@ -40,19 +40,13 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   ads_ = options.ads ? std::move(options.ads) : std::make_unique<SimulatedAdService>(*world_);
   analytics_ = options.analytics ? std::move(options.analytics) : std::make_unique<FileAnalyticsClient>(options.dataDir);
   social_ = options.social ? std::move(options.social) : std::make_unique<LocalSocialSdk>();
-  AnalyticsManager::client = analytics_.get();
-  socialNetworkSdk = social_.get();
 
-  scene_ = BuildScene(*world_, content_, *ads_);
+  scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_});
   controller().Awake();
   controller().advertising->StartService();
 }
 
-GameApp::~GameApp() {
-  Close();
-  if (AnalyticsManager::client == analytics_.get()) AnalyticsManager::client = nullptr;
-  if (socialNetworkSdk == social_.get()) socialNetworkSdk = nullptr;
-}
+GameApp::~GameApp() { Close(); }
 
 void GameApp::Close() { controller().PayUnpaidRewards(); }
 

@@ -46,6 +46,7 @@ class GameApp {
   const GameContent& content() const { return content_; }
   AdService& ads() { return *ads_; }
   AnalyticsClient& analytics() { return *analytics_; }
+  SocialSdk& social() { return *social_; }
   bool quitRequested() const { return world_->quitRequested; }
 
  private:

@@ -36,6 +36,8 @@ class Tabela;
 class ConnectLine;
 class SchoolBtn;
 class Advertising;
+class AnalyticsClient;
+class SocialSdk;
 class KeyValueStore;
 
 class GamePlayManager : public Behaviour {
@@ -146,6 +148,9 @@ class GamePlayManager : public Behaviour {
   float geniusSolveTime = 0;   // the par time: the sum of the boards' solve times
   std::optional<::CustomLevel> customLevel;  // the authored or saved exam to restore next
   Advertising* advertising = nullptr;
+  // This game's own analytics client and social-network SDK, set with the scene.
+  AnalyticsClient* analytics = nullptr;
+  SocialSdk* socialNetworkSdk = nullptr;
 
   // ---- start-up, screens and the exam start (game/) ----
   void Awake();  // the start-up, in its fixed order

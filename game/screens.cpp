@@ -92,7 +92,7 @@ void GamePlayManager::GenerateLevel() {
   }
 
   if (dailyQuiz) {
-    AnalyticsManager::SendEventInfo("DailyQuiz");
+    AnalyticsManager::SendEventInfo(*analytics, "DailyQuiz");
     int quizSchool = GetDailyQuizIndex();
     assert(quizSchool >= 0 && quizSchool < static_cast<int>(schoolBtns.size()));
     examSchoolName->color = schoolBtns[quizSchool]->school->color;
@@ -102,7 +102,7 @@ void GamePlayManager::GenerateLevel() {
   } else if (customLevel) {
     CustomLevel();
   } else {
-    AnalyticsManager::SendEventInfo(name + " " + std::to_string(school.currentExam));
+    AnalyticsManager::SendEventInfo(*analytics, name + " " + std::to_string(school.currentExam));
     GenerateLevelValues(schoolInd);
   }
 

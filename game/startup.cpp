@@ -28,9 +28,9 @@ void Hide(Element* e) { e->SetActive(false); }
 
 void GamePlayManager::Awake() {
   World& world = *element->world();
-  assert(socialNetworkSdk && AnalyticsManager::client);
+  assert(socialNetworkSdk && analytics);
   InitSocialNetwork(*socialNetworkSdk);
-  AnalyticsManager::client->StartTracking();
+  analytics->StartTracking();
 
   world.targetFrameRate = 60;
 

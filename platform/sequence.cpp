@@ -2,39 +2,30 @@
 
 #include <algorithm>
 
-Scheduler* Scheduler::current = nullptr;
-
 void Wait::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
-  p.resumeAt = Scheduler::current->now() + seconds;
-  p.resumeAfterFrame = Scheduler::current->frame();
+  p.resumeAt = p.scheduler->now() + seconds;
+  p.resumeAfterFrame = p.scheduler->frame();
 }
 
 void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
-  p.resumeAt = Scheduler::current->now();
-  p.resumeAfterFrame = Scheduler::current->frame();
+  p.resumeAt = p.scheduler->now();
+  p.resumeAfterFrame = p.scheduler->frame();
 }
 
 Scheduler::~Scheduler() {
   for (auto& e : entries_) e.handle.destroy();
 }
 
-void Scheduler::Resume(Entry& e) {
-  Scheduler* previous = current;
-  current = this;
-  e.handle.resume();
-  current = previous;
-}
-
 SequenceId Scheduler::Start(Sequence sequence) {
   Sequence::Handle h = sequence.Release();
   if (!h) return 0;
   SequenceId id = nextId_++;
+  h.promise().scheduler = this;
   entries_.push_back({id, h});
-  // Resume by id: the first step may start further sequences and grow entries_.
-  Entry first = entries_.back();
-  Resume(first);
+  // Resume by handle: the first step may start further sequences and grow entries_.
+  h.resume();
   return id;
 }
 
@@ -62,7 +53,7 @@ void Scheduler::Tick() {
     if (e.stopped || e.handle.done()) continue;
     auto& p = e.handle.promise();
     if (frame_ <= p.resumeAfterFrame || now_ + 1e-9 < p.resumeAt) continue;
-    Resume(e);
+    e.handle.resume();
   }
   std::vector<Entry> kept;
   for (auto& e : entries_) {

@@ -10,11 +10,14 @@
 
 #include "platform/coro.hpp"
 
+class Scheduler;
+
 class Sequence {
  public:
   struct promise_type {
     double resumeAt = 0;       // game time at which the next step may run
     int64_t resumeAfterFrame = 0;  // the next step runs on a later frame than this one
+    const Scheduler* scheduler = nullptr;  // the one that runs it, whose clock its waits read
     Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
@@ -50,8 +53,6 @@ class Sequence {
   }
   Handle handle_ = nullptr;
 };
-
-class Scheduler;
 
 // Waits until at least `seconds` of game time have passed (and at least one frame).
 struct Wait {
@@ -91,7 +92,6 @@ class Scheduler {
   // The clock that waits read while a step runs.
   double now() const { return now_; }
   int64_t frame() const { return frame_; }
-  static Scheduler* current;  // the scheduler whose step is running (single frame-loop thread)
 
  private:
   struct Entry {
@@ -99,7 +99,6 @@ class Scheduler {
     Sequence::Handle handle;
     bool stopped = false;
   };
-  void Resume(Entry& e);
   std::vector<Entry> entries_;
   SequenceId nextId_ = 1;
   double now_ = 0;

@@ -34,14 +34,11 @@ void Advertising::ExecuteCallbackFunction() {
 void Advertising::RewardedVideoAdFinished(ShowResult result) {
   if (result != ShowResult::Finished) return;
   ExecuteCallbackFunction();
-  AnalyticsManager::SendEventInfo("Rewarded");
+  AnalyticsManager::SendEventInfo(*controller->analytics, "Rewarded");
 }
 
-AnalyticsClient* AnalyticsManager::client = nullptr;
-
-void AnalyticsManager::SendEventInfo(const std::string& eventMessage) {
-  if (!client) return;
-  client->SendEventHit("g_" + eventMessage, "e", "", 0, false);
+void AnalyticsManager::SendEventInfo(AnalyticsClient& client, const std::string& eventMessage) {
+  client.SendEventHit("g_" + eventMessage, "e", "", 0, false);
 }
 
 void InitSocialNetwork(SocialSdk& sdk) {

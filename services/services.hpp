@@ -56,12 +56,16 @@ class Advertising : public Component {
 
 class AnalyticsManager {
  public:
-  static void SendEventInfo(const std::string& eventMessage);
-  static AnalyticsClient* client;  // set by the game at start-up
+  static void SendEventInfo(AnalyticsClient& client, const std::string& eventMessage);
 };
 
 // The social-network start-up, initialised once.
 void InitSocialNetwork(SocialSdk& sdk);
-// The SDK that the controller's start-up initialises; set by the game before it, like
-// AnalyticsManager::client.
-inline SocialSdk* socialNetworkSdk = nullptr;
+
+// The outside services of one game, owned by its app; the scene builder hands them to the
+// controller and its advertising wrapper, so that two games in one process never share one.
+struct GameServices {
+  AdService& ads;
+  AnalyticsClient& analytics;
+  SocialSdk& social;
+};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/world.hpp"
@@ -111,6 +113,49 @@ TEST(Sequence, OneStartedFromAStepRunsItsFirstStepAtOnce) {
   EXPECT_EQ(log, (Log{"outer", "inner0", "outer after start"}));
   RunFrames(world, 1, 0.016f);
   EXPECT_EQ(log, (Log{"outer", "inner0", "outer after start", "outer again", "inner1"}));
+}
+
+Sequence WaitAfterMeeting(std::latch& arrived, std::latch& goOn, int& steps) {
+  arrived.count_down();
+  goOn.wait();
+  co_await Wait{1.0f};
+  ++steps;
+}
+
+// Two games in one process, each on its own thread, their clocks a day apart: a wait counts by
+// its own scheduler's clock, so it takes 4 frames of 0.25 s in either game. The latches make
+// the first game begin its wait while the second is inside a step of its own.
+TEST(Sequence, SchedulersOnTwoThreadsWaitByTheirOwnClocks) {
+  std::latch firstInStep(1), secondInStep(1), firstWaiting(1);
+  auto frames = [](Scheduler& scheduler, double clockStart, const int& steps) {
+    std::vector<int> stepsByFrame;
+    for (int64_t frame = 1; frame <= 5; ++frame) {
+      scheduler.SetClock(clockStart + 0.25 * double(frame), frame);
+      scheduler.Tick();
+      stepsByFrame.push_back(steps);
+    }
+    return stepsByFrame;
+  };
+  std::vector<int> first, second;
+  std::thread a([&] {
+    Scheduler scheduler;
+    int steps = 0;
+    scheduler.Start(WaitAfterMeeting(firstInStep, secondInStep, steps));
+    firstWaiting.count_down();
+    first = frames(scheduler, 0, steps);
+  });
+  std::thread b([&] {
+    Scheduler scheduler;
+    scheduler.SetClock(86400, 0);
+    int steps = 0;
+    firstInStep.wait();
+    scheduler.Start(WaitAfterMeeting(secondInStep, firstWaiting, steps));
+    second = frames(scheduler, 86400, steps);
+  });
+  a.join();
+  b.join();
+  EXPECT_EQ(first, (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(second, (std::vector<int>{0, 0, 0, 1, 1}));
 }
 
 }  // namespace

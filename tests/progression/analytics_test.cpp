@@ -77,6 +77,28 @@ TEST_F(AnalyticsTest, ASavedExamAndAnAuthoredExamSendNone) {
   EXPECT_EQ(HitCategories().size(), 1u) << "the authored exam";
 }
 
+// Two games in one process: each reports to its own analytics client and starts its own
+// social-network SDK, and one that ends takes nothing from the other.
+TEST_F(AnalyticsTest, TwoGamesInOneProcessEachKeepTheirOwnServices) {
+  Start(Schools(1, 3));
+  DriverOptions otherOptions;
+  otherOptions.content = Schools(1, 3);
+  auto other = std::make_unique<Driver>(std::move(otherOptions));
+  EXPECT_TRUE(driver->app().social().initialised());
+  EXPECT_TRUE(other->app().social().initialised());
+
+  PastSplash();
+  PlayFromMenu();
+  EXPECT_EQ(HitCategories(), std::vector<std::string>{"g_Alpha 1"});
+  EXPECT_TRUE(other->analyticsHits().empty());
+
+  other.reset();
+  FinishExam();
+  Tap("playBtn");
+  driver->Wait(0.2f);
+  EXPECT_EQ(HitCategories(), (std::vector<std::string>{"g_Alpha 1", "g_Alpha 2"}));
+}
+
 TEST(FileAnalyticsClient, AnUnwritableDataDirLosesTheLineButNotTheHit) {
   FileAnalyticsClient client("/nonexistent/sumtrail/analytics");
   client.StartTracking();

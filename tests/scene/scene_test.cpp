@@ -28,6 +28,8 @@
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"
 #include "progression/school_btn.hpp"
+#include "services/file_analytics.hpp"
+#include "services/social.hpp"
 #include "services/services.hpp"
 #include "support/no_ads.hpp"
 
@@ -55,7 +57,9 @@ class SceneTest : public ::testing::Test {
   World world;
   GameContent content = FourSchools();
   NoAds ads;
-  Scene scene = BuildScene(world, content, ads);
+  FileAnalyticsClient analytics{""};
+  LocalSocialSdk social;
+  Scene scene = BuildScene(world, content, {ads, analytics, social});
   GamePlayManager& gm = *scene.controller;
 
   std::vector<Tabela*> AllBoards() const {
