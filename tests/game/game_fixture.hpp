@@ -14,6 +14,7 @@
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
 #include "support/no_ads.hpp"
+#include "support/waits.hpp"
 
 // Records what the game reports, so that tests can read the events back.
 class RecordingAnalytics : public AnalyticsClient {
@@ -79,7 +80,7 @@ class GameFixture : public ::testing::Test {
     Frame(input);
   }
   // The splash lasts about two seconds.
-  void PastSplash() { Wait(2.5f); }
+  void PastSplash() { Wait(kPastSplashSeconds); }
 
   exitGame& ExitGame() {
     exitGame* found = nullptr;

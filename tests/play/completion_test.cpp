@@ -324,6 +324,19 @@ TEST_F(PlayTest, ARewardStillOwedWhenTheGameClosesIsPaid) {
   EXPECT_EQ(Pi(), before + earned);
 }
 
+// Content may author the same exam number twice: the later one is played.
+TEST_F(PlayTest, OfTwoAuthoredExamsWithOneNumberTheLaterIsPlayed) {
+  DriverOptions options;
+  options.content = ContentOf({School("Alpha", {0.9f, 0.2f, 0.2f, 1}, true, 2,
+                                      {Exam(1, {6, 2, 3, 4}, {Islem::plus}, 1, {Board(8, "6+2")}),
+                                       Exam(1, {3, 4, 2, 5}, {Islem::minus}, 1, {Board(1, "4-3")})})});
+  driver = std::make_unique<Driver>(std::move(options));
+  WaitFor([&] { return c().menuUI->activeSelf(); }, "the menu");
+  PlayFromMenu();
+  EXPECT_EQ(c().usedNumbers, (std::vector<int>{3, 4, 2, 5}));
+  EXPECT_EQ(c().firstRowTabelas[0]->formul, "4-3");
+}
+
 TEST_F(PlayTest, ADailyQuizEndsWithItsOwnButton) {
   GamePlayManager& gm = c();
   ASSERT_TRUE(gm.dailyQuizBtn->activeSelf()) << "two open schools of three offer the quiz";

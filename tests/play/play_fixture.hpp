@@ -15,6 +15,8 @@
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"
+#include "support/schools.hpp"
+#include "support/waits.hpp"
 
 namespace playtest {
 
@@ -41,21 +43,16 @@ inline CustomLevel Exam(int number, std::vector<int> numbers, std::vector<Islem>
 
 inline std::shared_ptr<SchoolSetup> School(const std::string& name, Color color, bool forceUnlock, int examCount,
                                            std::vector<CustomLevel> exams = {}) {
-  auto s = std::make_shared<SchoolSetup>();
-  s->sName = name;
-  s->sNameSchoolTag = "School";
-  s->color = color;
-  s->forceUnlock = forceUnlock;
-  s->examCount = examCount;
-  s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  s->numberCount = 4;
-  s->signPaterns = {SignPaternSetup{{Islem::plus, Islem::minus, Islem::multiply}}};
-  s->signCount = 2;
-  s->maximumScores = {60, 60, 60};
-  s->scoresCanBeMinus = {false, false, false};
-  s->columnPatern = {3, 3, 0};
-  s->customlevels = std::move(exams);
-  return s;
+  return MakeSchool({.name = name,
+                     .color = color,
+                     .examCount = examCount,
+                     .forceUnlock = forceUnlock,
+                     .pattern = {Islem::plus, Islem::minus, Islem::multiply},
+                     .signCount = 2,
+                     .numberCount = 4,
+                     .maximumScore = 60,
+                     .rowLimits = {3, 3, 0},
+                     .exams = std::move(exams)});
 }
 
 // Alpha, exam 1: boards 7 (6/2+4) in the first row, 3 (6/2) and 9 (6+3) in the second; par 14 s.
@@ -93,10 +90,7 @@ class PlayTest : public ::testing::Test {
 
   // Runs frames until `done` holds; fails the test after `seconds` of game time.
   void WaitFor(const std::function<bool()>& done, const std::string& what, float seconds = 10) {
-    for (float waited = 0; !done(); waited += Driver::kFrame) {
-      ASSERT_LT(waited, seconds) << "timed out waiting for " << what;
-      driver->Frames(1);
-    }
+    RunFramesUntil([&] { driver->Frames(1); }, Driver::kFrame, done, what, seconds);
   }
 
   // Restarts with Alpha's progress at `exam` and plays it from the menu.

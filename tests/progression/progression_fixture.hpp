@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,10 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "progression/school_btn.hpp"
+#include "platform/temp_dir.hpp"
 #include "services/simulated_ads.hpp"
+#include "support/schools.hpp"
+#include "support/waits.hpp"
 
 namespace progression_test {
 
@@ -34,29 +36,19 @@ inline const char* const kSchoolNames[] = {"Alpha", "Beta", "Gamma", "Delta", "E
 // A generated school: digits 1..9, one pattern of `signCount` operations without division,
 // positive targets only, at most two boards in each row.
 inline std::shared_ptr<SchoolSetup> School(int index, int examCount, bool forceUnlock, int signCount = 2) {
-  auto s = std::make_shared<SchoolSetup>();
-  s->color = kSchoolColors[index];
-  s->sName = kSchoolNames[index];
-  s->sNameSchoolTag = "School";
-  s->examCount = examCount;
-  s->forceUnlock = forceUnlock;
-  s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  s->numberCount = signCount + 1;
   const Islem ops[] = {Islem::plus, Islem::multiply, Islem::plus, Islem::minus};
-  s->signPaterns = {SignPaternSetup{std::vector<Islem>(ops, ops + signCount)}};
-  s->signCount = signCount;
-  s->maximumScores = {500, 500, 500};
-  s->scoresCanBeMinus = {false, false, false};
-  s->columnPatern = {2, 2, 2};
-  return s;
+  return MakeSchool({.name = kSchoolNames[index],
+                     .color = kSchoolColors[index],
+                     .examCount = examCount,
+                     .forceUnlock = forceUnlock,
+                     .pattern = std::vector<Islem>(ops, ops + signCount)});
 }
 
 // `count` schools; the first is open from the first run, each has `examCount` exams.
 inline GameContent Schools(int count, int examCount = 2, int signCount = 2) {
-  GameContent content;
-  content.ads = {"1234567", true};
-  for (int i = 0; i < count; ++i) content.schools.push_back(School(i, examCount, i == 0, signCount));
-  return content;
+  std::vector<std::shared_ptr<SchoolSetup>> schools;
+  for (int i = 0; i < count; ++i) schools.push_back(School(i, examCount, i == 0, signCount));
+  return ContentOf(std::move(schools));
 }
 
 // A fixed exam for a school of three operations: numbers 2 3 4 5, signs + X +, six boards
@@ -87,23 +79,20 @@ inline GameContent AuthoredSchools(int count, int examCount = 3) {
   return content;
 }
 
-class ProgressionTest : public ::testing::Test {
+class ProgressionTest : public TempDirTest {
  protected:
   void TearDown() override {
     driver.reset();
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+    TempDirTest::TearDown();
   }
 
-  // `persistent`: progress in SQLite in a fresh temporary data dir, analytics.jsonl beside it.
+  // `persistent`: progress in SQLite in this test's own temporary data dir, analytics.jsonl beside it.
   void Start(GameContent content, bool persistent = false) {
     DriverOptions options;
     options.content = std::move(content);
     options.seed = 7;
     if (persistent) {
-      dataDir = (std::filesystem::temp_directory_path() /
-                 ("sumtrail-progression-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                    .string();
-      std::filesystem::remove_all(dataDir);
+      dataDir = PathIn("data");
       options.dataDir = dataDir;
     }
     driver = std::make_unique<Driver>(std::move(options));
@@ -115,7 +104,7 @@ class ProgressionTest : public ::testing::Test {
     PastSplash();
   }
 
-  void PastSplash() { driver->Wait(2.5f); }
+  void PastSplash() { driver->Wait(kPastSplashSeconds); }
 
   GamePlayManager& game() { return driver->controller(); }
   KeyValueStore& store() { return driver->store(); }

@@ -12,6 +12,8 @@
 #include "game/game_play_manager.hpp"
 #include "content/theme.hpp"
 #include "play/connect_line.hpp"
+#include "support/schools.hpp"
+#include "support/waits.hpp"
 
 namespace {
 
@@ -24,23 +26,13 @@ struct ExamShape {
 };
 
 GameContent OneSchool(const ExamShape& shape) {
-  auto s = std::make_shared<SchoolSetup>();
-  s->color = {0.3f, 0.8f, 0.9f, 1};
-  s->sName = "Primary";
-  s->sNameSchoolTag = "School";
-  s->examCount = 5;
-  s->forceUnlock = true;
-  s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  s->numberCount = shape.numberCount;
-  s->signPaterns = {SignPaternSetup{shape.signs}};
-  s->signCount = static_cast<int>(shape.signs.size());
-  s->maximumScores = {500, 500, 500};
-  s->scoresCanBeMinus = {false, false, false};
-  s->columnPatern = {shape.rowLimits[0], shape.rowLimits[1], shape.rowLimits[2]};
-  GameContent c;
-  c.schools = {s};
-  c.ads = {"1234567", true};
-  return c;
+  return ContentOf({MakeSchool({.name = "Primary",
+                                .color = {0.3f, 0.8f, 0.9f, 1},
+                                .examCount = 5,
+                                .forceUnlock = true,
+                                .pattern = shape.signs,
+                                .numberCount = shape.numberCount,
+                                .rowLimits = {shape.rowLimits[0], shape.rowLimits[1], shape.rowLimits[2]}})});
 }
 
 // Three rows of at most three boards: a row often shows fewer boards than it has.
@@ -54,7 +46,7 @@ class Dressing : public ::testing::Test {
     options.content = OneSchool(shape);
     options.seed = 3;
     driver = std::make_unique<Driver>(std::move(options));
-    driver->Wait(2.5f);
+    driver->Wait(kPastSplashSeconds);
   }
   GamePlayManager& game() { return driver->controller(); }
   void Play() {

@@ -32,24 +32,18 @@
 #include "services/social.hpp"
 #include "services/services.hpp"
 #include "support/no_ads.hpp"
+#include "support/schools.hpp"
 
 namespace {
 
 std::shared_ptr<SchoolSetup> School(const std::string& name, const std::string& tag) {
-  auto s = std::make_shared<SchoolSetup>();
-  s->sName = name;
-  s->sNameSchoolTag = tag;
-  s->color = {0.9f, 0.5f, 0.3f, 1};
-  return s;
+  return MakeSchool({.name = name, .tag = tag, .color = {0.9f, 0.5f, 0.3f, 1}});
 }
 
 // Long names on purpose: the layout must hold the longest text the content can bring.
 GameContent FourSchools() {
-  GameContent c;
-  c.schools = {School("Primary", "School"), School("Secondary", "School"), School("University", "Campus"),
-               School("Mathematician", "Academy")};
-  c.ads = {"1234567", true};
-  return c;
+  return ContentOf({School("Primary", "School"), School("Secondary", "School"), School("University", "Campus"),
+                    School("Mathematician", "Academy")});
 }
 
 class SceneTest : public ::testing::Test {
