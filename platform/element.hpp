@@ -1,5 +1,7 @@
 #pragma once
 // The scene tree: elements with children by index, a transform, and components found by type.
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,14 @@ class Element {
   Vec2 size;                   // drawn and hit-tested size, centred on the position
   HitShape hitShape = HitShape::Rect;
   Effects fx;
+  // Draw order. The scene is drawn layer by layer, lowest first, and within a layer in
+  // scene-tree order (parent before children, children by index). An element is in the higher
+  // of its own `layer` and its parent's layer, so the default 0 means "with its parent" and a
+  // child can be raised above its parent's neighbours but never sunk below its parent. A
+  // translucent element drawn as one group (Painter::BeginGroup) is the exception: it is
+  // composited once, so its whole subtree is drawn in its own layer. Input follows the layers
+  // too: of the elements under the pointer, the last in draw order takes the press.
+  int layer = 0;
 
   Element* AddChild(std::string childName);
   Element* parent() const { return parent_; }
@@ -112,4 +122,26 @@ template <class F>
 void ForEachElement(Element& root, F&& f) {
   f(root);
   for (size_t i = 0; i < root.childCount(); ++i) ForEachElement(*root.child(i), f);
+}
+
+inline constexpr int kNoLayer = INT_MAX;  // "no layer above this one"
+
+// Calls f on every element of the subtree whose layer (see Element::layer) is `layer`, in
+// scene-tree order, and returns the lowest layer above it that the subtree holds.
+template <class F>
+int ForEachElementInLayer(Element& e, int layer, F& f, int parentLayer = INT_MIN) {
+  const int own = std::max(parentLayer, e.layer);
+  if (own > layer) return own;
+  if (own == layer) f(e);
+  int next = kNoLayer;
+  for (size_t i = 0; i < e.childCount(); ++i) next = std::min(next, ForEachElementInLayer(*e.child(i), layer, f, own));
+  return next;
+}
+
+// Every element in draw order: layer by layer, each in scene-tree order. Inactive elements are
+// visited too; the caller decides what they count for.
+template <class F>
+void ForEachElementInDrawOrder(Element& root, F&& f) {
+  for (int layer = root.layer; layer != kNoLayer; layer = ForEachElementInLayer(root, layer, f)) {
+  }
 }

@@ -38,5 +38,5 @@ class Painter {
   virtual void EndFrame() {}
 };
 
-// Draws every element active in hierarchy, in scene-tree order, through a painter.
+// Draws every element active in hierarchy, in draw order (Element::layer), through a painter.
 void RenderScene(Element& root, Painter& painter, Color background);

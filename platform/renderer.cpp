@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/audio.hpp"
@@ -249,8 +250,6 @@ bool DrawsOneShape(const Element& e) {
   return shapes <= 1;
 }
 
-void DrawElement(Painter& p, const Element& e, DrawState s);
-
 void DrawParts(Painter& p, const Element& e, const DrawState& s) {
   Rect r{s.position.x - e.size.x * std::fabs(s.scale.x) / 2, s.position.y - e.size.y * std::fabs(s.scale.y) / 2,
          e.size.x * std::fabs(s.scale.x), e.size.y * std::fabs(s.scale.y)};
@@ -275,29 +274,53 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
       }
     }
   }
+}
+
+// The layer being drawn, or every layer at once inside a translucent group.
+constexpr int kEveryLayer = INT_MIN;
+
+int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass);
+
+// Returns the lowest layer above `pass` among the children.
+int DrawChildren(Painter& p, const Element& e, const DrawState& s, int layer, int pass) {
+  int next = kNoLayer;
   for (size_t i = 0; i < e.childCount(); ++i) {
     const Element& ch = *e.child(i);
     DrawState cs = s;
     cs.position = {s.position.x + ch.localPosition.x * s.scale.x, s.position.y + ch.localPosition.y * s.scale.y};
-    DrawElement(p, ch, cs);
+    next = std::min(next, DrawElement(p, ch, cs, layer, pass));
   }
+  return next;
 }
 
-void DrawElement(Painter& p, const Element& e, DrawState s) {
-  if (!e.activeSelf()) return;
+// Draws what of the element's subtree lies in layer `pass`; returns the lowest layer above
+// `pass` that the subtree still has to draw (kNoLayer when none).
+int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
+  if (!e.activeSelf()) return kNoLayer;
+  const int layer = std::max(parentLayer, e.layer);
+  if (pass != kEveryLayer && layer > pass) return layer;
   float alpha = e.fx.alpha;
   if (auto* g = e.Get<AlphaGroup>()) alpha *= g->alpha;
-  if (s.alpha * alpha <= 0.001f) return;
+  if (s.alpha * alpha <= 0.001f) return kNoLayer;
   if (e.fx.flash.a > 0) s.flash = e.fx.flash;
   s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
   s.position = s.position + e.fx.offset;
 
   // A translucent element with several parts (a button's face, line and number; a panel) is
-  // drawn opaque and faded as one, so that its parts do not show through each other.
-  const bool group = alpha < kOpaque && !DrawsOneShape(e) && p.BeginGroup(alpha);
+  // drawn opaque and faded as one, so that its parts do not show through each other; being
+  // one picture, its whole subtree is drawn in its own layer.
+  const bool translucent = alpha < kOpaque && !DrawsOneShape(e);
+  if (pass != kEveryLayer && layer < pass) {
+    if (translucent) return kNoLayer;  // drawn whole in its own layer's pass
+    s.alpha *= alpha;
+    return DrawChildren(p, e, s, layer, pass);
+  }
+  const bool group = translucent && p.BeginGroup(alpha);
   if (!group) s.alpha *= alpha;
   DrawParts(p, e, s);
+  const int next = DrawChildren(p, e, s, layer, translucent ? kEveryLayer : pass);
   if (group) p.EndGroup();
+  return next;
 }
 
 }  // namespace
@@ -307,6 +330,6 @@ void RenderScene(Element& root, Painter& painter, Color background) {
   DrawState s;
   s.position = root.localPosition.xy();
   // The root's own scale and alpha apply through DrawElement.
-  DrawElement(painter, root, s);
+  for (int layer = root.layer; layer != kNoLayer;) layer = DrawElement(painter, root, s, root.layer, layer);
   painter.EndFrame();
 }

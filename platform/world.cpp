@@ -29,7 +29,7 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
 Button* World::TopmostButtonAt(Vec2 p) {
   // The last element in draw order that is under the pointer and takes presses or blocks them.
   Button* found = nullptr;
-  ForEachElement(*root_, [&](Element& e) {
+  ForEachElementInDrawOrder(*root_, [&](Element& e) {
     if (!e.activeInHierarchy() || !e.HitTest(p)) return;
     Image* img = e.Get<Image>();
     if (Button* b = e.Get<Button>())
@@ -44,7 +44,7 @@ void World::DispatchPointer() {
   if (input_.pointerPresent) {
     // A panel drawn over the buttons (a raycast target) keeps the pointer from the areas beneath it.
     std::vector<HitArea*> over;
-    ForEachElement(*root_, [&](Element& e) {
+    ForEachElementInDrawOrder(*root_, [&](Element& e) {
       if (!e.activeInHierarchy() || !e.HitTest(input_.pointer)) return;
       if (auto* h = e.Get<HitArea>()) {
         if (h->enabled) over.push_back(h);
