@@ -1,11 +1,13 @@
 #include "services/simulated_ads.hpp"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "content/theme.hpp"
+#include "content/scene/parts.hpp"
 #include "platform/world.hpp"
+
+using theme::kScreenH;
+using theme::kScreenW;
 
 namespace {
 
@@ -19,34 +21,12 @@ constexpr Color kRing = theme::kAccent;
 constexpr Color kScreen = theme::kSurface;
 constexpr Color kSkip = theme::kSurfaceHigh;
 
-void AddText(Element* e, const std::string& text, float fontSize, Color color, bool bold) {
-  Label& label = e->Add<Label>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.color = color;
-  label.bold = bold;
-}
+// A point of the overlay, given from the screen's centre.
+Vec2 At(float x, float y) { return {kScreenW / 2 + x, kScreenH / 2 + y}; }
 
-Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec3 at, float fontSize,
+Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec2 at, float fontSize,
                   Color color, bool bold) {
-  Element* e = parent->AddChild(name);
-  e->localPosition = at;
-  e->size = {600, fontSize * 1.4f};
-  AddText(e, text, fontSize, color, bold);
-  return e;
-}
-
-Element* AddShape(Element* parent, const std::string& name, Shape shape, Vec3 at, Vec2 size, Color color,
-                  float thickness = 6) {
-  Element* e = parent->AddChild(name);
-  e->localPosition = at;
-  e->size = size;
-  Image& image = e->Add<Image>();
-  image.shape = shape;
-  image.color = color;
-  image.thickness = thickness;
-  if (shape == Shape::RoundedRect) image.cornerRadius = std::min({36.0f, size.x / 2, size.y / 2});
-  return e;
+  return TextNode(parent, name, at, {600, fontSize * 1.4f}, text, fontSize, color, bold).element;
 }
 
 }  // namespace
@@ -68,34 +48,34 @@ void SimulatedAdService::BuildOverlay() {
   Element* holder = world_.Create("RewardedVideoService");
   holder->Add<SimulatedAdDriver>().service = this;
 
-  overlay_ = holder->AddChild("RewardedVideo");
-  overlay_->size = {kLogicalWidth, kLogicalHeight};
-  Image& shade = overlay_->Add<Image>();
-  shade.color = kShade;
-  shade.raycastTarget = true;
+  overlay_ = Node(holder, "RewardedVideo", At(0, 0), {kLogicalWidth, kLogicalHeight});
+  overlay_->layer = kVideoLayer;
+  Paint(overlay_, Shape::Rect, kShade).raycastTarget = true;
 
   // The stand-in video: a screen with the countdown in its middle, framed like a player.
-  AddShape(overlay_, "Screen", Shape::RoundedRect, {0, -60, 0}, {640, 620}, kScreen);
-  AddLabel(overlay_, "Title", "Rewarded video", {0, -300, 0}, theme::kFontHeadline, kTitle, true);
+  Paint(Node(overlay_, "Screen", At(0, -60), {640, 620}), Shape::RoundedRect, kScreen).cornerRadius = 36;
+  AddLabel(overlay_, "Title", "Rewarded video", At(0, -300), theme::kFontHeadline, kTitle, true);
 
-  AddShape(overlay_, "Track", Shape::Ring, {0, -30, 0}, {260, 260}, theme::kSurfaceHigh, 14);
-  ring_ = AddShape(overlay_, "Progress", Shape::Ring, {0, -30, 0}, {260, 260}, kRing, 14);
-  countdown_ = AddLabel(overlay_, "Countdown", "", {0, -30, 0}, 96, kTitle, true)->Get<Label>();
-  AddLabel(overlay_, "Seconds", "SECONDS LEFT", {0, 150, 0}, theme::kFontSmall - 4, kDim, true);
+  Paint(Node(overlay_, "Track", At(0, -30), {260, 260}), Shape::Ring, theme::kSurfaceHigh, 14);
+  ring_ = Node(overlay_, "Progress", At(0, -30), {260, 260});
+  Paint(ring_, Shape::Ring, kRing, 14);
+  countdown_ = &TextNode(overlay_, "Countdown", At(0, -30), {600, 96 * 1.4f}, "", 96, kTitle, true);
+  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(0, 150), theme::kFontSmall - 4, kDim, true);
 
-  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", {0, 330, 0}, theme::kFontBody, kDim, false);
-  AddShape(overlay_, "Mark", Shape::IconPi, {0, 440, 0}, {64, 64}, theme::kGold, 10);
-  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", {0, 510, 0}, theme::kFontSmall, kDim, false);
+  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(0, 330), theme::kFontBody, kDim, false);
+  Paint(Node(overlay_, "Mark", At(0, 440), {64, 64}), Shape::IconPi, theme::kGold, 10);
+  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(0, 510), theme::kFontSmall, kDim, false);
 
   // Top right, as video ads place it.
-  skipButton_ = AddShape(overlay_, "Skip", Shape::RoundedRect, {220, -560, 0}, {220, 88}, kSkip);
-  skipButton_->Get<Image>()->cornerRadius = 44;  // a pill
-  AddText(skipButton_, "Skip", theme::kFontButton - 4, kTitle, true);
-  skipButton_->Add<Button>().onPress = [this] { SkipNow(); };
+  skipButton_ = Node(overlay_, "Skip", At(220, -560), {220, 88});
+  PaintPill(skipButton_, kSkip);
+  Write(skipButton_, "Skip", theme::kFontButton - 4, kTitle, true);
+  OnPress(skipButton_, [this] { SkipNow(); });
 
   // Test mode says so quietly, in a small tag opposite the skip control.
-  testBadge_ = AddShape(overlay_, "Test", Shape::RoundedRect, {-270, -560, 0}, {120, 44}, theme::kSurfaceHigh);
-  AddText(testBadge_, "TEST", theme::kFontSmall - 4, theme::kGold, true);
+  testBadge_ = Node(overlay_, "Test", At(-270, -560), {120, 44});
+  PaintPill(testBadge_, theme::kSurfaceHigh);
+  Write(testBadge_, "TEST", theme::kFontSmall - 4, theme::kGold, true);
 
   overlay_->SetActive(false);
 }

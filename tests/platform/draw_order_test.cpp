@@ -5,30 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/painter.hpp"
 #include "platform/world.hpp"
+#include "recording_painter.hpp"
 
 namespace {
-
-// Records the texts drawn, with "(" and ")" around each group.
-class RecordingPainter : public Painter {
- public:
-  std::vector<std::string> drawn;
-  void Clear(Color) override {}
-  void FillRect(Rect, Color) override {}
-  void FillRoundedRect(Rect, float, Color) override {}
-  void FillCircle(Vec2, float, Color) override {}
-  void StrokeArc(Vec2, float, float, float, float, Color) override {}
-  void Polyline(const std::vector<Vec2>&, float, Color, Color) override {}
-  void FillPolygon(const std::vector<Vec2>&, Color) override {}
-  void Text(const std::string& utf8, Vec2, float, Color, int, bool) override { drawn.push_back(utf8); }
-  Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
-  bool BeginGroup(float) override {
-    drawn.push_back("(");
-    return true;
-  }
-  void EndGroup() override { drawn.push_back(")"); }
-};
 
 Element* Named(Element* parent, const std::string& name, int layer = 0) {
   Element* e = parent->AddChild(name);
@@ -41,7 +21,7 @@ Element* Named(Element* parent, const std::string& name, int layer = 0) {
 std::vector<std::string> Drawn(World& world) {
   RecordingPainter painter;
   RenderScene(world.root(), painter, {});
-  return painter.drawn;
+  return painter.Drawn();
 }
 
 TEST(DrawOrder, LayersDrawLowestFirstAndTreeOrderWithinALayer) {

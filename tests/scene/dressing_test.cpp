@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "content/theme.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
-#include "content/theme.hpp"
+#include "platform/recording_painter.hpp"
 #include "play/connect_line.hpp"
 #include "support/schools.hpp"
 #include "support/waits.hpp"
@@ -88,53 +89,61 @@ TEST_F(Dressing, RevealedButtonsComeToRest) {
   for (size_t i = 0; i < game().usedSigns.size(); ++i) EXPECT_FLOAT_EQ(game().signBtns[i]->element->fx.alpha, 1) << i;
 }
 
-// Chain lines end at button centres; a copy of each full-alpha button's glyph is drawn above them.
-TEST_F(Dressing, GlyphsOfUsableButtonsAreCopiedAboveTheLines) {
+// Chain lines end at button centres: the digit of a usable button is drawn above every line,
+// a dimmed button's glyphs inside its own group.
+TEST_F(Dressing, GlyphsOfUsableButtonsAreDrawnAboveTheLines) {
   Play();
-  Element* layer = nullptr;
-  ForEachElement(driver->app().world().root(), [&](Element& e) {
-    if (e.name == "ChainGlyphs") layer = &e;
-  });
-  ASSERT_NE(layer, nullptr);
-  auto copyOf = [&](const ::ConnectLine* b) {
-    for (size_t i = 0; i < layer->childCount(); ++i)
-      if (layer->child(i)->name == b->element->name) return layer->child(i);
-    return static_cast<Element*>(nullptr);
-  };
-  Element* number = copyOf(game().numberBtns[0]);
-  ASSERT_NE(number, nullptr);
-  EXPECT_TRUE(number->activeSelf());
-  EXPECT_EQ(number->child(0)->Get<Label>()->text, game().numberBtns[0]->numberText->text);
-  EXPECT_EQ(number->localPosition, game().numberBtns[0]->element->localPosition);
-  // Signs start dimmed: drawn twice their translucent icons would look brighter.
-  EXPECT_FALSE(copyOf(game().signBtns[0])->activeSelf());
-  // Unused slots show no copy.
-  EXPECT_FALSE(copyOf(game().numberBtns.back())->activeSelf());
+  driver->Press("numberBtns[0]");
+  driver->Move("signBtns[0]");
+  driver->Move("numberBtns[1]");
+  ASSERT_EQ(game().selectedNumberValues.size(), 2u);
+  RecordingPainter painter;
+  driver->app().Render(painter);
+  const auto& calls = painter.calls;
+  size_t lastLine = 0, digit = calls.size();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].what == "line" && calls[i].width >= 10) lastLine = i;
+    if (calls[i].what == game().numberBtns[0]->numberText->text &&
+        calls[i].at == game().numberBtns[0]->element->WorldPosition().xy())
+      digit = i;
+  }
+  ASSERT_GT(lastLine, 0u) << "no chain line drawn";
+  ASSERT_LT(digit, calls.size());
+  EXPECT_GT(digit, lastLine);
+
+  // A dimmed button is composited as one: its digit is drawn inside its group.
+  int dimmed = 0;
+  for (size_t b = 0; b < game().usedNumbers.size(); ++b) {
+    const ::ConnectLine* button = game().numberBtns[b];
+    if (button->alphaGroup->alpha >= 1) continue;
+    ++dimmed;
+    int depth = 0;
+    for (const auto& c : calls) {
+      depth += c.what == "(" ? 1 : c.what == ")" ? -1 : 0;
+      if (c.what == button->numberText->text && c.at == button->element->WorldPosition().xy())
+        EXPECT_GT(depth, 0) << button->element->name;
+    }
+  }
+  EXPECT_GT(dimmed, 0);
 }
 
-// A copy set a frame behind its button would show the digit twice while the button pops in.
-TEST_F(Dressing, GlyphCopiesHideWhileTheirButtonsPopIn) {
-  Element* layer = nullptr;
-  ForEachElement(driver->app().world().root(), [&](Element& e) {
-    if (e.name == "ChainGlyphs") layer = &e;
-  });
-  ASSERT_NE(layer, nullptr);
+// Every shown digit is drawn exactly once in every frame, while the buttons pop in too.
+TEST_F(Dressing, EachDigitIsDrawnOnceWhileTheButtonsPopIn) {
   driver->Tap("menuPlayBtn");
+  RecordingPainter painter;
   bool sawPop = false;
   for (int frame = 0; frame < 90; ++frame) {
     driver->Frames(1);
-    for (const auto* group : {&game().numberBtns, &game().signBtns})
-      for (const ::ConnectLine* b : *group) {
-        const Effects& fx = b->element->fx;
-        const bool moving = fx.scale != 1 || fx.alpha != 1;
-        sawPop = sawPop || (moving && b->element->activeSelf());
-        for (size_t i = 0; i < layer->childCount(); ++i) {
-          const Element* copy = layer->child(i);
-          if (copy->name == b->element->name && copy->activeSelf()) {
-            EXPECT_FALSE(moving) << copy->name << " frame " << frame;
-          }
-        }
-      }
+    driver->app().Render(painter);
+    for (size_t b = 0; b < game().usedNumbers.size(); ++b) {
+      const ::ConnectLine* button = game().numberBtns[b];
+      if (!button->element->activeInHierarchy() || button->element->fx.alpha <= 0.01f) continue;
+      sawPop = sawPop || button->element->fx.scale != 1;
+      const Vec2 at = button->element->WorldPosition().xy() + button->element->fx.offset;
+      int drawn = 0;
+      for (const auto& c : painter.calls) drawn += c.what == button->numberText->text && c.at == at ? 1 : 0;
+      EXPECT_EQ(drawn, 1) << button->element->name << " frame " << frame;
+    }
   }
   EXPECT_TRUE(sawPop);
 }

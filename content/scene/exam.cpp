@@ -1,0 +1,271 @@
+// content/scene/exam.cpp: the game screen: the header, the rows of boards, the running result
+// and the slot buttons.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/scene/scene_build.hpp"
+#include "content/tweens.hpp"
+#include "effects/shake.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "play/connect_line.hpp"
+#include "rules/limits.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+namespace {
+
+class ExamBuilder : public SceneBuild {
+ public:
+  explicit ExamBuilder(const SceneBuild& b) : SceneBuild(b) {}
+
+  void BuildGame(Element& root) {
+    Element* game = Node(&root, "GameUI", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    gm().gameUI = game;
+    Element* content = Node(game, "Content", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+
+    BuildGameHeader(content);
+    BuildBoards(content);
+    BuildResult(content);
+    BuildSlots(content);
+    ::BuildExamEnd(*this, content);
+    // Inside the content, so that the graduation's shakes pulse it too.
+    ::BuildGraduation(*this, content);
+
+    Shake& shake = content->Add<Shake>();
+    shake.camShake = AnimationCurve({{0, 0}, {0.08f, 1}, {0.2f, -0.6f}, {0.32f, 0.35f}, {0.42f, -0.15f}, {0.5f, 0}});
+    shake.time = 0.5f;
+    shake.backGround = scene_->background;
+    shake.Awake();
+    gm().shake = &shake;
+
+    BuildHintPanel(*this, game);
+
+    Element* block = Node(game, "Block", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    block->layer = kCoverLayer;  // over the hint panel too, while a sequence runs
+    Paint(block, Shape::Rect, {0, 0, 0, 0}).raycastTarget = true;
+    gm().block = block;
+  }
+
+  // A pill of the header: a small caption over the value the game writes.
+  Label& HeaderPill(Element* parent, const std::string& name, const std::string& caption, float x, float w,
+                    const std::string& widest, Color color) {
+    Element* pill = Node(parent, name + "Card", {x, kHeaderY}, {w, kHeaderH});
+    PaintPill(pill, kSurface);
+    TextNode(pill, "Caption", {x, kHeaderY - 19}, {w - 24, 18}, caption, kFontCaption, kTextFaint, true);
+    return TextNode(pill, name, {x, kHeaderY + 9}, {w - 16, 40}, "", FitFontSize(widest, w - 28, kFontCounter, true),
+                    color, true);
+  }
+
+  void BuildGameHeader(Element* content) {
+    Element* menuBtn = Node(content, "gameMenuBtn", {kMenuBtnX, kTopBarY}, {kIconButton, kIconButton});
+    Paint(menuBtn, Shape::Circle, kSurfaceHigh);
+    Icon(menuBtn, "Icon", {kMenuBtnX, kTopBarY}, 40, Shape::IconMenu, kText, 5);
+    OnPress(menuBtn, [gm = gm_] { gm->Menu(); });
+    Control("gameMenuBtn", menuBtn);
+    PiPill(content, "gameStoreBtn");
+
+    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", kCounterX, kCounterW, "Challenge", kText);
+
+    float titleFont = FitFontSize("Daily Quiz", kTitleW, kFontExamTitle, true);
+    for (auto& s : content_.schools) {
+      titleFont = std::min(titleFont, FitFontSize(s->sName, kTitleW, kFontExamTitle, true));
+      titleFont = std::min(titleFont, FitFontSize(s->sNameSchoolTag, kTitleW, kFontExamTitle, true));
+    }
+    gm().examSchoolName =
+        &TextNode(content, "ExamSchoolName", {360, kHeaderY}, {kTitleW, kHeaderH}, "", titleFont, kText, true);
+
+    gm().timerText = &HeaderPill(content, "TimerText", "TIME", kTimerX, kTimerW, "10:59:59", kText);
+    gm().timerText->text = "0:00";
+  }
+
+  void BuildBoards(Element* content) {
+    const char* names[kBoardRows] = {"FirstRow", "SecondRow", "ThirsRow"};
+    Element** rows[kBoardRows] = {&gm().firstRow, &gm().secondRow, &gm().thirsRow};
+    const float step = kBoardW + kBoardGap;
+    for (int r = 0; r < kBoardRows; ++r) {
+      Element* row = Node(content, names[r], {360, kRowY[r]}, {kScreenW, kBoardH});
+      *rows[r] = row;
+      for (int b = 0; b < kBoardsPerRow; ++b) {
+        float x = 360 + (static_cast<float>(b) - (kBoardsPerRow - 1) / 2.0f) * step;
+        BuildBoard(row, "Tabela" + std::to_string(b), {x, kRowY[r]});
+      }
+      dressing_->layout.rows.push_back(row);
+    }
+  }
+
+  void BuildBoard(Element* row, const std::string& name, Vec2 c) {
+    Element* board = Node(row, name, c, {kBoardW, kBoardH});
+    Image& card = Paint(board, Shape::RoundedRect, kSurface);
+    card.cornerRadius = 24;
+    const float left = c.x - kBoardW / 2, top = c.y - kBoardH / 2;
+
+    // 0: the hint button, a chip in the top right corner clear of the target.
+    Element* hint = Node(board, "FormulBtn", {c.x + kBoardW / 2 - 30, top + 30}, {44, 44});
+    hint->hitShape = HitShape::Circle;
+    Paint(hint, Shape::Circle, kAccent);
+    TextNode(hint, "Label", CentreOf(hint), {44, 44}, "?", 26, kText, true);
+    // 1: the target, with a dot per operation in the top left corner.
+    Label& score = TextNode(board, "ScoreText", {c.x, c.y + 6}, {kBoardW - 12, 70}, "",
+                            FitFontSize("-2592", kBoardW - 22, kFontTargetMax, true), kText, true);
+    Animate(*score.element, {kBlink, kDefault});
+    Element* openMark = OperationMark(score.element, {left + 20, top + 20}, 10, 15);
+    // 2: the underline of an open target.
+    PaintPill(Node(board, "Underline", {c.x, c.y + 43}, {96, 6}), kText);
+    // 3: the partial formula of bought hints.
+    TextNode(board, "FormulText", {c.x, c.y + 60}, {kBoardW - 12, 24}, "", kFontFormula - 2, kTextMuted, true);
+    // 4: the solved ring, drawn in, keeping the board's operation mark.
+    Element* ring = Node(board, "Circle", c, {kRingDiameter, kRingDiameter});
+    Paint(ring, Shape::Ring, kText, 9);
+    Animate(*ring, {kLineIn});
+    Element* solvedMark = OperationMark(ring, {left + 20, top + 20}, 10, 15);
+    // 5: the solve time; 6: the reward shown briefly at the solve.
+    Label& time = TextNode(board, "TimeText", c, {kRingDiameter - 12, 40}, "",
+                           FitFontSize("1:15:00", kRingDiameter - 24, kFontBoardTime, true), kText, true);
+    Animate(*time.element, {kHighlight});
+    Label& pi = TextNode(board, "PiCountText", c, {kRingDiameter - 12, 44}, "",
+                         FitFontSize("+12\xCF\x80", kRingDiameter - 24, 34, true), kGold, true);
+    Animate(*pi.element, {kHighlight});
+    // Both stand above the sparks of every board, which fly past them.
+    time.element->layer = pi.element->layer = kRaisedLayer;
+    // 7: sparks of the winning chain's numbers (number n at index n − 1) around the ring.
+    Element* numbers = Node(board, "NumberParticles", c, {});
+    for (int n = 1; n <= 9; ++n) {
+      float angle = 6.2831853f * static_cast<float>(n - 1) / 9;
+      Element* e = Node(numbers, "Number" + std::to_string(n), {c.x + 58 * std::sin(angle), c.y - 58 * std::cos(angle)});
+      Sparks(*e, kText, 5, 55, 7);
+    }
+    numbers->Add<NumberParticles>().Awake();
+    // 8: sparks of its operations (by code) in the corners, and one for every solve.
+    Element* signs = Node(board, "SignParticles", c, {});
+    const Vec2 corners[] = {{-60, -52}, {60, -52}, {-60, 52}, {60, 52}};
+    for (int s = 0; s < 4; ++s) {
+      Element* e = Node(signs, "Sign" + std::to_string(s), {c.x + corners[s].x, c.y + corners[s].y});
+      Sparks(*e, kSignFaces[s], 4, 45, 7).material.color = Mix(kSignFaces[s], kText, 0.3f);
+    }
+    Sparks(*Node(signs, "Solved", c), kGold, 6, 80, 6).material.color = kGold;
+    signs->Add<SignParticles>().Awake();
+
+    Tabela& tabela = board->Add<Tabela>();
+    tabela.Awake();
+    OnPress(hint, [gm = gm_, &tabela] { gm->CheatBtnClicked(&tabela); });
+    dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}});
+  }
+
+  void BuildResult(Element* content) {
+    Element* underline = Node(content, "ResultUnderline", {360, kResultY + kResultUnderlineBelow}, {300, 8});
+    gm().resultUnderline = &PaintPill(underline, kResultText);
+    Animate(*underline, {kLineIn, kLineOut});
+    underline->fx.alpha = 0;
+
+    Label& hint = TextNode(content, "ResultHint", {360, kResultY}, {600, 40}, "Join numbers and signs to hit a target",
+                           kFontSmall + 2, kTextFaint);
+    hint.element->SetActive(false);
+
+    Label& result = TextNode(content, "ResultText", {360, kResultY}, {400, 92}, "", kFontResult, kResultText, true);
+    Animate(*result.element, {kBlink, kHighlight, kDisapare});
+    result.element->fx.alpha = 0;
+    gm().resultText = &result;
+
+    Element* sign = Node(content, "ResultSign", {kResultSignX, kResultY}, {64, 64});
+    for (int i = 0; i < 4; ++i) {
+      Element* icon = Icon(sign, "Icon" + std::to_string(i), {kResultSignX, kResultY}, 52, kOperationIcons[i], kText, 9);
+      icon->SetActive(i == 0);
+    }
+    Animate(*sign, {kHighlight, kDisapare});
+    sign->fx.alpha = 0;
+    gm().resultSign = sign;
+
+    auto& layout = dressing_->layout;
+    layout.result = result.element;
+    layout.resultUnderline = underline;
+    layout.resultSign = sign;
+    layout.resultHint = hint.element;
+  }
+
+  void BuildSlots(Element* content) {
+    const SlotPlaces at = PlaceSlots(0, 0);
+    Element* dots = Node(content, "Dots", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    gm().dotsAnimation = &Animate(*dots, {kIn, kDefault});
+    for (int i = 0; i < kNumberSlots; ++i) gm().numberDots.push_back(Dot(dots, "NumberDot" + std::to_string(i), at.numbers[i], kNumberDiameter));
+    for (int i = 0; i < kSignSlots; ++i) gm().signDots.push_back(Dot(dots, "SignDot" + std::to_string(i), at.signs[i], kSignDiameter));
+
+    // Signs first in drawing order: a number's digit then stays above the line ends.
+    for (int i = 0; i < kSignSlots; ++i) {
+      const Vec2 c = at.signs[i];
+      Element* e = SlotButton(content, "SignBtn" + std::to_string(i), c, kSignDiameter);
+      for (int op = 0; op < 4; ++op) Icon(e, "Icon" + std::to_string(op), c, 48, kOperationIcons[op], kText, 11);
+      // ConnectLine finds a label on every button; a sign's stays empty, after its icons.
+      TextNode(e, "Label", c, {kSignDiameter, kSignDiameter}, "", kFontNumber, kText, true);
+      Rim(e, c, kSignDiameter);
+      RaiseGlyphs(e);
+      gm().signBtns.push_back(Connect(e, false));
+    }
+    for (int i = 0; i < kNumberSlots; ++i) {
+      const Vec2 c = at.numbers[i];
+      Element* e = SlotButton(content, "NumberBtn" + std::to_string(i), c, kNumberDiameter);
+      TextNode(e, "NumberText", c, {kNumberDiameter, kNumberDiameter}, "", kFontNumber, kText, true);
+      Rim(e, c, kNumberDiameter);
+      RaiseGlyphs(e);
+      gm().numberBtns.push_back(Connect(e, true));
+    }
+
+    auto& layout = dressing_->layout;
+    layout.numberButtons = Elements(gm().numberBtns);
+    layout.signButtons = Elements(gm().signBtns);
+    layout.numberDots = gm().numberDots;
+    layout.signDots = gm().signDots;
+  }
+
+  // A faint light edge that lifts a button off the background whatever its face.
+  static void Rim(Element* button, Vec2 c, float diameter) {
+    Paint(Node(button, "Rim", c, {diameter, diameter}), Shape::Ring, Color{1, 1, 1, 0.26f}, 3);
+  }
+
+  // A button's icons, digit and rim stand above every chain line, so that a line ending at the
+  // button's centre never cuts through what the button shows. A dimmed or fading button is
+  // drawn as one group and keeps them in it.
+  static void RaiseGlyphs(Element* button) {
+    for (size_t i = 0; i < button->childCount(); ++i) button->child(i)->layer = kRaisedLayer;
+  }
+
+  static std::vector<Element*> Elements(const std::vector<::ConnectLine*>& buttons) {
+    std::vector<Element*> out;
+    for (auto* b : buttons) out.push_back(b->element);
+    return out;
+  }
+
+  // A slot's dot is the socket a button grows out of: a thin ring just inside the button's edge.
+  Element* Dot(Element* parent, const std::string& name, Vec2 at, float buttonDiameter) {
+    const float d = buttonDiameter - 2 * kSocketInset;
+    Element* e = Node(parent, name, at, {d, d});
+    Paint(e, Shape::Ring, kDot, 4);
+    return e;
+  }
+
+  Element* SlotButton(Element* parent, const std::string& name, Vec2 at, float diameter) {
+    Element* e = Node(parent, name, at, {diameter, diameter});
+    e->hitShape = HitShape::Circle;
+    Line& line = e->Add<Line>();
+    line.pixelsPerUnit = 200;  // 14 px: thin enough to leave the faces it crosses readable
+    e->Add<AlphaGroup>();
+    e->Add<HitArea>();
+    Paint(e, Shape::Circle, kNumberFace);
+    return e;
+  }
+
+  ::ConnectLine* Connect(Element* e, bool number) {
+    ::ConnectLine& c = e->Add<::ConnectLine>();
+    c.number = number;
+    c.Awake(gm());
+    e->Get<HitArea>()->onPointerOver = [gm = gm_, &c] { gm->ConnectLine(&c); };
+    Pops(e);
+    return &c;
+  }
+};
+
+}  // namespace
+
+void BuildExamScreen(SceneBuild& b, Element& root) { ExamBuilder(b).BuildGame(root); }

@@ -1,0 +1,78 @@
+// content/scene/exam_end.cpp: the exam's end: the praise, the grade, the total time and the ways on.
+#include "content/scene/scene_build.hpp"
+#include "content/tweens.hpp"
+#include "game/game_play_manager.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+namespace {
+
+class ExamEndBuilder : public SceneBuild {
+ public:
+  explicit ExamEndBuilder(const SceneBuild& b) : SceneBuild(b) {}
+
+  void BuildExamEnd(Element* content) {
+    // A card gathers the exam's result in the buttons' place while the praise is shown.
+    Element* card = Node(content, "EndCard", kEndCardPos, kEndCardSize);
+    Paint(card, Shape::RoundedRect, kSurface).cornerRadius = 36;
+    card->SetActive(false);
+
+    Label& praise = TextNode(content, "Temenni", {360, kPraiseY}, {600, 84}, "",
+                             FitFontSize("WONDERFUL", 580, kFontPraise, true), kGold, true);
+    gm().temenni = praise.element;
+    Pops(praise.element);
+    dressing_->followers.push_back({praise.element, card});
+    Pops(card);
+    dressing_->layout.praise = praise.element;
+
+    Element* grade = Node(content, "Derece", kGradePos, {kGradeRing, kGradeRing});
+    TextNode(grade, "Grade", kGradePos, {kGradeRing - 24, 80}, "", kFontGrade, kText, true);
+    Element* gradeRing = Node(grade, "Ring", kGradePos, {kGradeRing, kGradeRing});
+    Paint(gradeRing, Shape::Ring, kAccent, 9);
+    gradeRing->rotationZ = 180;
+    Animate(*gradeRing, {kLineIn});
+    TextNode(grade, "Caption", {kGradePos.x, kGradePos.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
+             kTextMuted, true);
+    gm().derece = grade;
+    Pops(grade);
+
+    Element* finish = Node(content, "FinishTime", kFinishPos, {kFinishW, 90});
+    TextNode(finish, "Time", kFinishPos, {kFinishW, 70}, "", FitFontSize("10:59:59", kFinishW - 20, kFontFinish, true),
+             kText, true);
+    Element* bar = Node(finish, "Line", {kFinishPos.x, kFinishPos.y + 44}, {200, 6});
+    PaintPill(bar, kAccent);
+    Animate(*bar, {kLineIn});
+    TextNode(finish, "Caption", {kFinishPos.x, kFinishPos.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
+             kTextMuted, true);
+    gm().finishTime = finish;
+    Pops(finish);
+
+    gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, [gm = gm_] { gm->NextLevelBtnClicked(); });
+    gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
+    // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
+    for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) e->layer = kCoverLayer;
+  }
+
+  // Child 0 the face icon, child 1 the ring that draws in ("LineIn").
+  Element* RoundEndButton(Element* parent, const std::string& name, Shape icon, Color face, std::function<void()> action) {
+    const Vec2 at{360, kNextBtnY};
+    Element* e = Node(parent, name, at, {kNextBtnDiameter, kNextBtnDiameter});
+    e->hitShape = HitShape::Circle;
+    Paint(e, Shape::Circle, face);
+    if (icon == Shape::IconPlay)
+      PlayIcon(e, {at.x + 3, at.y}, 52, kText);
+    else
+      Icon(e, "Icon", at, 54, icon, kText, 8);
+    Element* ring = Node(e, "Ring", at, {kNextBtnDiameter + 26, kNextBtnDiameter + 26});
+    Paint(ring, Shape::Ring, face.WithAlpha(0.55f), 6);
+    Animate(*ring, {kLineIn});
+    OnPress(e, std::move(action));
+    Pops(e);
+    return e;
+  }
+};
+
+}  // namespace
+
+void BuildExamEnd(SceneBuild& b, Element* content) { ExamEndBuilder(b).BuildExamEnd(content); }

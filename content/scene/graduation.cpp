@@ -1,0 +1,68 @@
+// content/scene/graduation.cpp: the graduation, over the whole game screen.
+#include "content/scene/scene_build.hpp"
+#include "content/tweens.hpp"
+#include "game/game_play_manager.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+namespace {
+
+class GraduationBuilder : public SceneBuild {
+ public:
+  explicit GraduationBuilder(const SceneBuild& b) : SceneBuild(b) {}
+
+  // Over the whole game screen, opaque: the headline, the school's cap on a medal with confetti
+  // bursting from behind it, the school's name and the way back to the menu. The parts that
+  // the game shows one by one are children of graduateText.
+  void BuildGraduation(Element* content) {
+    Element* text = Node(content, "GraduateText", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    text->layer = kCoverLayer;
+    Backdrop(text, kBackground);
+    const Vec2 medalAt{360, 570};
+    // A soft halo in the school's colour: a few faint discs stacked.
+    std::vector<Image*> glow;
+    for (float d : {480.0f, 410.0f, 350.0f}) glow.push_back(&Paint(Node(text, "Glow", medalAt, {d, d}), Shape::Circle, kText));
+    Element* particle = Node(text, "GraduateParticle", medalAt, {});
+    ParticleEmitter& confetti = Sparks(*particle, kGold, 120, 330, 22);
+    confetti.lifetime = 1.3f;
+    FollowColour(&confetti.startColor, &confetti.material.color, 0.45f);
+    ParticleEmitter& gold = Sparks(*Node(particle, "Gold", medalAt), kGold, 70, 310, 18);
+    gold.material.color = Mix(kGold, kText, 0.3f);
+    gold.lifetime = 1.2f;
+    gm().graduateParticle = particle;
+
+    Element* medal = Node(text, "Medal", medalAt, {300, 300});
+    Paint(medal, Shape::Circle, kSurface);
+    Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
+    Pops(text, medal);
+
+    Element* cap = Cap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14);
+    gm().graduateCap = cap->Get<Image>();
+    for (Image* g : glow) FollowColour(&gm().graduateCap->color, &g->color, 0, 0.045f);
+    FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
+    Pops(cap);
+
+    float nameFont = 52;
+    for (auto& s : content_.schools) {
+      nameFont = std::min(nameFont, FitFontSize(s->sName, 640, 52, true));
+      nameFont = std::min(nameFont, FitFontSize(s->sNameSchoolTag, 640, 52, true));
+    }
+    gm().graduateSname = &TextNode(text, "GraduateSname", {360, 856}, {660, 150}, "", nameFont, kText, true);
+    Pops(gm().graduateSname->element);
+
+    Element* words = Node(text, "Words", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    TextNode(words, "Headline", {360, 232}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
+    TextNode(words, "Caption", {360, 304}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
+    Element* btn = PillButton(words, "GraduateBtn", {360, 1090}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
+    Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
+    press.interactable = false;
+    gm().graduateBtn = &press;
+    gm().graduateText = text;
+    Pops(text, words);
+  }
+};
+
+}  // namespace
+
+void BuildGraduation(SceneBuild& b, Element* content) { GraduationBuilder(b).BuildGraduation(content); }

@@ -1,0 +1,123 @@
+// content/scene/menu.cpp: the menu: the school buttons, the challenge stars, play and the daily quiz.
+#include <string>
+
+#include "content/scene/scene_build.hpp"
+#include "content/tweens.hpp"
+#include "game/game_play_manager.hpp"
+#include "progression/school_btn.hpp"
+#include "rules/limits.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+namespace {
+
+class MenuBuilder : public SceneBuild {
+ public:
+  explicit MenuBuilder(const SceneBuild& b) : SceneBuild(b) {}
+
+  void BuildMenu(Element& root) {
+    Element* menu = Node(&root, "MenuUI", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    gm().menuUI = menu;
+
+    TextNode(menu, "Wordmark", {150, kTopBarY}, {240, 60}, "Sumtrail", 40, kText, true);
+    Element* music = Node(menu, "MusicBtn", {kMusicBtnX, kTopBarY}, {kIconButton, kIconButton});
+    gm().musicBtnText = &Toggle(music, Shape::IconMusic, "MUSIC", [gm = gm_] { gm->MusicBtnClicked(); });
+    Control("musicBtn", music);
+    PiPill(menu, "storeOpenBtn");
+
+    Label& title = TextNode(menu, "SchoolName", {360, kMenuTitleY}, {660, 60}, "", MenuTitleFont(), kText, true);
+    Animate(*title.element, {kHighlight});
+    gm().schoolNameText = &title;
+    Element* counter = Node(menu, "SchoolExamCard", {360, kMenuCounterY}, {176, 56});
+    PaintPill(counter, kSurface);
+    gm().schoolExamText = &TextNode(menu, "SchoolExam", {360, kMenuCounterY}, {160, 50}, "",
+                                    FitFontSize("99/99", 140, kFontHeadline - 12, true), kTextMuted, true);
+    dressing_->followers.push_back({gm().schoolExamText->element, counter});
+
+    const char* stars[kChallengeButtons] = {"\xE2\x98\x85", "\xE2\x98\x85\xE2\x98\x85",
+                                            "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"};
+    for (int i = 0; i < kChallengeButtons; ++i) {
+      Element* b = Node(menu, "ChallengeBtn" + std::to_string(i), {kChallengeX[i], kMenuCounterY}, kChallengeSize);
+      PaintPill(b, kSurfaceHigh);
+      TextNode(b, "Label", CentreOf(b), kChallengeSize, stars[i], 30, kText, true);
+      gm().challengeBtns.push_back(&b->Add<AlphaGroup>());
+      OnPress(b, [gm = gm_, i] { gm->ChallengeButtonClicked(i); });
+    }
+
+    BuildSchoolButtons(menu);
+
+    Element* play = PillButton(menu, "menuPlayBtn", {360, kMenuPlayY}, kMenuPlaySize, kAccent, "PLAY", kText,
+                               [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
+    Control("menuPlayBtn", play);
+
+    Element* quiz = Node(menu, "DailyQuizBtn", {360, kDailyQuizY}, kDailyQuizSize);
+    PaintPill(quiz, kSurfaceHigh);
+    const float quizTextW = EstimateTextWidth("Daily Quiz", kFontButton, true) * 0.9f, quizLeft = 360 - (46 + 18 + quizTextW) / 2;
+    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, kDailyQuizY}, {300, kDailyQuizSize.y}, "Daily Quiz",
+             kFontButton, kText, true);
+    Icon(quiz, "Star", {quizLeft + 23, kDailyQuizY}, 46, Shape::IconStar, kGold, 5);
+    OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
+    gm().dailyQuizBtn = quiz;
+  }
+
+  float MenuTitleFont() const {
+    float size = kFontMenuTitle;
+    for (auto& s : content_.schools)
+      size = std::min(size, FitFontSize(s->sName + " " + s->sNameSchoolTag + " CHALLENGE", 660, kFontMenuTitle, true));
+    return size;
+  }
+
+  void BuildSchoolButtons(Element* menu) {
+    const int count = static_cast<int>(content_.schools.size());
+    const int rows = std::max(1, (count + kSchoolColumns - 1) / kSchoolColumns);
+    const float cellH = std::min(260.0f, (kSchoolsBottom - kSchoolsTop) / static_cast<float>(rows));
+    const float disc = std::min(kSchoolDisc, cellH - 84);
+    constexpr float kLock = 22, kLockGap = 8;
+    float nameFont = kFontSchoolName;
+    for (auto& s : content_.schools)
+      nameFont = std::min(nameFont, FitFontSize(s->sName, kSchoolCellW - 24 - kLock - kLockGap, kFontSchoolName, true));
+
+    std::vector<Element*> buttons;
+    for (int i = 0; i < count; ++i) {
+      const int row = i / kSchoolColumns, col = i % kSchoolColumns;
+      const int inRow = std::min(kSchoolColumns, count - row * kSchoolColumns);
+      const float x = 360 + (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * kSchoolCellW;
+      const float y = kSchoolsTop + cellH * (static_cast<float>(row) + 0.5f) - 16;
+
+      Element* b = Node(menu, "SchoolBtn" + std::to_string(i), {x, y}, {disc, disc});
+      b->hitShape = HitShape::Circle;
+      Paint(b, Shape::Circle, kSurfaceHigh);
+      Element* circle = Node(b, "Circle", {x, y}, {disc + 22, disc + 22});
+      Paint(circle, Shape::Ring, kText, 6);
+      Element* cap = Cap(b, {x, y - 2}, disc * 0.58f, kText, 7);
+      Animate(*cap, {kHighlight, kBlink});
+      TextNode(b, "Name", {x, y + disc / 2 + 34}, {kSchoolCellW - 24, 36}, "", nameFont, kText, true);
+
+      b->Add<AlphaGroup>();
+      SchoolBtn& sb = b->Add<SchoolBtn>();
+      sb.school = content_.schools[i];
+      OnPress(b, [gm = gm_, i] { gm->ChangeSchool(i); });
+      gm().schoolBtns.push_back(&sb);
+      buttons.push_back(b);
+    }
+
+    // Above the buttons: each name at full strength, with a lock before it while it is locked;
+    // the button itself stays dimmed as the menu sets it.
+    Element* names = Node(menu, "SchoolNames", {kScreenW / 2, kScreenH / 2}, {});
+    for (int i = 0; i < count; ++i) {
+      Element* name = buttons[static_cast<size_t>(i)]->child(2);
+      const Vec2 at = CentreOf(name);
+      Label& copy = TextNode(names, "Name", at, name->size, "", nameFont, kText, true);
+      const float textW = EstimateTextWidth(content_.schools[static_cast<size_t>(i)]->sName, nameFont, true) * 0.9f;
+      const float shift = (kLock + kLockGap) / 2;
+      Element* lock = Icon(names, "Lock", {at.x + shift - textW / 2 - kLockGap - kLock / 2, at.y - 1}, kLock,
+                           Shape::IconLock, kTextMuted, 4);
+      dressing_->schoolNames.push_back({gm().schoolBtns[static_cast<size_t>(i)], name, &copy, lock, at.x, shift});
+    }
+  }
+};
+
+}  // namespace
+
+void BuildMenu(SceneBuild& b, Element& root) { MenuBuilder(b).BuildMenu(root); }

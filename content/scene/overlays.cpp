@@ -1,0 +1,53 @@
+// content/scene/overlays.cpp: what stands over every screen: the top bar's separator and sound
+// toggle, and the exit panel.
+#include "content/scene/scene_build.hpp"
+#include "content/tweens.hpp"
+#include "game/companions.hpp"
+#include "game/game_play_manager.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+namespace {
+
+class OverlayBuilder : public SceneBuild {
+ public:
+  explicit OverlayBuilder(const SceneBuild& b) : SceneBuild(b) {}
+
+  // Shown on the menu and the game screen from the end of the splash on.
+  void BuildHud(Element& root) {
+    Element* sep = Node(&root, "Seperator", {kScreenW / 2, kTopBarHeight}, {kScreenW - 48, 2});
+    Paint(sep, Shape::Rect, kSurfaceLine);
+    gm().seperator = sep;
+
+    Element* sound = Node(&root, "SoundBtn", {kSoundBtnX, kTopBarY}, {kIconButton, kIconButton});
+    gm().soundBtnText = &Toggle(sound, Shape::IconSound, "SOUND", [gm = gm_] { gm->SoundBtnClicked(); });
+    gm().soundBtn = sound;
+    Control("soundBtn", sound);
+  }
+
+  // The exit panel: on its own, always active element, above everything.
+  void BuildExit(Element& root) {
+    Element* host = Node(&root, "ExitGame", {kScreenW / 2, kScreenH / 2}, {});
+    exitGame& exit = host->Add<exitGame>();
+    const Vec2 c{360, 640};
+    const Panel p = BuildPanel(host, "ExitPanel", c, kExitPanelSize);
+    Element* card = p.card;
+    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);
+    const Vec2 pill{220, kPillHeight};
+    Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, "NO", kText,
+                             [&exit] { exit.ExitNO(); });
+    Element* yes = PillButton(card, "exitYesBtn", {c.x + 125, c.y + 70}, pill, kWarning, "YES", kText,
+                              [&exit] { exit.ExitYES(); });
+    Control("exitNoBtn", no);
+    Control("exitYesBtn", yes);
+    Control("exitPanel", p.panel);
+    exit.exitPanel = p.panel;
+    exit.Awake();
+  }
+};
+
+}  // namespace
+
+void BuildHud(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildHud(root); }
+void BuildExit(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildExit(root); }

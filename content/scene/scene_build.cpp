@@ -1,0 +1,77 @@
+// content/scene/: the helpers that the screens' builders share (see scene_build.hpp).
+#include "content/scene/scene_build.hpp"
+
+#include "content/tweens.hpp"
+#include "game/game_play_manager.hpp"
+
+using namespace theme;
+using namespace tweens;
+
+void SceneBuild::Control(const std::string& name, Element* e) { scene_->controls[name] = e; }
+
+Label& SceneBuild::PiLabel(Element* parent, Vec2 centre, float width, float maximum) {
+  Label& l = TextNode(parent, "PiCount", centre, {width, kPiPillH}, "0 " + gm().piChar,
+                      FitFontSize("99999 " + gm().piChar, width - 8, maximum, true), kGold, true);
+  Animate(*l.element, {kHighlight});
+  gm().piCounts.push_back(&l);
+  return l;
+}
+
+Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
+  Element* pill = Node(parent, controlName, {kPiPillX, kTopBarY}, {kPiPillW, kPiPillH});
+  PaintPill(pill, kSurfaceHigh);
+  PiLabel(pill, {kPiPillX - 20, kTopBarY}, kPiPillW - 56);
+  Element* plus = Node(pill, "Plus", {kPiPillX + kPiPillW / 2 - 30, kTopBarY}, {40, 40});
+  Paint(plus, Shape::Circle, kGold);
+  Icon(plus, "Icon", CentreOf(plus), 20, Shape::IconPlus, kSurface, 5);
+  OnPress(pill, [gm = gm_] { gm->OpenCloseStore(); });
+  Control(controlName, pill);
+  return pill;
+}
+
+Label& SceneBuild::Toggle(Element* e, Shape icon, const std::string& caption, std::function<void()> action) {
+  Vec2 c = CentreOf(e);
+  Paint(e, Shape::Circle, kSurfaceHigh);
+  Image& img = *Icon(e, "Icon", {c.x, c.y - 9}, 38, icon, kText, 5)->Get<Image>();
+  Label& label = TextNode(e, "Text", {c.x, c.y + 25}, {70, 18}, caption, 14, kText, true);
+  Element* slash = Node(e, "Slash", c, {});
+  Line& line = slash->Add<Line>();
+  line.points = {{c.x - 24, c.y - 24, 0}, {c.x + 24, c.y + 24, 0}};
+  line.widthMultiplier = 1;
+  line.pixelsPerUnit = 5;
+  line.startColor = line.endColor = kToggleColors[0];
+  slash->SetActive(false);
+  OnPress(e, std::move(action));
+  dressing_->toggles.push_back({&label, &img, slash, kToggleColors[0]});
+  return label;
+}
+
+void SceneBuild::Pops(Element* watched, Element* animated) {
+  if (!animated) animated = watched;
+  if (!animated->Get<Animator>()) animated->Add<Animator>();
+  tweens::AddClips(*animated->Get<Animator>(), {kIn});
+  dressing_->pops.push_back({watched, animated, watched->activeSelf()});
+}
+
+void SceneBuild::FollowColour(const Color* from, Color* to, float lighten, float alpha) {
+  dressing_->tints.push_back({from, to, lighten, alpha});
+}
+
+SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
+  Element* panel = Node(parent, name, {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+  panel->layer = kCoverLayer;
+  Backdrop(panel);
+  Element* card = Card(panel, centre, size);
+  Pops(panel, card);
+  return {panel, card, centre.y - size.y / 2, centre.x + size.x / 2};
+}
+
+SceneBuild::Panel SceneBuild::TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title) {
+  Panel p = BuildPanel(parent, name, centre, size);
+  TextNode(p.card, "Title", {centre.x, p.top + 64}, {400, 60}, title, kFontHeadline, kText, true);
+  return p;
+}
+
+void SceneBuild::AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
+  Control(name, CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action)));
+}

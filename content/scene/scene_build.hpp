@@ -1,0 +1,61 @@
+#pragma once
+// content/scene/: what the builders of the screens share while the scene is built: the world,
+// the content, the controller that the scene's fields are bound to, the named controls and the
+// presentation that follows game state. Each screen's builder is in the file of its name.
+#include <functional>
+#include <string>
+
+#include "content/scene/parts.hpp"
+#include "content/scene_builder.hpp"
+#include "game/presentation/scene_dressing.hpp"
+
+class SceneBuild {
+ public:
+  SceneBuild(World& world, const GameContent& content, Scene& scene, GamePlayManager& gm, SceneDressing& dressing)
+      : world_(world), content_(content), scene_(&scene), gm_(&gm), dressing_(&dressing) {}
+
+ protected:
+  GamePlayManager& gm() { return *gm_; }
+  void Control(const std::string& name, Element* e);
+
+  // A pi balance label; every one of them is in piCounts.
+  Label& PiLabel(Element* parent, Vec2 centre, float width, float maximum = theme::kFontPi);
+  // The pill at the top right that shows the balance and opens the store.
+  Element* PiPill(Element* parent, const std::string& controlName);
+  // A round toggle whose label the game tints; its icon follows the label's colour and a
+  // slash marks it off, so the state never rests on colour alone.
+  Label& Toggle(Element* e, Shape icon, const std::string& caption, std::function<void()> action);
+  // `animated` pops in each time `watched` is shown.
+  void Pops(Element* watched, Element* animated = nullptr);
+  void FollowColour(const Color* from, Color* to, float lighten = 0, float alpha = -1);
+
+  // A panel: a card over a backdrop that dims and blocks what lies beneath it, drawn over the
+  // screens.
+  struct Panel {
+    Element* panel;
+    Element* card;     // pops in each time the panel is shown
+    float top, right;  // the card's edges on the screen
+  };
+  Panel BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size);
+  // A panel with a headline at the top of its card.
+  Panel TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title);
+  // The close cross in the card's top right corner, a named control.
+  void AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action);
+
+  World& world_;
+  const GameContent& content_;
+  Scene* scene_;
+  GamePlayManager* gm_;
+  SceneDressing* dressing_;
+};
+
+// The builders, in the order the scene is built (which is also the drawing order within a layer).
+void BuildHud(SceneBuild& b, Element& root);                // overlays.cpp: the separator and sound toggle
+void BuildSplash(SceneBuild& b, Element& root);             // splash.cpp
+void BuildMenu(SceneBuild& b, Element& root);               // menu.cpp
+void BuildExamScreen(SceneBuild& b, Element& root);         // exam.cpp: the game screen
+void BuildExamEnd(SceneBuild& b, Element* content);         // exam_end.cpp: praise, grade, time, next
+void BuildGraduation(SceneBuild& b, Element* content);      // graduation.cpp
+void BuildHintPanel(SceneBuild& b, Element* game);          // panels.cpp
+void BuildStore(SceneBuild& b, Element& root);              // panels.cpp
+void BuildExit(SceneBuild& b, Element& root);               // overlays.cpp

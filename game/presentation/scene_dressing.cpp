@@ -1,0 +1,196 @@
+// game/presentation/: the per-frame presentation of the scene (see scene_dressing.hpp).
+#include "game/presentation/scene_dressing.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "content/theme.hpp"
+#include "content/tweens.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "progression/school_btn.hpp"
+#include "rules/limits.hpp"
+
+using namespace theme;
+
+namespace {
+
+// Puts an element at its resting screen position. A shake's pulse scales the element's parent
+// and, through it, this position too: the element pulses with everything else.
+void MoveTo(Element* e, Vec2 screen) {
+  Vec3 base = e->parent()->WorldPosition();
+  e->localPosition = {screen.x - base.x, screen.y - base.y, 0};
+}
+
+// The centres of n buttons in a row about the screen's middle.
+std::vector<float> RowXs(int n, float step) {
+  std::vector<float> xs;
+  for (int i = 0; i < n; ++i) xs.push_back(kScreenW / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step);
+  return xs;
+}
+
+void ShowDots(Element& mark, int count, Color color) {
+  for (size_t i = 0; i < mark.childCount(); ++i) {
+    Element* dot = mark.child(i);
+    dot->SetActive(static_cast<int>(i) < count);
+    dot->Get<Image>()->color = color;
+  }
+}
+
+// The dots of the operation count, the target as large as its box allows, and a card that
+// takes on the board's colour once it is solved.
+void UpdateBoard(SceneDressing::BoardMark& m) {
+  const Tabela& t = *m.board;
+  Color c = t.scoreText->color;
+  for (Element* mark : m.marks) ShowDots(*mark, t.signCount, c);
+  t.scoreText->fontSize = FitFontSize(t.scoreText->text, kBoardW - 22, kFontTargetMax, true);
+  m.card->color = t.solved ? Mix(kSurface, c, 0.14f) : kSurface;
+}
+
+// The socket of a spare slot lies under the used button it shares a place with; while that
+// button is shown it covers the socket, even while the button is translucent.
+void PlaceButtons(const std::vector<Element*>& buttons, const std::vector<Element*>& dots,
+                         const std::vector<Vec2>& places, size_t used) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    MoveTo(buttons[i], places[i]);
+    MoveTo(dots[i], places[i]);
+    const bool covered = i >= used && used > 0 && buttons[i % used]->activeSelf();
+    dots[i]->fx.alpha = covered ? 0 : 1;
+  }
+}
+
+std::vector<Element*> ShownChildren(const Element& e) {
+  std::vector<Element*> shown;
+  for (size_t i = 0; i < e.childCount(); ++i)
+    if (e.child(i)->activeSelf()) shown.push_back(e.child(i));
+  return shown;
+}
+
+void UpdateSchoolName(SceneDressing::SchoolName& n) {
+  const bool locked = n.button->school && !n.button->school->unlocked;
+  const Label* name = n.name->Get<Label>();
+  n.copy->element->SetActive(n.button->element->activeInHierarchy());
+  n.copy->text = name->text;
+  n.copy->color = Mix(name->color, kText, 0.35f);
+  n.lock->SetActive(locked);
+  const float x = n.x + (locked ? n.lockShift : 0);
+  n.name->localPosition.x = x - n.name->parent()->WorldPosition().x;
+  n.copy->element->localPosition.x = x - n.copy->element->parent()->WorldPosition().x;
+}
+
+// Hidden, the element waits transparent, so that the frame it is shown in does not flash it
+// at full size before its "In" tween starts on the next frame.
+void UpdatePop(SceneDressing::Pop& p) {
+  bool shown = p.watched->activeSelf();
+  if (shown && !p.shown) FireTrigger(p.animated, tweens::kIn);
+  if (!shown) p.animated->fx.alpha = 0;
+  p.shown = shown;
+}
+
+}  // namespace
+
+SlotPlaces PlaceSlots(int numbers, int signs) {
+  SlotPlaces p{{}, {}, kNumberRowTopY};
+  const bool full = numbers == 0;  // no exam yet: every slot in its own place
+  const int n = full ? kNumberSlots : std::min(numbers, kNumberSlots);
+  const int s = full ? kSignSlots : std::min(std::max(signs, 1), kSignSlots);
+  std::vector<Vec2> used;
+  float signY = kSignRowY;
+  if (n <= 3) {
+    for (float x : RowXs(n, kNumberStep)) used.push_back({x, kShortNumberRowY});
+    signY = kShortSignRowY;
+    p.topRowY = kShortNumberRowY;
+  } else {
+    const int top = (n + 1) / 2;
+    for (float x : RowXs(top, kNumberStep)) used.push_back({x, kNumberRowTopY});
+    for (float x : RowXs(n - top, kNumberStep)) used.push_back({x, kNumberRowBottomY});
+  }
+  for (int i = 0; i < kNumberSlots; ++i) p.numbers.push_back(used[static_cast<size_t>(i % n)]);
+  std::vector<float> signXs = RowXs(s, kSignStep);
+  for (int i = 0; i < kSignSlots; ++i) p.signs.push_back({signXs[static_cast<size_t>(i % s)], signY});
+  return p;
+}
+
+void SceneDressing::Update() {
+  LayOutGame();
+  for (auto& m : marks) UpdateBoard(m);
+  for (auto& t : toggles) {
+    t.icon->color = t.label->color;
+    t.slash->SetActive(t.label->color == t.off);
+  }
+  for (auto& n : schoolNames) UpdateSchoolName(n);
+  for (auto& p : pops) UpdatePop(p);
+  for (auto& p : placeholders)
+    p.placeholder->SetActive(std::none_of(p.shownWhenHidden.begin(), p.shownWhenHidden.end(),
+                                          [](Element* e) { return e->activeSelf(); }));
+  for (auto& f : followers) f.follower->SetActive(f.watched->activeSelf());
+  for (auto& t : tints) {
+    Color c = Mix(*t.from, Color{1, 1, 1, t.from->a}, t.lighten);
+    *t.to = t.alpha < 0 ? c : c.WithAlpha(t.alpha);
+  }
+  UpdateHintTarget();
+  UpdateResultHint();
+}
+
+// The rows' boards, the buttons and the running result, laid out for the exam's counts.
+void SceneDressing::LayOutGame() {
+  const size_t numbers = game->usedNumbers.size(), signs = game->usedSigns.size();
+  const SlotPlaces places = PlaceSlots(static_cast<int>(numbers), static_cast<int>(signs));
+  PlaceButtons(layout.numberButtons, layout.numberDots, places.numbers, numbers);
+  PlaceButtons(layout.signButtons, layout.signDots, places.signs, signs);
+  const float resultY = places.topRowY - kResultAboveButtons;
+  MoveTo(layout.result, {kScreenW / 2, resultY});
+  MoveTo(layout.resultUnderline, {kScreenW / 2, resultY + kResultUnderlineBelow});
+  MoveTo(layout.resultSign, {kResultSignX, resultY});
+  MoveTo(layout.resultHint, {kScreenW / 2, resultY});
+  LayOutBoards(resultY);
+}
+
+// The shown rows stand as one block between the header and the running result, their shown
+// boards centred, all as large as the widest row and the number of rows allow. The block
+// never reaches down to the card of the exam's end.
+void SceneDressing::LayOutBoards(float resultY) {
+  std::vector<Element*> rows;
+  size_t widest = 1;
+  for (Element* row : layout.rows)
+    if (row->activeSelf()) {
+      rows.push_back(row);
+      widest = std::max(widest, ShownChildren(*row).size());
+    }
+  if (rows.empty()) return;
+  const float n = static_cast<float>(rows.size()), areaH = kBoardsBottom - kBoardsTop;
+  const float fitW = (kScreenW - 2 * kBoardMargin + kBoardGap) / (static_cast<float>(widest) * (kBoardW + kBoardGap));
+  const float fitH = (areaH + kRowGap) / (n * (kBoardH + kRowGap));
+  const float scale = std::min({kMaxBoardScale, fitW, fitH});
+  const float step = (kBoardH + kRowGap) * scale, blockH = n * step - kRowGap * scale;
+  const float bottom = std::max(kBoardsBottom, resultY - kBoardsAboveResult);
+  const float blockTop = std::min(kBoardsTop + (bottom - kBoardsTop - blockH) / 2, kBoardsLowest - blockH);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    MoveTo(rows[r], {kScreenW / 2, blockTop + kBoardH * scale / 2 + step * static_cast<float>(r)});
+    std::vector<Element*> shown = ShownChildren(*rows[r]);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      float x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * (kBoardW + kBoardGap) * scale;
+      shown[i]->localPosition = {x, 0, 0};
+      shown[i]->localScale = {scale, scale, 1};
+    }
+  }
+}
+
+// The hint panel names the target it sells a hint for.
+void SceneDressing::UpdateHintTarget() {
+  if (!hintTarget.value || !game->cheatTabela) return;
+  const Tabela& t = *game->cheatTabela;
+  hintTarget.value->text = t.scoreText->text;
+  hintTarget.value->color = t.scoreText->color;
+  hintTarget.value->fontSize = FitFontSize(t.scoreText->text, 130, 52, true);
+  ShowDots(*hintTarget.mark, t.signCount, t.scoreText->color);
+}
+
+// While an exam is played and nothing is chained, a quiet line says what to do.
+void SceneDressing::UpdateResultHint() {
+  const bool playing = std::any_of(layout.numberButtons.begin(), layout.numberButtons.end(),
+                                   [](Element* b) { return b->activeSelf(); });
+  const bool shown = playing && !layout.praise->activeSelf();
+  layout.resultHint->SetActive(shown);
+  layout.resultHint->fx.alpha = std::clamp(1 - 3 * layout.result->fx.alpha, 0.0f, 1.0f);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// game/presentation/: the per-frame presentation of the scene. The scene builder (content/scene/)
+// registers what the dressing follows; the dressing runs as a behaviour every frame.
+#include <vector>
+
+#include "platform/components.hpp"
+
+class GamePlayManager;
+class SchoolBtn;
+class Tabela;
+
+// The screen positions of every number slot and every sign slot when an exam uses `numbers`
+// numbers and `signs` signs. The used slots stand evenly spaced; an unused slot shares the
+// place of a used one, its dot a socket under that button, so that spare slots never look
+// like stray marks on the screen.
+struct SlotPlaces {
+  std::vector<Vec2> numbers, signs;
+  float topRowY;
+};
+SlotPlaces PlaceSlots(int numbers, int signs);
+
+// Presentation that follows game state the game does not draw itself: the layout of the game
+// screen for the exam's counts, each board's operation-count marks and its target's size, the
+// look of the sound toggles, the lock and readable name of a locked school, what a panel shows
+// in an empty spot, colours taken from what the game tints, and the pop of an element as it
+// appears. It writes only positions and scales, font sizes, its own elements and presentation
+// channels.
+class SceneDressing : public Behaviour {
+ public:
+  struct BoardMark {
+    Tabela* board;
+    Image* card;
+    std::vector<Element*> marks;  // each: one dot per operation, 1 to kMaxSignCount
+  };
+  struct Toggle {
+    Label* label;   // tinted by the game: entry 0 off, entry 1 on
+    Image* icon;
+    Element* slash;
+    Color off;
+  };
+  struct SchoolName {
+    SchoolBtn* button;
+    Element* name;   // the button's own name, dimmed with the button while locked
+    Label* copy;     // drawn over it at full strength
+    Element* lock;   // beside the copy while the school is locked
+    float x;         // the name's centre when unlocked
+    float lockShift;
+  };
+  struct Pop {
+    Element* watched;   // its being shown starts the pop
+    Element* animated;  // the element that pops: itself, or the card of a panel
+    bool shown;
+  };
+  struct Placeholder {
+    Element* placeholder;  // shown while every one of `shownWhenHidden` is hidden
+    std::vector<Element*> shownWhenHidden;
+  };
+  struct Follower {
+    Element* watched;
+    Element* follower;  // shown exactly when `watched` is
+  };
+  struct Tint {
+    const Color* from;
+    Color* to;
+    float lighten;  // towards white, 0..1
+    float alpha;    // replaces the taken alpha when not negative
+  };
+  struct HintTarget {
+    Label* value;
+    Element* mark;
+  };
+  struct GameLayout {
+    std::vector<Element*> rows;  // first, second, third
+    std::vector<Element*> numberButtons, numberDots, signButtons, signDots;
+    Element* result = nullptr;
+    Element* resultUnderline = nullptr;
+    Element* resultSign = nullptr;
+    Element* resultHint = nullptr;  // a quiet line in the result's place while nothing is chained
+    Element* praise = nullptr;      // shown at the exam's end, when the hint gives way
+  };
+
+  GamePlayManager* game = nullptr;
+  GameLayout layout;
+  std::vector<BoardMark> marks;
+  std::vector<Toggle> toggles;
+  std::vector<SchoolName> schoolNames;
+  std::vector<Pop> pops;
+  std::vector<Placeholder> placeholders;
+  std::vector<Follower> followers;
+  std::vector<Tint> tints;
+  HintTarget hintTarget{};
+
+  void Update() override;
+
+ private:
+  void LayOutGame();
+  void LayOutBoards(float resultY);
+  void UpdateHintTarget();
+  void UpdateResultHint();
+};

@@ -1,0 +1,38 @@
+#pragma once
+// A painter that draws nothing and records what it was asked to draw, in order: the texts with
+// their anchors, the polylines with their widths, and "(" and ")" around each group.
+#include <string>
+#include <vector>
+
+#include "platform/painter.hpp"
+
+class RecordingPainter : public Painter {
+ public:
+  struct Call {
+    std::string what;  // the text; "line", "(" or ")"
+    Vec2 at;           // a text's anchor
+    float width = 0;   // a line's width
+  };
+  std::vector<Call> calls;
+
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls) out.push_back(c.what);
+    return out;
+  }
+
+  void Clear(Color) override { calls.clear(); }
+  void FillRect(Rect, Color) override {}
+  void FillRoundedRect(Rect, float, Color) override {}
+  void FillCircle(Vec2, float, Color) override {}
+  void StrokeArc(Vec2, float, float, float, float, Color) override {}
+  void Polyline(const std::vector<Vec2>&, float width, Color, Color) override { calls.push_back({"line", {}, width}); }
+  void FillPolygon(const std::vector<Vec2>&, Color) override {}
+  void Text(const std::string& utf8, Vec2 anchor, float, Color, int, bool) override { calls.push_back({utf8, anchor}); }
+  Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
+  bool BeginGroup(float) override {
+    calls.push_back({"("});
+    return true;
+  }
+  void EndGroup() override { calls.push_back({")"}); }
+};
