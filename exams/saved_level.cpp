@@ -15,6 +15,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
+#include "platform/json_text.hpp"
 #include "platform/store.hpp"
 #include "play/grading.hpp"
 #include "play/time_counter.hpp"
@@ -140,9 +141,10 @@ void GamePlayManager::LoadSavedLevel(SchoolSetup& school) {
   if (!text) {
     problem = "it is missing";
   } else {
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) problem = "it is not JSON";
-    else if (!(level = CustomLevelFromJson(j, &problem)) && problem.empty()) problem = "it is not an exam record";
+    std::string malformed;
+    std::optional<nlohmann::json> j = ParseJsonText(*text, malformed);
+    if (!j) problem = "it is not JSON: " + malformed;
+    else if (!(level = CustomLevelFromJson(*j, &problem)) && problem.empty()) problem = "it is not an exam record";
     if (level) problem = SavedLevelProblem(*level);
   }
   if (level && problem.empty()) {

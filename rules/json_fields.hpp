@@ -1,6 +1,7 @@
 #pragma once
 // Typed reads of JSON object fields that never throw: each wrong or missing field becomes a
 // message "path: problem" and the read gives nothing.
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -42,12 +43,6 @@ class JsonFields {
     const nlohmann::json* j = Field(key);
     return j ? AsString(*j, PathOf(key)) : std::nullopt;
   }
-  std::optional<float> Float(const char* key) const {
-    const nlohmann::json* j = Field(key);
-    if (!j) return std::nullopt;
-    if (!j->is_number()) return Wrong(PathOf(key), "a number"), std::nullopt;
-    return j->get<float>();
-  }
   const nlohmann::json* Array(const char* key) const { return Typed(key, nlohmann::json::value_t::array, "an array"); }
   const nlohmann::json* Object(const char* key) const {
     return Typed(key, nlohmann::json::value_t::object, "an object");
@@ -78,6 +73,10 @@ class JsonFields {
                           j.get<int64_t>() <= std::numeric_limits<int32_t>::max();
     if (!fits) return Wrong(path, "an integer"), std::nullopt;
     return static_cast<int32_t>(j.get<int64_t>());
+  }
+  // A float holds fewer numbers than the document: reading a larger one is undefined behaviour.
+  static bool FitsFloat(const nlohmann::json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
   }
   std::optional<bool> AsBool(const nlohmann::json& j, const std::string& path) const {
     if (!j.is_boolean()) return Wrong(path, "true or false"), std::nullopt;

@@ -7,6 +7,7 @@
 #include "rules/content.hpp"
 #include "rules/limits.hpp"
 #include "embedded_content.hpp"
+#include "platform/json_text.hpp"
 #include "rules/json_fields.hpp"
 #include "rules/level_json.hpp"
 #include "rules/progress_keys.hpp"
@@ -31,19 +32,6 @@ class SchoolErrors {
   std::string school_;
   std::vector<std::string>& out_;
 };
-
-std::string LineAndColumn(std::string_view text, size_t byte) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 std::optional<Color> ParseColor(const std::string& text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
@@ -248,7 +236,7 @@ std::optional<SchoolSetup> ReadSchool(const json& j, const std::string& file, si
   s.signPaterns = ReadPatterns(f, problems);
   s.signCount = f.Int("signCount").value_or(0);
   if (const json* cp = f.Array("columnPatern")) {
-    if (cp->size() != 3 || !std::all_of(cp->begin(), cp->end(), [](const json& v) { return v.is_number(); }))
+    if (cp->size() != 3 || !std::all_of(cp->begin(), cp->end(), JsonFields::FitsFloat))
       problems.push_back("columnPatern: expected three numbers [x, y, z]");
     else
       s.columnPatern = {(*cp)[0].get<float>(), (*cp)[1].get<float>(), (*cp)[2].get<float>()};
@@ -310,20 +298,13 @@ void CheckProgressKeysAreDistinct(const std::vector<std::shared_ptr<SchoolSetup>
 
 ContentResult LoadContent(std::string_view text, const std::string& fileName) {
   ContentResult result;
-  json root = json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    // Parse again with exceptions on to learn where it broke.
-    try {
-      json reparsed = json::parse(text.begin(), text.end());
-      (void)reparsed;
-    } catch (const json::parse_error& e) {
-      size_t at = e.byte > 0 ? e.byte - 1 : 0;
-      result.errors.push_back(fileName + ": malformed JSON at " + LineAndColumn(text, at));
-      return result;
-    }
-    result.errors.push_back(fileName + ": malformed JSON");
+  std::string malformed;
+  std::optional<json> parsed = ParseJsonText(text, malformed);
+  if (!parsed) {
+    result.errors.push_back(fileName + ": " + malformed);
     return result;
   }
+  const json& root = *parsed;
   if (!root.is_object()) {
     result.errors.push_back(fileName + ": expected an object with \"ads\" and \"schools\"");
     return result;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.hpp"
+
 namespace {
 
 constexpr int kFormat = 1;
@@ -35,8 +37,10 @@ std::string EncodeProgress(const std::map<std::string, KeyValueStore::Value>& va
 }
 
 std::optional<std::map<std::string, KeyValueStore::Value>> DecodeProgress(const std::string& text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return std::nullopt;
+  std::string malformed;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text, malformed);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& doc = *parsed;
   auto format = doc.find("format");
   if (format == doc.end() || !format->is_number_integer() || format->get<int64_t>() != kFormat) return std::nullopt;
   auto values = doc.find("values");

@@ -126,12 +126,21 @@ TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
       {"drag of nothing", R"({"steps":[{"drag":[]}]})", "step 0"},
       {"not JSON", R"({"steps":[)", "not valid JSON"},
       {"no steps", R"({"moves":[]})", "steps"},
+      {"nested too deep", R"({"steps":[{"wait":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+       "nested deeper than"},
+      {"number too large", R"({"steps":[{"wait":1e400}]})", "out of range"},
+      // Each step past its limit is refused before the first step runs (the dump never happens).
+      {"wait that wraps the frame count", R"({"steps":[{"dump":"ran.json"},{"wait":1e9}]})", "step 1 {\"wait\":"},
+      {"wait of a year", R"({"steps":[{"dump":"ran.json"},{"wait":3e7}]})", "wait needs a number of seconds, 0 to 86400"},
+      {"solve count that wraps", R"({"steps":[{"dump":"ran.json"},{"solve":4294967297}]})", "step 1 {\"solve\":4294967297}"},
+      {"solve of more boards than an exam has", R"({"steps":[{"dump":"ran.json"},{"solve":13}]})", "1 to 12"},
   };
   for (const Case& c : cases) {
     std::ofstream(Path("bad.json")) << c.script;
     Outcome run = Sumtrail("--script bad.json");
     EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.out;
     EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("ran.json"))) << c.what;
   }
 }
 

@@ -209,9 +209,12 @@ TEST_P(CorruptSavedExamTest, StartsANewExamInstead) {
   EXPECT_EQ(game().solveCount, 0);
 }
 
+const std::string kDeeplyNested = std::string(100000, '[') + std::string(100000, ']');
+
 INSTANTIATE_TEST_SUITE_P(
     Payloads, CorruptSavedExamTest,
-    ::testing::Values("<missing>", "not json {", "[1, 2, 3]", R"({"examNumber": 1})",
+    ::testing::Values("<missing>", "not json {", "[1, 2, 3]", R"({"examNumber": 1})", kDeeplyNested.c_str(),
+                      R"({"examNumber": 1e400})",
                       // Well formed, but the second row would have boards of no operation.
                       R"({"examNumber":1,"currentTime":"0:05","maximumScores":[9],"scoresCanBeMinus":[false],
                           "usedNumbers":[1,2],"signPatern":{"signs":[0]},"signCount":1,

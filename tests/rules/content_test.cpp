@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "school \"Middle\": maximumScores: needs an entry for each of the 2 rows with operations"},
         BrokenFile{"MoreBoardsThanTheRow", [](json& j) { Middle(j)["columnPatern"] = {5, 1, 0}; },
                    "school \"Middle\": columnPatern[0]: must be 0 to 4 boards"},
+        BrokenFile{"BoardsBeyondAFloat", [](json& j) { Middle(j)["columnPatern"] = {1e300, 1, 0}; },
+                   "school \"Middle\": columnPatern: expected three numbers [x, y, z]"},
         BrokenFile{"Colour", [](json& j) { Middle(j)["color"] = "green"; },
                    "school \"Middle\": color: expected \"#RRGGBB\", got \"green\""},
         BrokenFile{"NoExams", [](json& j) { Middle(j)["examCount"] = 0; },

@@ -100,6 +100,19 @@ TEST(Tool, CheckContentListsEveryProblem) {
   r = Tool("check-content '" + path + "'");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("malformed JSON at line 1"), std::string::npos) << r.out;
+  // Numbers beyond a double and nesting beyond the limit are malformed input too, not a crash.
+  std::ofstream(path) << "{\"ads\": {\"gameId\": \"1234567\"},\n \"schools\": [{\"examCount\": 1e400}]}";
+  r = Tool("check-content '" + path + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(path + ": malformed JSON at line 2, column 28: the number 1e400 is out of range"),
+            std::string::npos)
+      << r.out;
+  std::ofstream(path) << "{\"schools\": " + std::string(100000, '[');
+  r = Tool("check-content '" + path + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(path + ": malformed JSON at line 1, column 44: nested deeper than 32 levels"),
+            std::string::npos)
+      << r.out;
   std::remove(path.c_str());
 }
 

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, DamagedMainCopy,
                                          "{\"format\":1,\"values\":[]}",
                                          "{\"format\":1,\"values\":{\"PiCount\":2.5}}",
                                          "{\"format\":1,\"values\":{\"PiCount\":4294967296}}",
-                                         "{\"format\":1,\"values\":{\"PiCount\":null}}"));
+                                         "{\"format\":1,\"values\":{\"PiCount\":null}}",
+                                         "{\"format\":1,\"values\":{\"PiCount\":1e400}}",
+                                         std::string(100000, '[') + std::string(100000, ']')));
 
 TEST(LocalStorageStore, NoReadableCopyIsAFirstRun) {
   FakeArea area;

@@ -1,0 +1,109 @@
+#include "frontends/headless/script.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "rules/limits.hpp"
+#include "frontends/headless/driver.hpp"
+#include "platform/json_text.hpp"
+
+namespace {
+
+// No exam has more boards than the exam screen's rows hold.
+constexpr int64_t kMaxSolveCount = kBoardRows * kBoardsPerRow;
+// A message quotes a step whole only while it stays readable.
+constexpr size_t kQuotedStepLength = 200;
+
+void WriteDump(Driver& driver, const std::string& path) {
+  std::ofstream out(path);
+  out << driver.Dump().dump(2) << "\n";
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string RequireString(const nlohmann::json& v, const char* what) {
+  if (!v.is_string() || v.get<std::string>().empty()) throw std::invalid_argument(std::string("needs ") + what);
+  return v.get<std::string>();
+}
+
+// A step whose value is one string, handed to a Driver operation.
+std::function<void(Driver&)> WithText(void (Driver::*operation)(const std::string&), std::string text) {
+  return [operation, text = std::move(text)](Driver& d) { (d.*operation)(text); };
+}
+
+float WaitSeconds(const nlohmann::json& v) {
+  if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxWaitSeconds))
+    throw std::invalid_argument("wait needs a number of seconds, 0 to " + std::to_string(int(kMaxWaitSeconds)) +
+                                " (a day)");
+  return v.get<float>();
+}
+
+int SolveCount(const nlohmann::json& v) {
+  bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() >= 1 && v.get<uint64_t>() <= uint64_t(kMaxSolveCount)
+                                        : v.is_number_integer() && v.get<int64_t>() >= 1 &&
+                                              v.get<int64_t>() <= kMaxSolveCount;
+  if (!inRange)
+    throw std::invalid_argument("solve needs a board count, 1 to " + std::to_string(kMaxSolveCount) +
+                                " (the boards of an exam)");
+  return static_cast<int>(v.get<int64_t>());
+}
+
+std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann::json& v) {
+  if (kind == "wait") return [seconds = WaitSeconds(v)](Driver& d) { d.Wait(seconds); };
+  if (kind == "tap") return WithText(&Driver::Tap, RequireString(v, "a target name"));
+  if (kind == "press") return WithText(&Driver::Press, RequireString(v, "a target name"));
+  if (kind == "move") return WithText(&Driver::Move, RequireString(v, "a target name"));
+  if (kind == "release" || kind == "restart") {
+    if (v != true) throw std::invalid_argument(kind + " needs the value true");
+    if (kind == "release") return [](Driver& d) { d.Release(); };
+    return [](Driver& d) { d.Restart(); };
+  }
+  if (kind == "drag") {
+    if (!v.is_array() || v.empty()) throw std::invalid_argument("drag needs a list of target names");
+    std::vector<std::string> targets;
+    for (auto& t : v) targets.push_back(RequireString(t, "target names"));
+    return [targets = std::move(targets)](Driver& d) { d.Drag(targets); };
+  }
+  if (kind == "key") {
+    std::string key = RequireString(v, "\"back\" or \"a\"");
+    if (key != "back" && key != "a") throw std::invalid_argument("key needs \"back\" or \"a\"");
+    return WithText(&Driver::Key, std::move(key));
+  }
+  if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
+  if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
+  if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };
+  throw std::invalid_argument("unknown step \"" + kind + "\"");
+}
+
+ScriptStep ParseStep(const nlohmann::json& source) {
+  if (!source.is_object() || source.size() != 1) throw std::invalid_argument("a step is an object with exactly one key");
+  return {source, ParseAction(source.begin().key(), source.begin().value())};
+}
+
+}  // namespace
+
+std::string DescribeStep(size_t index, const nlohmann::json& source) {
+  std::string text = source.dump();
+  if (text.size() > kQuotedStepLength) text = text.substr(0, kQuotedStepLength) + "...";
+  return "step " + std::to_string(index) + " " + text;
+}
+
+std::vector<ScriptStep> ParseScript(std::string_view text, const std::string& name) {
+  std::string malformed;
+  std::optional<nlohmann::json> script = ParseJsonText(text, malformed);
+  if (!script) throw std::invalid_argument("the script " + name + " is not valid JSON: " + malformed);
+  auto list = script->find("steps");
+  if (!script->is_object() || list == script->end() || !list->is_array())
+    throw std::invalid_argument("the script " + name + " needs {\"steps\": [...]}");
+  std::vector<ScriptStep> steps;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& source = (*list)[i];
+    try {
+      steps.push_back(ParseStep(source));
+    } catch (const std::exception& e) {
+      throw std::invalid_argument(DescribeStep(i, source) + ": " + e.what());
+    }
+  }
+  return steps;
+}
