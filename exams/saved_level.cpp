@@ -15,7 +15,6 @@
 #include "game/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
-#include "platform/json_text.hpp"
 #include "platform/store.hpp"
 #include "play/grading.hpp"
 #include "play/time_counter.hpp"
@@ -35,15 +34,6 @@ float TimerTextSeconds(const std::string& text) {
     if (part.empty() || *end != '\0' || !std::isfinite(values[i + first]) || values[i + first] < 0) return -1;
   }
   return values[2] + values[1] * 60 + values[0] * 60 * 60;
-}
-
-// The exam record's reader checks digits, counts and texts; what it cannot know is that each
-// row's boards need at least one operation (the second row has signCount - 1, the third - 2).
-std::string SavedLevelProblem(const CustomLevel& level) {
-  const CustomColumnPatern* rows[kBoardRows] = {&level.firstRow, &level.secondRow, &level.thirdRow};
-  for (int r = 0; r < kBoardRows; ++r)
-    if (!rows[r]->tabelas.empty() && level.signCount - r < 1) return "a row has boards without operations";
-  return "";
 }
 
 // The timer shows 60 seconds for the one frame before it carries ("0:60"); the record keeps
@@ -138,16 +128,9 @@ void GamePlayManager::LoadSavedLevel(SchoolSetup& school) {
   std::string problem;
   std::optional<::CustomLevel> level;
   std::optional<std::string> text = store.GetString(keys::SavedLevel(school.sName));
-  if (!text) {
-    problem = "it is missing";
-  } else {
-    std::string malformed;
-    std::optional<nlohmann::json> j = ParseJsonText(*text, malformed);
-    if (!j) problem = "it is not JSON: " + malformed;
-    else if (!(level = CustomLevelFromJson(*j, &problem)) && problem.empty()) problem = "it is not an exam record";
-    if (level) problem = SavedLevelProblem(*level);
-  }
-  if (level && problem.empty()) {
+  if (!text) problem = "it is missing";
+  else level = ReadSavedLevel(*text, problem);
+  if (level) {
     school.savedLevel = std::move(level);
     school.hasSavedLevel = true;
     return;

@@ -1,9 +1,11 @@
 #include "rules/level_json.hpp"
 
+#include <algorithm>
 #include <regex>
 
-#include "rules/limits.hpp"
+#include "platform/json_text.hpp"
 #include "rules/json_fields.hpp"
+#include "rules/limits.hpp"
 
 using nlohmann::json;
 
@@ -117,7 +119,76 @@ std::optional<signPatern> ReadSigns(const JsonFields& level, std::vector<std::st
   return result;
 }
 
+// The multiset of `needed` fits inside `available`.
+template <class T>
+bool FitsIn(std::vector<T> needed, std::vector<T> available) {
+  std::sort(needed.begin(), needed.end());
+  std::sort(available.begin(), available.end());
+  return std::includes(available.begin(), available.end(), needed.begin(), needed.end());
+}
+
+// A board must be solvable with the exam's own buttons.
+void CheckBoard(const CustomLevel& level, const CustomTabela& t, int rowSigns, const std::string& path,
+                std::vector<std::string>& problems) {
+  if (FormulaSignCount(t.formul) != rowSigns) {
+    problems.push_back(path + ".formul: \"" + t.formul + "\" has " + std::to_string(FormulaSignCount(t.formul)) +
+                       " operations, the row needs " + std::to_string(rowSigns));
+    return;
+  }
+  std::vector<int> digits;
+  std::vector<Islem> ops;
+  for (size_t i = 0; i < t.formul.size(); ++i) {
+    if (i % 2 == 0) digits.push_back(t.formul[i] - '0');
+    else if (auto op = IslemFromChar(t.formul[i])) ops.push_back(*op);
+  }
+  if (!FitsIn(digits, level.usedNumbers) || !FitsIn(ops, level.signPatern.signs))
+    problems.push_back(path + ".formul: \"" + t.formul + "\" cannot be built from the exam's buttons");
+  int32_t running = digits.empty() ? 0 : digits[0];
+  for (size_t i = 1; i < digits.size(); ++i) {
+    if (ops[i - 1] == Islem::divide && !DividesExactly(running, digits[i])) {
+      problems.push_back(path + ".formul: \"" + t.formul + "\" divides inexactly, which play does not offer");
+      return;
+    }
+    running = EvaluateChain({running, digits[i]}, {ops[i - 1]});
+  }
+}
+
 }  // namespace
+
+void CheckPlayable(const CustomLevel& level, const std::string& path, std::vector<std::string>& problems) {
+  const CustomColumnPatern* rows[kBoardRows] = {&level.firstRow, &level.secondRow, &level.thirdRow};
+  const char* names[kBoardRows] = {"firstRow", "secondRow", "thirdRow"};
+  size_t boards = 0, solved = 0;
+  for (int r = 0; r < kBoardRows; ++r) {
+    int rowSigns = level.signCount - r;
+    const auto& tabelas = rows[r]->tabelas;
+    boards += tabelas.size();
+    std::string rowPath = JsonFields::Join(path, names[r]);
+    if (rowSigns < 1 && !tabelas.empty()) problems.push_back(rowPath + ": a row without operations holds no boards");
+    for (size_t i = 0; i < tabelas.size() && rowSigns >= 1; ++i) {
+      CheckBoard(level, tabelas[i], rowSigns, Index(rowPath + ".tabelas", i), problems);
+      solved += tabelas[i].solved;
+    }
+  }
+  std::string exam = path.empty() ? "exam" : path;
+  if (boards == 0) problems.push_back(exam + ": an exam needs at least one board");
+  else if (solved == boards) problems.push_back(exam + ": every board is already solved, so the exam could never end");
+}
+
+std::optional<CustomLevel> ReadSavedLevel(std::string_view text, std::string& problem) {
+  std::string malformed;
+  std::optional<json> j = ParseJsonText(text, malformed);
+  if (!j) {
+    problem = "it is not JSON: " + malformed;
+    return std::nullopt;
+  }
+  std::vector<std::string> problems;
+  std::optional<CustomLevel> level = ReadCustomLevel(*j, "", problems);
+  if (level) CheckPlayable(*level, "", problems);
+  if (problems.empty()) return level;
+  problem = problems.front();
+  return std::nullopt;
+}
 
 json CustomLevelToJson(const CustomLevel& level) {
   return {{"examNumber", level.examNumber},

@@ -147,60 +147,13 @@ void CheckEveryDrawHasTargets(const SchoolSetup& s, std::vector<std::string>& pr
   } while (std::prev_permutation(pick.begin(), pick.end()));
 }
 
-// The multiset of `needed` fits inside `available`.
-template <class T>
-bool FitsIn(std::vector<T> needed, std::vector<T> available) {
-  std::sort(needed.begin(), needed.end());
-  std::sort(available.begin(), available.end());
-  return std::includes(available.begin(), available.end(), needed.begin(), needed.end());
-}
-
-// A board of an authored exam must be solvable with the exam's own buttons.
-void CheckAuthoredBoard(const CustomLevel& level, const CustomTabela& t, int rowSigns, const std::string& path,
-                        std::vector<std::string>& problems) {
-  if (FormulaSignCount(t.formul) != rowSigns) {
-    problems.push_back(path + ".formul: \"" + t.formul + "\" has " + std::to_string(FormulaSignCount(t.formul)) +
-                       " operations, the row needs " + std::to_string(rowSigns));
-    return;
-  }
-  std::vector<int> digits;
-  std::vector<Islem> ops;
-  for (size_t i = 0; i < t.formul.size(); ++i) {
-    if (i % 2 == 0) digits.push_back(t.formul[i] - '0');
-    else if (auto op = IslemFromChar(t.formul[i])) ops.push_back(*op);
-  }
-  if (!FitsIn(digits, level.usedNumbers) || !FitsIn(ops, level.signPatern.signs))
-    problems.push_back(path + ".formul: \"" + t.formul + "\" cannot be built from the exam's buttons");
-  int32_t running = digits.empty() ? 0 : digits[0];
-  for (size_t i = 1; i < digits.size(); ++i) {
-    if (ops[i - 1] == Islem::divide && !DividesExactly(running, digits[i])) {
-      problems.push_back(path + ".formul: \"" + t.formul + "\" divides inexactly, which play does not offer");
-      return;
-    }
-    running = EvaluateChain({running, digits[i]}, {ops[i - 1]});
-  }
-}
-
 void CheckAuthored(const SchoolSetup& s, const CustomLevel& level, const std::string& path,
                    std::vector<std::string>& problems) {
   if (level.signCount != s.signCount)
     problems.push_back(path + ".signCount: must equal the school's signCount " + std::to_string(s.signCount));
   if (level.examNumber < 1 || level.examNumber > s.examCount)
     problems.push_back(path + ".examNumber: must be 1 to examCount (" + std::to_string(s.examCount) + ")");
-  const CustomColumnPatern* rows[3] = {&level.firstRow, &level.secondRow, &level.thirdRow};
-  const char* names[3] = {"firstRow", "secondRow", "thirdRow"};
-  size_t boards = 0;
-  for (int r = 0; r < 3; ++r) {
-    int rowSigns = level.signCount - r;
-    const auto& tabelas = rows[r]->tabelas;
-    boards += tabelas.size();
-    if (rowSigns < 1 && !tabelas.empty())
-      problems.push_back(path + "." + names[r] + ": a row without operations holds no boards");
-    for (size_t i = 0; i < tabelas.size() && rowSigns >= 1; ++i)
-      CheckAuthoredBoard(level, tabelas[i], rowSigns,
-                         path + "." + names[r] + ".tabelas[" + std::to_string(i) + "]", problems);
-  }
-  if (boards == 0) problems.push_back(path + ": an exam needs at least one board");
+  CheckPlayable(level, path, problems);
 }
 
 std::optional<SchoolSetup> ReadSchool(const json& j, const std::string& file, size_t index,

@@ -219,7 +219,20 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"examNumber":1,"currentTime":"0:05","maximumScores":[9],"scoresCanBeMinus":[false],
                           "usedNumbers":[1,2],"signPatern":{"signs":[0]},"signCount":1,
                           "firstRow":{"tabelas":[{"score":3,"formul":"1+2"}]},
-                          "secondRow":{"tabelas":[{"score":1,"formul":"1"}]},"thirdRow":{"tabelas":[]}})"));
+                          "secondRow":{"tabelas":[{"score":1,"formul":"1"}]},"thirdRow":{"tabelas":[]}})",
+                      // Well formed, but a board needs a 3 and a 4 that no button shows: never finished.
+                      R"({"examNumber":1,"currentTime":"0:05","maximumScores":[20],"scoresCanBeMinus":[false],
+                          "usedNumbers":[1,1,1,1],"signPatern":{"signs":[2]},"signCount":1,
+                          "firstRow":{"tabelas":[{"score":12,"formul":"3X4"}]},
+                          "secondRow":{"tabelas":[]},"thirdRow":{"tabelas":[]}})",
+                      // No boards, or every board solved: an exam that would never end.
+                      R"({"examNumber":1,"currentTime":"0:05","maximumScores":[20],"scoresCanBeMinus":[false],
+                          "usedNumbers":[1,2],"signPatern":{"signs":[0]},"signCount":1,
+                          "firstRow":{"tabelas":[]},"secondRow":{"tabelas":[]},"thirdRow":{"tabelas":[]}})",
+                      R"({"examNumber":1,"currentTime":"0:05","maximumScores":[20],"scoresCanBeMinus":[false],
+                          "usedNumbers":[1,2],"signPatern":{"signs":[0]},"signCount":1,
+                          "firstRow":{"tabelas":[{"score":3,"formul":"1+2","solved":true,"solveTime":"0:04"}]},
+                          "secondRow":{"tabelas":[]},"thirdRow":{"tabelas":[]}})"));
 
 }  // namespace
 }  // namespace progression_test

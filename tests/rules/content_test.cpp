@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](json& j) { Authored(j)["firstRow"]["tabelas"][0] = {{"score", 9}, {"formul", "4+5"}}; },
                    "school \"Primary\": customlevels[0].firstRow.tabelas[0].formul: \"4+5\" cannot be built from the "
                    "exam's buttons"},
+        BrokenFile{"AuthoredAllSolved",
+                   [](json& j) {
+                     for (json& t : Authored(j)["firstRow"]["tabelas"]) t["solved"] = true;
+                   },
+                   "school \"Primary\": customlevels[0]: every board is already solved, so the exam could never end"},
         BrokenFile{"AuthoredRowMissing", [](json& j) { Authored(j).erase("thirdRow"); },
                    "school \"Primary\": customlevels[0].thirdRow: missing"}),
     [](const auto& info) { return std::string(info.param.name); });
