@@ -2,6 +2,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
+FUZZ_BUILD ?= build-fuzz
 WEB_SITE = $(WEB_BUILD)/site
 WEB_PORT ?= 8080
 # Debian's emscripten runs its JavaScript parts on the system node with Debian's node modules.
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 # earlier configure never carries over.
 CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 
-.PHONY: setup configure build play test test-plain test-asan test-web bench bench-web screenshots web web-serve clean
+.PHONY: setup configure build play test test-plain test-asan test-web bench bench-web screenshots web web-serve fuzz clean
 
 setup:
 	@scripts/setup
@@ -66,5 +67,17 @@ web-serve: web
 test-web: web
 	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/run.mjs
 
+# Fuzzes each reader of outside input (tests/fuzz) with clang's libFuzzer under AddressSanitizer
+# and UndefinedBehaviorSanitizer, all at once, for FUZZ_SECONDS each. Not part of `make test`,
+# which replays the corpus. A crashing input lands in tests/fuzz/corpus/<target>/: keep it.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = content saved_exam script web_store
+fuzz:
+	@scripts/setup fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSUMTRAIL_SANITIZE=ON -DSUMTRAIL_FUZZ=ON \
+	  -DSUMTRAIL_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "rules/limits.hpp"
 #include "rules/level_json.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <unordered_set>
 
@@ -298,17 +299,99 @@ std::vector<ScorePtr> EnumerateWithin(int64_t lo, int64_t hi, const std::vector<
   return Enumerate(numberStrings, signStrings, signCount, values);
 }
 
+// Depth-first over the ordered choices of digits and signs that AllScores pairs, skipping a
+// digit or sign equal to one already tried at the same place (its subtree reaches the same
+// values), until a chain of signCount operations ends on an accepted value.
+class AnyScoreSearch {
+ public:
+  AnyScoreSearch(const std::vector<int>& numbers, const std::vector<int>& signs, int signCount, int64_t lo,
+                 int64_t hi, bool cantBeZero)
+      : numbers_(numbers), signs_(signs), signCount_(signCount), lo_(lo), hi_(hi), cantBeZero_(cantBeZero) {}
+
+  bool Found() {
+    for (size_t i = 0; i < numbers_.size(); ++i) {
+      if (SeenBefore(numbers_, i, usedNumbers_)) continue;
+      usedNumbers_ |= 1u << i;
+      bool found = Extend(numbers_[i], 0);
+      usedNumbers_ &= ~(1u << i);
+      if (found) return true;
+    }
+    return false;
+  }
+
+ private:
+  // An unused entry equal to an earlier unused one leads to the same values.
+  static bool SeenBefore(const std::vector<int>& list, size_t i, uint32_t used) {
+    if (used & (1u << i)) return true;
+    for (size_t k = 0; k < i; ++k)
+      if (!(used & (1u << k)) && list[k] == list[i]) return true;
+    return false;
+  }
+
+  bool Accepted(int32_t v) const {
+    if (v < lo_ || v > hi_ || (cantBeZero_ && v == 0)) return false;
+    return std::find(numbers_.begin(), numbers_.end(), v) == numbers_.end();
+  }
+
+  bool Extend(int32_t value, int applied) {
+    if (applied == signCount_) return Accepted(value);
+    for (size_t s = 0; s < signs_.size(); ++s) {
+      if (SeenBefore(signs_, s, usedSigns_)) continue;
+      usedSigns_ |= 1u << s;
+      bool found = false;
+      for (size_t i = 0; i < numbers_.size() && !found; ++i) {
+        if (SeenBefore(numbers_, i, usedNumbers_)) continue;
+        int32_t next;
+        bool valid = false;
+        WithOpAndDigit(signs_[s], numbers_[i], [&](auto o, auto d) { valid = Apply<o>(value, d, next); });
+        if (!valid) continue;
+        usedNumbers_ |= 1u << i;
+        found = Extend(next, applied + 1);
+        usedNumbers_ &= ~(1u << i);
+      }
+      usedSigns_ &= ~(1u << s);
+      if (found) return true;
+    }
+    return false;
+  }
+
+  const std::vector<int>& numbers_;
+  const std::vector<int>& signs_;
+  int signCount_;
+  int64_t lo_, hi_;
+  bool cantBeZero_;
+  uint32_t usedNumbers_ = 0, usedSigns_ = 0;
+};
+
+// The range of values that AllScores may accept, or nothing when no value can be accepted.
+std::optional<std::pair<int64_t, int64_t>> AcceptedRange(const std::vector<int>& numbers, int signCount,
+                                                          const std::vector<int>& signs, bool cantBeMinus,
+                                                          int maximumNumber) {
+  // With no operation every value is a drawn number, which is never a target.
+  if (numbers.empty() || signs.empty() || signCount == 0) return std::nullopt;
+  int64_t bound = ValueBound(signCount + 1);
+  int64_t lo = cantBeMinus ? 0 : -bound;
+  int64_t hi = std::min<int64_t>(maximumNumber, bound);
+  if (hi < lo) return std::nullopt;
+  return std::make_pair(lo, hi);
+}
+
 }  // namespace
+
+bool AnyScore(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs, bool cantBeZero,
+              bool cantBeMinus, int maximumNumber) {
+  assert(ValidEnumerationInput(numbers, signCount, signs).empty());
+  assert(numbers.size() <= 32 && signs.size() <= 32);
+  auto range = AcceptedRange(numbers, signCount, signs, cantBeMinus, maximumNumber);
+  return range && AnyScoreSearch(numbers, signs, signCount, range->first, range->second, cantBeZero).Found();
+}
 
 std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
                                 bool cantBeZero, bool cantBeMinus, int maximumNumber) {
   assert(ValidEnumerationInput(numbers, signCount, signs).empty());
-  // With no operation every value is a drawn number, which is never a target.
-  if (numbers.empty() || signs.empty() || signCount == 0) return {};
-  int64_t bound = ValueBound(signCount + 1);
-  int64_t lo = cantBeMinus ? 0 : -bound;
-  int64_t hi = std::min<int64_t>(maximumNumber, bound);
-  if (hi < lo) return {};
+  auto range = AcceptedRange(numbers, signCount, signs, cantBeMinus, maximumNumber);
+  if (!range) return {};
+  auto [lo, hi] = *range;
 
   std::vector<Prefix> numberStrings = PrefixLister(numbers, signCount + 1).prefixes;
   std::vector<Prefix> signStrings = PrefixLister(signs, signCount).prefixes;

@@ -15,5 +15,10 @@ void PrnPermut(std::vector<std::string>& lst, std::vector<int>& list, int k, int
 std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
                                 bool cantBeZero, bool cantBeMinus, int maximumNumber);
 
+// Whether AllScores would list any value, found without listing them: it stops at the first.
+// The same input contracts.
+bool AnyScore(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs, bool cantBeZero,
+              bool cantBeMinus, int maximumNumber);
+
 // An empty string when the input meets the contracts above, otherwise what is wrong with it.
 std::string ValidEnumerationInput(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs);

@@ -8,3 +8,10 @@ inline constexpr int kBoardRows = 3;
 inline constexpr int kMinSignCount = 1;
 inline constexpr int kMaxSignCount = 4;
 inline constexpr int kChallengeButtons = 3;
+
+// Content sizes past which the loader refuses a file, so that its checks (which look at every
+// draw of every school) end in bounded time whatever the file holds (docs/limits.md).
+inline constexpr int kMaxSchools = 16;
+inline constexpr int kMaxPoolSize = 64;  // entries of a school's `numbers`, of the digits 1 to 9
+inline constexpr int kMaxPatterns = 16;  // a school's `signPaterns`
+inline constexpr int kMaxExamCount = 999;  // the exam counter shows three digits

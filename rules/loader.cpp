@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
@@ -77,6 +78,13 @@ std::vector<SignPaternSetup> ReadPatterns(const JsonFields& f, std::vector<std::
 // Checks the generation contracts that the game relies on without testing them at run time.
 void CheckGeneration(const SchoolSetup& s, std::vector<std::string>& problems) {
   if (s.examCount < 1) problems.push_back("examCount: must be 1 or more");
+  if (s.examCount > kMaxExamCount) problems.push_back("examCount: at most " + std::to_string(kMaxExamCount));
+  if (s.numbers.size() > size_t(kMaxPoolSize))
+    problems.push_back("numbers: at most " + std::to_string(kMaxPoolSize) + " entries, has " +
+                       std::to_string(s.numbers.size()));
+  if (s.signPaterns.size() > size_t(kMaxPatterns))
+    problems.push_back("signPaterns: at most " + std::to_string(kMaxPatterns) + " patterns, has " +
+                       std::to_string(s.signPaterns.size()));
   if (s.signCount < kMinSignCount || s.signCount > kMaxSignCount) {
     problems.push_back("signCount: must be " + std::to_string(kMinSignCount) + " to " + std::to_string(kMaxSignCount));
     return;  // the other checks depend on it
@@ -113,38 +121,58 @@ void CheckGeneration(const SchoolSetup& s, std::vector<std::string>& problems) {
                          " boards");
 }
 
-// Every draw of numbers and pattern must leave some row a target; the value sets do not
-// depend on the order of the draw, so every combination of the pool is enough.
+// Calls `visit` with each distinct draw of `count` numbers from the pool (sorted), as a count
+// of each digit up to the pool's own, until it returns false. Whatever the pool's size there are
+// at most C(9 + 6 - 1, 6) = 3003 draws of six digits.
+template <class Visit>
+bool ForEachDistinctDraw(const std::vector<int>& pool, int count, Visit visit) {
+  std::array<int, 10> available{};
+  for (int n : pool) ++available[size_t(n)];
+  std::vector<int> drawn;
+  auto draw = [&](auto& self, int digit) -> bool {
+    if (static_cast<int>(drawn.size()) == count) return visit(drawn);
+    if (digit > 9) return true;
+    size_t before = drawn.size();
+    int most = std::min(available[size_t(digit)], count - static_cast<int>(before));
+    for (int taken = most; taken >= 0; --taken) {
+      drawn.resize(before, 0);
+      drawn.insert(drawn.end(), size_t(taken), digit);
+      if (!self(self, digit + 1)) return false;
+    }
+    drawn.resize(before);
+    return true;
+  };
+  return draw(draw, 1);
+}
+
+// Every draw of numbers and pattern must leave some row a target. The value sets depend on
+// neither the order of the draw nor that of the pattern, so each distinct draw and each distinct
+// set of signs is checked once, and each row only until it reaches a first target.
 void CheckEveryDrawHasTargets(const SchoolSetup& s, std::vector<std::string>& problems) {
-  const int n = static_cast<int>(s.numbers.size());
-  const int k = s.numberCount;
+  std::vector<std::pair<size_t, std::vector<int>>> patterns;  // the first index of each set of signs
   std::set<std::vector<int>> seen;
-  std::vector<bool> pick(static_cast<size_t>(n), false);
-  std::fill(pick.begin(), pick.begin() + k, true);
-  do {
-    std::vector<int> drawn;
-    for (int i = 0; i < n; ++i)
-      if (pick[static_cast<size_t>(i)]) drawn.push_back(s.numbers[static_cast<size_t>(i)]);
-    std::sort(drawn.begin(), drawn.end());
-    if (!seen.insert(drawn).second) continue;
-    for (size_t p = 0; p < s.signPaterns.size(); ++p) {
+  for (size_t p = 0; p < s.signPaterns.size(); ++p) {
+    std::vector<int> signs = IslemCodes(s.signPaterns[p].signs);
+    std::sort(signs.begin(), signs.end());
+    if (seen.insert(signs).second) patterns.emplace_back(p, std::move(signs));
+  }
+  ForEachDistinctDraw(s.numbers, s.numberCount, [&](const std::vector<int>& drawn) {
+    for (const auto& [p, signs] : patterns) {
       bool any = false;
-      // The rows with fewer signs are the cheapest to enumerate, so they go first.
-      for (int row = std::min(s.signCount, kBoardRows) - 1; row >= 0 && !any; --row) {
-        int signs = s.signCount - row;
-        any = !AllScores(drawn, signs, IslemCodes(s.signPaterns[p].signs), true, !s.scoresCanBeMinus[size_t(row)],
-                         s.maximumScores[size_t(row)])
-                   .empty();
-      }
+      // The rows with fewer signs are the cheapest to search, so they go first.
+      for (int row = std::min(s.signCount, kBoardRows) - 1; row >= 0 && !any; --row)
+        any = AnyScore(drawn, s.signCount - row, signs, true, !s.scoresCanBeMinus[size_t(row)],
+                       s.maximumScores[size_t(row)]);
       if (!any) {
         std::string numbers;
         for (int d : drawn) numbers += (numbers.empty() ? "" : ",") + std::to_string(d);
         problems.push_back("signPaterns[" + std::to_string(p) + "]: the numbers " + numbers +
                            " reach no allowed target in any row, so such an exam would have no boards");
-        return;
+        return false;
       }
     }
-  } while (std::prev_permutation(pick.begin(), pick.end()));
+    return true;
+  });
 }
 
 void CheckAuthored(const SchoolSetup& s, const CustomLevel& level, const std::string& path,
@@ -266,6 +294,11 @@ ContentResult LoadContent(std::string_view text, const std::string& fileName) {
   auto schools = root.find("schools");
   if (schools == root.end() || !schools->is_array() || schools->empty()) {
     result.errors.push_back(fileName + ": schools: expected a list of at least one school");
+    return result;
+  }
+  if (schools->size() > size_t(kMaxSchools)) {
+    result.errors.push_back(fileName + ": schools: at most " + std::to_string(kMaxSchools) + " schools, has " +
+                            std::to_string(schools->size()));
     return result;
   }
   std::set<std::string> names;

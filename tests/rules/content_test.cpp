@@ -120,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                    [](json& j) { Authored(j)["firstRow"]["tabelas"][0] = {{"score", 9}, {"formul", "4+5"}}; },
                    "school \"Primary\": customlevels[0].firstRow.tabelas[0].formul: \"4+5\" cannot be built from the "
                    "exam's buttons"},
+        BrokenFile{"DrawWithoutTargetsInAFullPool",
+                   [](json& j) {
+                     std::vector<int> pool(61, 7);
+                     pool.insert(pool.end(), {1, 1, 1});
+                     Middle(j).update({{"numbers", pool}, {"signPaterns", {{3, 3}}}, {"numberCount", 3}});
+                   },
+                   "school \"Middle\": signPaterns[0]: the numbers 1,1,1 reach no allowed target in any row, so such "
+                   "an exam would have no boards"},
+        BrokenFile{"PoolPastTheLimit", [](json& j) { Middle(j)["numbers"] = std::vector<int>(1000, 5); },
+                   "school \"Middle\": numbers: at most 64 entries, has 1000"},
+        BrokenFile{"PatternsPastTheLimit", [](json& j) { Middle(j)["signPaterns"] = std::vector<std::vector<int>>(17, {0, 1}); },
+                   "school \"Middle\": signPaterns: at most 16 patterns, has 17"},
+        BrokenFile{"ExamsPastTheLimit", [](json& j) { Middle(j)["examCount"] = 1000; },
+                   "school \"Middle\": examCount: at most 999"},
+        BrokenFile{"SchoolsPastTheLimit",
+                   [](json& j) {
+                     while (j["schools"].size() < 17) j["schools"].push_back(Middle(j));
+                   },
+                   "schools: at most 16 schools, has 17"},
         BrokenFile{"AuthoredAllSolved",
                    [](json& j) {
                      for (json& t : Authored(j)["firstRow"]["tabelas"]) t["solved"] = true;

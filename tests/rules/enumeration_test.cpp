@@ -105,6 +105,9 @@ TEST(EnumerationOracle, AgreesWithTheLiteralAlgorithmOnRandomInputs) {
     ASSERT_EQ(Describe(AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum)),
               Describe(literal::AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum)))
         << input;
+    ASSERT_EQ(AnyScore(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum),
+              !AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum).empty())
+        << input;
   }
 }
 
