@@ -1,6 +1,7 @@
 #include "rules/enumeration.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -299,24 +300,23 @@ std::vector<ScorePtr> EnumerateWithin(int64_t lo, int64_t hi, const std::vector<
   return Enumerate(numberStrings, signStrings, signCount, values);
 }
 
-// Depth-first over the ordered choices of digits and signs that AllScores pairs, skipping a
-// digit or sign equal to one already tried at the same place (its subtree reaches the same
-// values), until a chain of signCount operations ends on an accepted value.
-class AnyScoreSearch {
+// Depth-first over every order of the given digits with every ordered choice of signs, skipping
+// a digit or sign equal to one already tried at the same place (its subtree reaches the same
+// values); `reached` hears each chain's value and returns true to stop the search.
+template <class Reached>
+class ChainSearch {
  public:
-  AnyScoreSearch(const std::vector<int>& numbers, const std::vector<int>& signs, int signCount, int64_t lo,
-                 int64_t hi, bool cantBeZero)
-      : numbers_(numbers), signs_(signs), signCount_(signCount), lo_(lo), hi_(hi), cantBeZero_(cantBeZero) {}
+  ChainSearch(const std::vector<int>& digits, const std::vector<int>& signs, int signCount, Reached reached)
+      : digits_(digits), signs_(signs), signCount_(signCount), reached_(reached) {}
 
-  bool Found() {
-    for (size_t i = 0; i < numbers_.size(); ++i) {
-      if (SeenBefore(numbers_, i, usedNumbers_)) continue;
-      usedNumbers_ |= 1u << i;
-      bool found = Extend(numbers_[i], 0);
-      usedNumbers_ &= ~(1u << i);
-      if (found) return true;
+  void Run() {
+    for (size_t i = 0; i < digits_.size(); ++i) {
+      if (SeenBefore(digits_, i, usedDigits_)) continue;
+      usedDigits_ |= 1u << i;
+      bool stop = Extend(digits_[i], 0);
+      usedDigits_ &= ~(1u << i);
+      if (stop) return;
     }
-    return false;
   }
 
  private:
@@ -328,47 +328,40 @@ class AnyScoreSearch {
     return false;
   }
 
-  bool Accepted(int32_t v) const {
-    if (v < lo_ || v > hi_ || (cantBeZero_ && v == 0)) return false;
-    return std::find(numbers_.begin(), numbers_.end(), v) == numbers_.end();
-  }
-
   bool Extend(int32_t value, int applied) {
-    if (applied == signCount_) return Accepted(value);
+    if (applied == signCount_) return reached_(value);
     for (size_t s = 0; s < signs_.size(); ++s) {
       if (SeenBefore(signs_, s, usedSigns_)) continue;
       usedSigns_ |= 1u << s;
-      bool found = false;
-      for (size_t i = 0; i < numbers_.size() && !found; ++i) {
-        if (SeenBefore(numbers_, i, usedNumbers_)) continue;
+      bool stop = false;
+      for (size_t i = 0; i < digits_.size() && !stop; ++i) {
+        if (SeenBefore(digits_, i, usedDigits_)) continue;
         int32_t next;
         bool valid = false;
-        WithOpAndDigit(signs_[s], numbers_[i], [&](auto o, auto d) { valid = Apply<o>(value, d, next); });
+        WithOpAndDigit(signs_[s], digits_[i], [&](auto o, auto d) { valid = Apply<o>(value, d, next); });
         if (!valid) continue;
-        usedNumbers_ |= 1u << i;
-        found = Extend(next, applied + 1);
-        usedNumbers_ &= ~(1u << i);
+        usedDigits_ |= 1u << i;
+        stop = Extend(next, applied + 1);
+        usedDigits_ &= ~(1u << i);
       }
       usedSigns_ &= ~(1u << s);
-      if (found) return true;
+      if (stop) return true;
     }
     return false;
   }
 
-  const std::vector<int>& numbers_;
+  const std::vector<int>& digits_;
   const std::vector<int>& signs_;
   int signCount_;
-  int64_t lo_, hi_;
-  bool cantBeZero_;
-  uint32_t usedNumbers_ = 0, usedSigns_ = 0;
+  Reached reached_;
+  uint32_t usedDigits_ = 0, usedSigns_ = 0;
 };
 
 // The range of values that AllScores may accept, or nothing when no value can be accepted.
-std::optional<std::pair<int64_t, int64_t>> AcceptedRange(const std::vector<int>& numbers, int signCount,
-                                                          const std::vector<int>& signs, bool cantBeMinus,
-                                                          int maximumNumber) {
+std::optional<std::pair<int64_t, int64_t>> AcceptedRange(int signCount, const std::vector<int>& signs,
+                                                          bool cantBeMinus, int maximumNumber) {
   // With no operation every value is a drawn number, which is never a target.
-  if (numbers.empty() || signs.empty() || signCount == 0) return std::nullopt;
+  if (signs.empty() || signCount == 0) return std::nullopt;
   int64_t bound = ValueBound(signCount + 1);
   int64_t lo = cantBeMinus ? 0 : -bound;
   int64_t hi = std::min<int64_t>(maximumNumber, bound);
@@ -378,19 +371,54 @@ std::optional<std::pair<int64_t, int64_t>> AcceptedRange(const std::vector<int>&
 
 }  // namespace
 
-bool AnyScore(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs, bool cantBeZero,
-              bool cantBeMinus, int maximumNumber) {
-  assert(ValidEnumerationInput(numbers, signCount, signs).empty());
-  assert(numbers.size() <= 32 && signs.size() <= 32);
-  auto range = AcceptedRange(numbers, signCount, signs, cantBeMinus, maximumNumber);
-  return range && AnyScoreSearch(numbers, signs, signCount, range->first, range->second, cantBeZero).Found();
+DrawTargets::DrawTargets(int signCount, std::vector<int> signs, bool cantBeZero, bool cantBeMinus, int maximumNumber)
+    : signCount_(signCount), signs_(std::move(signs)), cantBeZero_(cantBeZero) {
+  assert(signs_.size() <= 32);
+  range_ = AcceptedRange(signCount_, signs_, cantBeMinus, maximumNumber);
+}
+
+DrawTargets::Reach DrawTargets::ReachOf(uint32_t key, const std::vector<int>& sorted, uint32_t mask) {
+  auto [it, fresh] = reached_.try_emplace(key);
+  Reach& reach = it->second;
+  if (!fresh) return reach;
+  std::vector<int> digits;
+  for (size_t i = 0; i < sorted.size(); ++i)
+    if (mask & (1u << i)) digits.push_back(sorted[i]);
+  const int64_t lo = range_->first, hi = range_->second;
+  ChainSearch(digits, signs_, signCount_, [&](int32_t v) {
+    if (v < lo || v > hi || (cantBeZero_ && v == 0)) return false;
+    if (v < 1 || v > 9) return reach.beyondDigits = true;
+    reach.digits |= uint16_t(1u << v);
+    return false;
+  }).Run();
+  return reach;
+}
+
+bool DrawTargets::Any(const std::vector<int>& numbers) {
+  assert(ValidEnumerationInput(numbers, signCount_, signs_).empty());
+  assert(numbers.size() <= 9);
+  if (numbers.empty() || !range_) return false;
+  uint16_t drawn = 0;
+  for (int n : numbers) drawn |= uint16_t(1u << n);
+  std::vector<int> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  // Every choice of signCount + 1 of the drawn numbers (equal choices meet the same entry).
+  for (uint32_t mask = 0; mask < (1u << sorted.size()); ++mask) {
+    if (std::popcount(mask) != signCount_ + 1) continue;
+    uint32_t key = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      if (mask & (1u << i)) key = key * 10 + uint32_t(sorted[i]);
+    Reach reach = ReachOf(key, sorted, mask);
+    if (reach.beyondDigits || (reach.digits & ~drawn)) return true;
+  }
+  return false;
 }
 
 std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
                                 bool cantBeZero, bool cantBeMinus, int maximumNumber) {
   assert(ValidEnumerationInput(numbers, signCount, signs).empty());
-  auto range = AcceptedRange(numbers, signCount, signs, cantBeMinus, maximumNumber);
-  if (!range) return {};
+  auto range = AcceptedRange(signCount, signs, cantBeMinus, maximumNumber);
+  if (numbers.empty() || !range) return {};
   auto [lo, hi] = *range;
 
   std::vector<Prefix> numberStrings = PrefixLister(numbers, signCount + 1).prefixes;

@@ -149,20 +149,24 @@ bool ForEachDistinctDraw(const std::vector<int>& pool, int count, Visit visit) {
 // neither the order of the draw nor that of the pattern, so each distinct draw and each distinct
 // set of signs is checked once, and each row only until it reaches a first target.
 void CheckEveryDrawHasTargets(const SchoolSetup& s, std::vector<std::string>& problems) {
-  std::vector<std::pair<size_t, std::vector<int>>> patterns;  // the first index of each set of signs
+  const int rows = std::min(s.signCount, kBoardRows);
+  // For each distinct set of signs (by its first index), one DrawTargets per row.
+  std::vector<std::pair<size_t, std::vector<DrawTargets>>> patterns;
   std::set<std::vector<int>> seen;
   for (size_t p = 0; p < s.signPaterns.size(); ++p) {
     std::vector<int> signs = IslemCodes(s.signPaterns[p].signs);
     std::sort(signs.begin(), signs.end());
-    if (seen.insert(signs).second) patterns.emplace_back(p, std::move(signs));
+    if (!seen.insert(signs).second) continue;
+    std::vector<DrawTargets> byRow;
+    for (int row = 0; row < rows; ++row)
+      byRow.emplace_back(s.signCount - row, signs, true, !s.scoresCanBeMinus[size_t(row)], s.maximumScores[size_t(row)]);
+    patterns.emplace_back(p, std::move(byRow));
   }
   ForEachDistinctDraw(s.numbers, s.numberCount, [&](const std::vector<int>& drawn) {
-    for (const auto& [p, signs] : patterns) {
+    for (auto& [p, byRow] : patterns) {
       bool any = false;
       // The rows with fewer signs are the cheapest to search, so they go first.
-      for (int row = std::min(s.signCount, kBoardRows) - 1; row >= 0 && !any; --row)
-        any = AnyScore(drawn, s.signCount - row, signs, true, !s.scoresCanBeMinus[size_t(row)],
-                       s.maximumScores[size_t(row)]);
+      for (int row = rows - 1; row >= 0 && !any; --row) any = byRow[size_t(row)].Any(drawn);
       if (!any) {
         std::string numbers;
         for (int d : drawn) numbers += (numbers.empty() ? "" : ",") + std::to_string(d);

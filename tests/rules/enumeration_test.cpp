@@ -105,7 +105,12 @@ TEST(EnumerationOracle, AgreesWithTheLiteralAlgorithmOnRandomInputs) {
     ASSERT_EQ(Describe(AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum)),
               Describe(literal::AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum)))
         << input;
-    ASSERT_EQ(AnyScore(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum),
+    // One DrawTargets serves many draws: asked about another draw first, it still answers right.
+    DrawTargets targets(signCount, signs, cantBeZero, cantBeMinus, maximum);
+    std::vector<int> other = numbers;
+    for (int& n : other) n = pick(1, 9);
+    targets.Any(other);
+    ASSERT_EQ(targets.Any(numbers),
               !AllScores(numbers, signCount, signs, cantBeZero, cantBeMinus, maximum).empty())
         << input;
   }
