@@ -1,7 +1,8 @@
 // One whole frame of the game screen while a finger holds a chain: the game's logic (World
-// frame) and its drawing (RenderScene through the SDL painter on a 720 × 1280 software
-// surface, flushed). At 60 frames a second the budget is 16.7 ms; a phone is several times
-// slower than this machine.
+// frame) and its drawing as the window draws it (what changed since the last frame, through the
+// SDL painter on a 720 × 1280 software surface, flushed); and, apart, the drawing of the whole
+// screen, as on a first frame. At 60 frames a second the budget is 16.7 ms; a phone is several
+// times slower than this machine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum Part { kLogicAndDrawing, kLogic, kDrawing };
+enum Part { kLogicAndDrawing, kLogic, kWholeDrawing };
 
 // An exam under way with the pointer held on its third button: 2 + 3, the line following the
 // finger, the running result shown and the timer running.
@@ -34,6 +35,7 @@ class MidDrag {
 
   void Logic() { driver_.app().Frame(Driver::kFrame, held_); }
   void Drawing() { screen_.Draw(driver_.app()); }
+  void WholeDrawing() { screen_.DrawWhole(driver_.app()); }
   bool stillHeld() { return driver_.controller().touched && driver_.controller().selectedNumberValues.size() == 2; }
 
  private:
@@ -46,13 +48,17 @@ void BM_GameFrameMidDrag(benchmark::State& state, Part part) {
   MidDrag game;
   game.Drawing();  // the text textures are made once, as on the first frame of a real game
   for (auto _ : state) {
-    if (part != kDrawing) game.Logic();
+    if (part == kWholeDrawing) {
+      game.WholeDrawing();
+      continue;
+    }
+    game.Logic();
     if (part != kLogic) game.Drawing();
   }
   if (!game.stillHeld()) state.SkipWithError("the chain was lost while the finger held it");
 }
 BENCHMARK_CAPTURE(BM_GameFrameMidDrag, logic_and_drawing, kLogicAndDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameMidDrag, logic, kLogic)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrameMidDrag, drawing, kDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrameMidDrag, whole_drawing, kWholeDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace

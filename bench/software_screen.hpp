@@ -1,6 +1,6 @@
 #pragma once
-// A 720 × 1280 software surface with the SDL painter on it, as the screenshots draw: the
-// benchmarks draw the game's frames here, with no display.
+// A 720 × 1280 software surface with the SDL painter on it: the benchmarks draw the game's
+// frames here, with no display.
 #include <SDL.h>
 
 #include <memory>
@@ -27,8 +27,14 @@ class SoftwareScreen {
   SoftwareScreen(const SoftwareScreen&) = delete;
   SoftwareScreen& operator=(const SoftwareScreen&) = delete;
 
-  // The game's frame drawn and flushed onto the surface.
+  // The game's frame drawn and flushed onto the surface as the window draws it: only what
+  // changed since the last frame.
   void Draw(GameApp& app) {
+    app.RenderChanges(*painter_);
+    SDL_RenderFlush(renderer_);
+  }
+  // The whole frame drawn, as on the first frame or when all of the screen changes.
+  void DrawWhole(GameApp& app) {
     app.Render(*painter_);
     SDL_RenderFlush(renderer_);
   }

@@ -55,3 +55,5 @@ void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audio
 }
 
 void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }
+
+void GameApp::RenderChanges(Painter& painter) { retained_.Render(world_->root(), painter, theme::kBackground); }

@@ -10,6 +10,7 @@
 #include "rules/content.hpp"
 #include "content/scene_builder.hpp"
 #include "platform/input.hpp"
+#include "platform/retained_frame.hpp"
 #include "platform/world.hpp"
 #include "services/services.hpp"
 
@@ -39,6 +40,9 @@ class GameApp {
   // Settles what the game owes before it ends (rewards noted at a solve but not yet paid);
   // the destructor does it too, for front ends that end by destroying the app.
   void Close();
+  // Draws the frame on a painter that keeps its picture from frame to frame (a window): only
+  // what changed since the last frame drawn this way is drawn again (RetainedFrame).
+  void RenderChanges(Painter& painter);
 
   World& world() { return *world_; }
   GamePlayManager& controller() { return *scene_.controller; }
@@ -56,4 +60,5 @@ class GameApp {
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<SocialSdk> social_;
   Scene scene_;
+  RetainedFrame retained_;
 };

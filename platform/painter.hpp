@@ -36,6 +36,15 @@ class Painter {
   virtual void EndGroup() {}
   // Puts the finished frame on the output; RenderScene calls it after the last element.
   virtual void EndFrame() {}
+  // For a painter that keeps its picture from frame to frame (RetainedFrame draws on it): the
+  // calls that follow, up to the next RedrawOnly or EndFrame, change only `area` (logical
+  // pixels) of the last frame's picture, Clear included; EndFrame then puts the picture on the
+  // output. With an empty area the picture goes on the output unchanged. False, drawing
+  // nothing, when there is no picture to keep (none yet, or the output changed size).
+  virtual bool RedrawOnly(Rect area) {
+    (void)area;
+    return false;
+  }
 };
 
 // Draws every element active in hierarchy, in draw order (Element::layer), through a painter.

@@ -303,7 +303,7 @@ int DesktopApp::Run() {
 
     app.Frame(dt, input, &pcm);
     QueueAudio(pcm);
-    app.Render(painter);
+    app.RenderChanges(painter);
     SDL_RenderPresent(renderer_);
     WaitForNextFrame(frameStart, vsync);
 

@@ -60,6 +60,10 @@ SdlPainter::~SdlPainter() {
 
 void SdlPainter::Clear(Color c) {
   assert(groupAlphas_.empty() && "a group was left open in the last frame");
+  if (limited_) {
+    frame_.Fill(area_, c.WithAlpha(1));
+    return;
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   box_ = Letterbox::Fit(static_cast<float>(w), static_cast<float>(h));
@@ -71,12 +75,28 @@ void SdlPainter::Clear(Color c) {
                 .Intersect(frame_.bounds());
   if (screen_.x0 > 0 || screen_.y0 > 0 || screen_.x1 < w || screen_.y1 < h) frame_.Fill(frame_.bounds(), kBarColor);
   frame_.Fill(screen_, c.WithAlpha(1));
+  changed_ = frame_.bounds();
   framePending_ = true;
+}
+
+bool SdlPainter::RedrawOnly(Rect area) {
+  assert(groupAlphas_.empty() && "a group is still open");
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (!pictureKept_ || w != frame_.width() || h != frame_.height()) return false;
+  const Vec2 a = ToDevice({area.x, area.y}), b = ToDevice({area.x + area.w, area.y + area.h});
+  area_ = raster::PixelBox{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                           static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))}
+              .Intersect(screen_);
+  if (area_.Empty()) area_ = {};
+  changed_ = changed_.Union(area_);
+  limited_ = framePending_ = true;
+  return true;
 }
 
 raster::Target SdlPainter::Target() {
   raster::Canvas* canvas = groupAlphas_.empty() ? &frame_ : layers_[groupAlphas_.size() - 1].get();
-  return {canvas, screen_};
+  return {canvas, limited_ ? area_ : screen_};
 }
 
 void SdlPainter::FillRect(Rect r, Color c) { FillRoundedRect(r, 0, c); }
@@ -129,7 +149,9 @@ void SdlPainter::EndGroup() {
 void SdlPainter::EndFrame() {
   assert(groupAlphas_.empty() && "a group is still open at the end of the frame");
   if (framePending_) Present();
-  framePending_ = false;
+  framePending_ = limited_ = false;
+  changed_ = {};
+  pictureKept_ = texture_ != nullptr;
 }
 
 void SdlPainter::Present() {
@@ -146,9 +168,18 @@ void SdlPainter::Present() {
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), w * 4);
+  const raster::PixelBox box = changed_.Intersect(frame_.bounds());
+  const SDL_Rect changed{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  if (!box.Empty()) SDL_UpdateTexture(texture_, &changed, frame_.Row(box.y0) + box.x0, w * 4);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  // A GPU's back buffer is undefined after each present: it takes the whole frame every time.
+  // A software renderer draws on a surface that keeps its pixels: it takes what changed.
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  if (!(info.flags & SDL_RENDERER_SOFTWARE))
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  else if (!box.Empty())
+    SDL_RenderCopy(renderer_, texture_, &changed, &changed);
 }
 
 // One face per weight, set to the size asked for, so that a new size reads no file.

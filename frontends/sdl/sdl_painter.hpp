@@ -49,6 +49,9 @@ class SdlPainter : public Painter {
   bool BeginGroup(float alpha) override;
   void EndGroup() override;
   void EndFrame() override;
+  // The frame stays on the CPU between frames, and so does its texture on the renderer: a
+  // partial frame redraws and uploads only its areas.
+  bool RedrawOnly(Rect area) override;
 
  private:
   struct TextKey {
@@ -91,6 +94,10 @@ class SdlPainter : public Painter {
   std::vector<std::unique_ptr<raster::Canvas>> layers_;  // one per open group, kept for reuse
   std::vector<float> groupAlphas_;                       // of the open groups, outermost first
   bool framePending_ = false;
+  bool pictureKept_ = false;  // a whole frame has been drawn and put on the texture
+  bool limited_ = false;      // drawing is limited to area_ until the frame ends
+  raster::PixelBox area_;     // in output pixels
+  raster::PixelBox changed_;  // what the frame under way has drawn, in output pixels
   SDL_Texture* texture_ = nullptr;  // the frame's copy on the renderer
   int textureW_ = 0, textureH_ = 0;
   Face faces_[2];  // regular, bold

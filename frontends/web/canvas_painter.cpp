@@ -18,6 +18,9 @@ EM_JS(void, js_begin_frame, (float* size), {
 EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, float offsetY), {
   SumtrailWeb.clear(r, g, b, scale, offsetX, offsetY);
 });
+EM_JS(void, js_redraw_only, (float x, float y, float w, float h, float scale, float offsetX, float offsetY), {
+  SumtrailWeb.redrawOnly(x, y, w, h, scale, offsetX, offsetY);
+});
 EM_JS(void, js_fill_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
   SumtrailWeb.fillRect(x, y, w, h, r, g, b, a);
 });
@@ -62,12 +65,18 @@ void CanvasPainter::BeginFrame() {
   cssHeight_ = size[1];
   deviceWidth_ = size[2];
   deviceHeight_ = size[3];
+  // A canvas given a new size is cleared: there is no picture to keep then.
+  if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_) pictureKept_ = false;
 }
 
 Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::Fit(cssWidth_, cssHeight_); }
 
 void CanvasPainter::Clear(Color c) {
   assert(openGroups_ == 0 && "a group was left open in the last frame");
+  if (limited_) {
+    js_fill_rect(area_.x, area_.y, area_.w, area_.h, c.r, c.g, c.b, 1);
+    return;
+  }
   Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
   js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY);
 }
@@ -127,4 +136,19 @@ void CanvasPainter::EndGroup() {
   js_end_group();
 }
 
-void CanvasPainter::EndFrame() { assert(openGroups_ == 0 && "a group is still open at the end of the frame"); }
+void CanvasPainter::EndFrame() {
+  assert(openGroups_ == 0 && "a group is still open at the end of the frame");
+  pictureKept_ = true;
+  limited_ = false;
+  keptWidth_ = deviceWidth_;
+  keptHeight_ = deviceHeight_;
+}
+
+bool CanvasPainter::RedrawOnly(Rect area) {
+  if (!pictureKept_) return false;
+  const Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
+  js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
+  area_ = area;
+  limited_ = true;
+  return true;
+}

@@ -25,8 +25,13 @@ class CanvasPainter : public Painter {
   bool BeginGroup(float alpha) override;
   void EndGroup() override;
   void EndFrame() override;
+  // The canvas keeps its pixels from frame to frame, until it is given a new size.
+  bool RedrawOnly(Rect area) override;
 
  private:
   float cssWidth_ = 1, cssHeight_ = 1, deviceWidth_ = 1, deviceHeight_ = 1;
+  float keptWidth_ = 0, keptHeight_ = 0;  // the canvas's size when its picture was drawn
+  bool pictureKept_ = false, limited_ = false;
+  Rect area_;  // what the frame under way redraws, when limited_
   int openGroups_ = 0;
 };

@@ -68,7 +68,7 @@ void RunFrame() {
   const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
   game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
   if (audio) WebAudioPush(game->pcm);
-  game->app->Render(game->painter);
+  game->app->RenderChanges(game->painter);
   // The sounds are made a little after each frame until all are there (no threads here).
   if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);
 

@@ -59,6 +59,21 @@ var SumtrailWeb = (function () {
     ctx.lineCap = 'round';
   }
 
+  // Drawing that follows, until the next clear() or redrawOnly(), changes only the logical area
+  // (x, y, w, h) of the picture already on the canvas: it is clipped to it.
+  function redrawOnly(x, y, w, h, scale, offsetX, offsetY) {
+    transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
+    ctx.restore();  // the last clip
+    ctx.save();
+    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    ctx.beginPath();
+    const x0 = Math.max(x, 0), y0 = Math.max(y, 0);
+    ctx.rect(x0, y0, Math.max(0, Math.min(x + w, kLogicalWidth) - x0), Math.max(0, Math.min(y + h, kLogicalHeight) - y0));
+    ctx.clip();
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+  }
+
   // ---- translucent groups: drawn opaque on an offscreen layer, then faded onto what lies
   // below in one go. The layers are a stack kept between frames; each remembers the logical
   // area drawn on it, so that only that area is composited and cleared again.
@@ -579,6 +594,7 @@ var SumtrailWeb = (function () {
     beginFrame: beginFrame,
     size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight],
     clear: clear,
+    redrawOnly: redrawOnly,
     fillRect: fillRect,
     fillRoundedRect: fillRoundedRect,
     fillCircle: fillCircle,

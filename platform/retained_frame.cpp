@@ -1,0 +1,272 @@
+#include "platform/retained_frame.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+using Call = RetainedFrame::Call;
+
+// Anti-aliased edges reach about a pixel past a shape; text a little more (hinting, overhangs).
+constexpr float kEdge = 2;
+// Past this many separate areas, or this share of the screen, one full draw is cheaper.
+constexpr size_t kMostAreas = 8;
+constexpr float kMostRedrawnShare = 0.6f;
+constexpr Rect kScreen{0, 0, kLogicalWidth, kLogicalHeight};
+
+bool Empty(Rect r) { return r.w <= 0 || r.h <= 0; }
+float Area(Rect r) { return Empty(r) ? 0 : r.w * r.h; }
+
+Rect Union(Rect a, Rect b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool Overlap(Rect a, Rect b) {
+  return !Empty(a) && !Empty(b) && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Rect Around(Vec2 centre, float reach) { return {centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}; }
+
+Rect Grown(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+Rect PointsBox(const std::vector<Vec2>& points, float reach) {
+  if (points.empty()) return {};
+  float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+  for (Vec2 p : points) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return Grown({x0, y0, x1 - x0, y1 - y0}, reach);
+}
+
+uint64_t Mixed(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL; }
+
+uint64_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+uint64_t HashOf(const Call& c) {
+  uint64_t h = Mixed(0xcbf29ce484222325ULL, c.kind);
+  for (float f : c.f) h = Mixed(h, Bits(f));
+  for (const Color& col : {c.c1, c.c2})
+    for (float f : {col.r, col.g, col.b, col.a}) h = Mixed(h, Bits(f));
+  h = Mixed(h, static_cast<uint64_t>(c.flags));
+  for (Vec2 p : c.points) h = Mixed(Mixed(h, Bits(p.x)), Bits(p.y));
+  return Mixed(h, std::hash<std::string>()(c.text));
+}
+
+// Records a frame's calls with their bounds; text is measured by the painter it will go to.
+class Recorder : public Painter {
+ public:
+  Recorder(std::vector<Call>& calls, Painter& measurer) : calls_(calls), measurer_(measurer) { calls_.clear(); }
+
+  void Clear(Color c) override { Add({.kind = Call::kClear, .c1 = c, .bounds = kScreen}); }
+  void FillRect(Rect r, Color c) override {
+    Add({.kind = Call::kRect, .f = {r.x, r.y, r.w, r.h}, .c1 = c, .bounds = Grown(r, kEdge)});
+  }
+  void FillRoundedRect(Rect r, float radius, Color c) override {
+    Add({.kind = Call::kRoundedRect, .f = {r.x, r.y, r.w, r.h, radius}, .c1 = c, .bounds = Grown(r, kEdge)});
+  }
+  void FillCircle(Vec2 centre, float radius, Color c) override {
+    Add({.kind = Call::kCircle, .f = {centre.x, centre.y, radius}, .c1 = c, .bounds = Around(centre, radius + kEdge)});
+  }
+  void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override {
+    Add({.kind = Call::kArc,
+         .f = {centre.x, centre.y, radius, thickness, startDeg, sweepDeg},
+         .c1 = c,
+         .bounds = Around(centre, radius + thickness / 2 + kEdge)});
+  }
+  void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override {
+    Add({.kind = Call::kPolyline, .f = {width}, .c1 = start, .c2 = end, .points = points,
+         .bounds = PointsBox(points, width / 2 + kEdge)});
+  }
+  void FillPolygon(const std::vector<Vec2>& points, Color c) override {
+    Add({.kind = Call::kPolygon, .c1 = c, .points = points, .bounds = PointsBox(points, kEdge)});
+  }
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override {
+    const Vec2 extent = measurer_.MeasureText(utf8, size, bold);
+    const float left = align == 0 ? anchor.x : align == 1 ? anchor.x - extent.x / 2 : anchor.x - extent.x;
+    const Rect box{left, anchor.y - extent.y / 2, extent.x, extent.y};
+    Add({.kind = Call::kText, .f = {anchor.x, anchor.y, size}, .c1 = c, .flags = align | (bold ? 4 : 0), .text = utf8,
+         .bounds = Grown(box, kEdge + size * 0.25f)});
+  }
+  Vec2 MeasureText(const std::string& utf8, float size, bool bold) override { return measurer_.MeasureText(utf8, size, bold); }
+  bool BeginGroup(float alpha) override {
+    open_.push_back(calls_.size());
+    Add({.kind = Call::kBeginGroup, .f = {alpha}});
+    return true;
+  }
+  void EndGroup() override {
+    assert(!open_.empty() && "EndGroup without BeginGroup");
+    const size_t begin = open_.back();
+    open_.pop_back();
+    Rect bounds;
+    for (size_t i = begin + 1; i < calls_.size(); ++i) bounds = Union(bounds, calls_[i].bounds);
+    calls_[begin].bounds = bounds;
+    calls_[begin].groupEnd = calls_.size();
+    Add({.kind = Call::kEndGroup, .bounds = bounds});
+  }
+
+ private:
+  void Add(Call c) {
+    c.hash = HashOf(c);
+    calls_.push_back(std::move(c));
+  }
+  std::vector<Call>& calls_;
+  Painter& measurer_;
+  std::vector<size_t> open_;
+};
+
+void Draw(Painter& p, const Call& c) {
+  switch (c.kind) {
+    case Call::kClear: p.Clear(c.c1); break;
+    case Call::kRect: p.FillRect({c.f[0], c.f[1], c.f[2], c.f[3]}, c.c1); break;
+    case Call::kRoundedRect: p.FillRoundedRect({c.f[0], c.f[1], c.f[2], c.f[3]}, c.f[4], c.c1); break;
+    case Call::kCircle: p.FillCircle({c.f[0], c.f[1]}, c.f[2], c.c1); break;
+    case Call::kArc: p.StrokeArc({c.f[0], c.f[1]}, c.f[2], c.f[3], c.f[4], c.f[5], c.c1); break;
+    case Call::kPolyline: p.Polyline(c.points, c.f[0], c.c1, c.c2); break;
+    case Call::kPolygon: p.FillPolygon(c.points, c.c1); break;
+    case Call::kText: p.Text(c.text, {c.f[0], c.f[1]}, c.f[2], c.c1, c.flags & 3, (c.flags & 4) != 0); break;
+    case Call::kBeginGroup: {
+      [[maybe_unused]] const bool grouped = p.BeginGroup(c.f[0]);
+      assert(grouped && "a painter that keeps its picture draws groups");
+      break;
+    }
+    case Call::kEndGroup: p.EndGroup(); break;
+  }
+}
+
+// Which calls of `next` are also in `last`, in the same order: a longest increasing run of the
+// old positions of the calls that stand once in each list. Any common run keeps the picture
+// right; a longest one leaves least to draw again.
+std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<Call>& next, std::vector<bool>& lastKept) {
+  std::unordered_map<uint64_t, long> inLast, inNext;  // position, or -1 when not alone
+  for (size_t i = 0; i < last.size(); ++i) {
+    auto [it, added] = inLast.emplace(last[i].hash, static_cast<long>(i));
+    if (!added) it->second = -1;
+  }
+  for (size_t i = 0; i < next.size(); ++i) {
+    auto [it, added] = inNext.emplace(next[i].hash, static_cast<long>(i));
+    if (!added) it->second = -1;
+  }
+  std::vector<std::pair<size_t, size_t>> pairs;  // (next, last), in next's order
+  for (size_t i = 0; i < next.size(); ++i) {
+    if (inNext[next[i].hash] < 0) continue;
+    auto it = inLast.find(next[i].hash);
+    if (it != inLast.end() && it->second >= 0 && last[static_cast<size_t>(it->second)] == next[i])
+      pairs.push_back({i, static_cast<size_t>(it->second)});
+  }
+  // Patience sorting: tails[k] ends the best run of length k + 1; back links rebuild it.
+  std::vector<size_t> tails, back(pairs.size(), SIZE_MAX);
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    auto at = std::lower_bound(tails.begin(), tails.end(), pairs[k].second,
+                               [&](size_t t, size_t old) { return pairs[t].second < old; });
+    if (at != tails.begin()) back[k] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(k);
+    else
+      *at = k;
+  }
+  std::vector<bool> nextKept(next.size(), false);
+  lastKept.assign(last.size(), false);
+  for (size_t k = tails.empty() ? SIZE_MAX : tails.back(); k != SIZE_MAX; k = back[k]) {
+    nextKept[pairs[k].first] = true;
+    lastKept[pairs[k].second] = true;
+  }
+  return nextKept;
+}
+
+// Joins overlapping areas, then the closest ones, until at most kMostAreas are left.
+std::vector<Rect> Merged(std::vector<Rect> areas) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < areas.size() && !joined; ++i)
+      for (size_t j = i + 1; j < areas.size() && !joined; ++j)
+        if (Overlap(areas[i], areas[j])) {
+          areas[i] = Union(areas[i], areas[j]);
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+        }
+  }
+  while (areas.size() > kMostAreas) {
+    size_t bi = 0, bj = 1;
+    float least = INFINITY;
+    for (size_t i = 0; i < areas.size(); ++i)
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const float extra = Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
+        if (extra < least) least = extra, bi = i, bj = j;
+      }
+    areas[bi] = Union(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
+    areas = Merged(std::move(areas));
+  }
+  return areas;
+}
+
+}  // namespace
+
+bool RetainedFrame::Call::operator==(const Call& o) const {
+  return hash == o.hash && kind == o.kind && std::equal(std::begin(f), std::end(f), std::begin(o.f)) && c1 == o.c1 &&
+         c2 == o.c2 && flags == o.flags && points == o.points && text == o.text;
+}
+
+std::vector<Rect> RetainedFrame::ChangedAreas() const {
+  std::vector<bool> lastKept;
+  const std::vector<bool> nextKept = Kept(last_, next_, lastKept);
+  std::vector<Rect> areas;
+  for (size_t i = 0; i < next_.size(); ++i)
+    if (!nextKept[i] && !Empty(next_[i].bounds)) areas.push_back(next_[i].bounds);
+  for (size_t i = 0; i < last_.size(); ++i)
+    if (!lastKept[i] && !Empty(last_[i].bounds)) areas.push_back(last_[i].bounds);
+  return Merged(std::move(areas));
+}
+
+// The new frame's calls that reach into `area` (every call when it is null); a group that does
+// not is passed over whole.
+void RetainedFrame::Replay(Painter& target, const Rect* area) const {
+  for (size_t i = 0; i < next_.size(); ++i) {
+    const Call& c = next_[i];
+    const bool reaches = !area || c.kind == Call::kClear || Overlap(c.bounds, *area);
+    if (reaches)
+      Draw(target, c);
+    else if (c.kind == Call::kBeginGroup)
+      i = c.groupEnd;
+  }
+}
+
+void RetainedFrame::Render(Element& root, Painter& target, Color background) {
+  {
+    Recorder recorder(next_, target);
+    RenderScene(root, recorder, background);
+  }
+  std::vector<Rect> areas = ChangedAreas();
+  float share = 0;
+  for (Rect a : areas) share += Area(a) / Area(kScreen);
+  bool partial = !last_.empty() && share <= kMostRedrawnShare;
+  if (partial && areas.empty()) {
+    partial = target.RedrawOnly({});
+    if (partial) target.EndFrame();
+  } else if (partial) {
+    for (size_t i = 0; i < areas.size() && partial; ++i) {
+      partial = target.RedrawOnly(areas[i]);
+      if (partial) Replay(target, &areas[i]);
+    }
+    if (partial) target.EndFrame();
+  }
+  if (!partial) {
+    areas = {kScreen};
+    Replay(target, nullptr);
+    target.EndFrame();
+  }
+  redrawn_ = std::move(areas);
+  std::swap(last_, next_);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Draws each frame of a scene from the last one: the frame's painter calls are recorded, each
+// with the area it can touch, and compared with the last frame's. Where nothing changed, the
+// painter's picture stays as it is; only the areas that a changed, added or removed call touches
+// are drawn again, clipped to them, by every call of the new frame that reaches into them. A
+// frame where nothing moved draws nothing. The picture is the one a full draw gives: outside
+// the areas drawn again, the same calls touch each pixel in the same order as before.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/painter.hpp"
+
+class RetainedFrame {
+ public:
+  // Draws the scene under `root` on `target` as RenderScene would. A target that has not kept
+  // its last picture (Painter::RedrawOnly) is given the whole frame.
+  void Render(Element& root, Painter& target, Color background);
+
+  // The areas that the last Render drew, in logical pixels: the whole screen for a full draw,
+  // none for an unchanged frame.
+  const std::vector<Rect>& redrawn() const { return redrawn_; }
+
+  // One recorded painter call.
+  struct Call {
+    enum Kind : uint8_t { kClear, kRect, kRoundedRect, kCircle, kArc, kPolyline, kPolygon, kText, kBeginGroup, kEndGroup };
+    Kind kind = kClear;
+    float f[6] = {};  // the call's numbers, in the order of its parameters
+    Color c1, c2;
+    int flags = 0;  // text: its alignment, and 4 when bold
+    std::vector<Vec2> points;
+    std::string text;
+    Rect bounds;          // all that the call can touch; a group's: all that its calls can
+    size_t groupEnd = 0;  // a group's EndGroup, by index
+    uint64_t hash = 0;
+    bool operator==(const Call& o) const;
+  };
+
+ private:
+  std::vector<Rect> ChangedAreas() const;
+  void Replay(Painter& target, const Rect* area) const;
+
+  std::vector<Call> last_, next_;
+  std::vector<Rect> redrawn_;
+};
