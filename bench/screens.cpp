@@ -5,8 +5,9 @@
 // each part and of the two together, the worst as a share of a 60 Hz (16.7 ms) and a 120 Hz
 // (8.3 ms) frame. Then the time from process start to the first frame drawn, the median of
 // 20 fresh processes.
-//   bench_screens            the whole report
-//   bench_screens --startup  only the start-up figure
+//   bench_screens                the whole report
+//   bench_screens --whole-frames the same with every frame drawn whole, not from the last one
+//   bench_screens --startup      only the start-up figure
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ struct ScreenFigures {
 // from one screen to the next) are drawn too but not kept.
 class ScreenRecorder {
  public:
+  explicit ScreenRecorder(bool wholeFrames) : wholeFrames_(wholeFrames) {}
   DriverOptions Options() {
     DriverOptions o;
     o.frame = [this](GameApp& app, const InputState& input) { Frame(app, input); };
@@ -87,7 +89,10 @@ class ScreenRecorder {
     const double logic = MsSince(start);
     if (!drawing_) return;
     const auto drawStart = Clock::now();
-    screen_.Draw(app);
+    if (wholeFrames_)
+      screen_.DrawWhole(app);
+    else
+      screen_.Draw(app);
     if (current_) current_->push_back({logic, MsSince(drawStart)});
   }
 
@@ -95,6 +100,7 @@ class ScreenRecorder {
   std::vector<ScreenFigures> screens_;
   std::vector<FrameTime>* current_ = nullptr;
   bool drawing_ = true;
+  bool wholeFrames_;
 };
 
 void WaitUntil(Driver& d, const std::function<bool()>& done, float timeout, const std::string& what) {
@@ -287,10 +293,11 @@ void PrintStartUp() {
 
 int main(int argc, char** argv) {
   const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup") == 0;
+  const bool wholeFrames = argc > 1 && std::strcmp(argv[1], "--whole-frames") == 0;
   try {
     if (argc > 1 && std::strcmp(argv[1], "--first-frame-child") == 0) return FirstFrameChild();
     if (!startupOnly) {
-      ScreenRecorder rec;
+      ScreenRecorder rec(wholeFrames);
       PlayFirstRun(rec);
       PlayGraduation(rec);
       PrintScreens(rec.screens());

@@ -21,6 +21,9 @@ EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, fl
 EM_JS(void, js_redraw_only, (float x, float y, float w, float h, float scale, float offsetX, float offsetY), {
   SumtrailWeb.redrawOnly(x, y, w, h, scale, offsetX, offsetY);
 });
+EM_JS(void, js_end_partial_frame, (), {
+  SumtrailWeb.endPartialFrame();
+});
 EM_JS(void, js_fill_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
   SumtrailWeb.fillRect(x, y, w, h, r, g, b, a);
 });
@@ -139,6 +142,7 @@ void CanvasPainter::EndGroup() {
 void CanvasPainter::EndFrame() {
   assert(openGroups_ == 0 && "a group is still open at the end of the frame");
   pictureKept_ = true;
+  if (limited_) js_end_partial_frame();
   limited_ = false;
   keptWidth_ = deviceWidth_;
   keptHeight_ = deviceHeight_;

@@ -74,6 +74,12 @@ var SumtrailWeb = (function () {
     ctx.lineCap = 'round';
   }
 
+  // After a frame drawn in parts, drawing is clipped to the logical screen again, as after a
+  // whole frame.
+  function endPartialFrame() {
+    redrawOnly(0, 0, kLogicalWidth, kLogicalHeight, transform.scale, transform.offsetX, transform.offsetY);
+  }
+
   // ---- translucent groups: drawn opaque on an offscreen layer, then faded onto what lies
   // below in one go. The layers are a stack kept between frames; each remembers the logical
   // area drawn on it, so that only that area is composited and cleared again.
@@ -595,6 +601,7 @@ var SumtrailWeb = (function () {
     size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight],
     clear: clear,
     redrawOnly: redrawOnly,
+    endPartialFrame: endPartialFrame,
     fillRect: fillRect,
     fillRoundedRect: fillRoundedRect,
     fillCircle: fillCircle,
