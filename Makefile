@@ -13,18 +13,34 @@ CMAKE_FLAGS ?=
 # earlier configure never carries over.
 CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 
-.PHONY: setup configure build play test test-plain test-asan test-web bench bench-web screenshots web web-serve fuzz clean
+# What a native build configures beyond CMAKE_FLAGS: playing needs neither GoogleTest nor
+# Google Benchmark, so `make play` builds without the tests and the benchmarks.
+PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
+TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-setup:
-	@scripts/setup
+.PHONY: all setup configure configure-play build play test test-plain test-asan test-web bench bench-web screenshots web web-serve fuzz package clean
 
-configure: setup
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# `make` builds everything native: the game, the tool, the tests and the benchmarks.
+all: build
+
+# Each target installs only what it needs: `make setup-PURPOSE` runs `scripts/setup PURPOSE`
+# (play, test, web, web-test, package; a new purpose is a line there). `make setup`: all
+# that `make test` needs.
+setup-%:
+	@scripts/setup $*
+
+setup: setup-test setup-web-test
+
+configure: setup-test
+	cmake -S . -B $(BUILD) -G Ninja $(TEST_FLAGS) $(CMAKE_FLAGS)
+
+configure-play: setup-play
+	cmake -S . -B $(BUILD) -G Ninja $(PLAY_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: configure
+play: configure-play
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	$(BUILD)/sumtrail
 
@@ -33,8 +49,8 @@ test: test-plain test-asan test-web
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DSUMTRAIL_BENCH=OFF $(CMAKE_FLAGS)
+test-asan: setup-test
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -42,19 +58,21 @@ bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 # The browser benchmark: the site in headless chromium as on a phone (bench/web/frames.mjs).
-bench-web: web
+bench-web: setup-web-test web
 	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) node bench/web/frames.mjs
 
 # Every screen and panel as docs/screenshots/*.png, drawn by the headless runner on fresh
 # progress (scripts/screenshots/take says how).
 SHOTS_DIR = docs/screenshots
-screenshots: configure
+screenshots: configure-play
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	scripts/screenshots/take $(BUILD)/sumtrail $(SHOTS_DIR)
 	@echo "screenshots: $$(ls $(SHOTS_DIR)/*.png | wc -l) in $(SHOTS_DIR)/"
 
 # The browser build: a static site in $(WEB_SITE). The icons are drawn by a native tool first.
-web: configure
+# The native build draws the icons as it is configured, or configured to play when there is none.
+web: setup-web setup-play
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(PLAY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target sumtrail-icons
 	$(BUILD)/frontends/web/sumtrail-icons $(WEB_SITE)/icons
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -64,7 +82,7 @@ web-serve: web
 	node frontends/web/site_server.mjs $(WEB_SITE) $(WEB_PORT)
 
 # Browser tests: headless chromium with a phone's viewport and touch, driven by playwright-core.
-test-web: web
+test-web: setup-web-test web
 	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/run.mjs
 
 # Fuzzes each reader of outside input (tests/fuzz) with clang's libFuzzer under AddressSanitizer
@@ -72,12 +90,16 @@ test-web: web
 # which replays the corpus. A crashing input lands in tests/fuzz/corpus/<target>/: keep it.
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = content saved_exam script web_store
-fuzz:
-	@scripts/setup fuzz
+fuzz: setup-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSUMTRAIL_SANITIZE=ON -DSUMTRAIL_FUZZ=ON \
 	  -DSUMTRAIL_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# A .deb of the game in $(BUILD) (CPack), with its Debian package dependencies.
+package: setup-package configure-play
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -4,7 +4,6 @@
 //   generate [--content FILE] --school INDEX --seed N
 //   check-content FILE
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "rules/content.hpp"
 #include "rules/generation.hpp"
+#include "platform/whole_number.hpp"
 #include "rules/enumeration.hpp"
 
 namespace {
@@ -26,22 +26,15 @@ int Fail(const std::string& message) {
   return kUsageError;
 }
 
-int Usage() {
-  return Fail(
-      "usage:\n"
-      "  sumtrail-tool evaluate TEXT\n"
-      "  sumtrail-tool enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]\n"
-      "  sumtrail-tool generate [--content FILE] --school INDEX --seed N\n"
-      "  sumtrail-tool check-content FILE");
-}
+constexpr const char* kUsage =
+    "usage:\n"
+    "  sumtrail-tool evaluate TEXT\n"
+    "  sumtrail-tool enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]\n"
+    "  sumtrail-tool generate [--content FILE] --school INDEX --seed N\n"
+    "  sumtrail-tool check-content FILE\n"
+    "  sumtrail-tool --help";
 
-template <typename T>
-std::optional<T> ParseNumber(const std::string& text) {
-  T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
+int Usage() { return Fail(kUsage); }
 
 // "2,3,4" -> {2, 3, 4}; "" -> {}.
 std::optional<std::vector<int>> ParseList(const std::string& text) {
@@ -50,7 +43,7 @@ std::optional<std::vector<int>> ParseList(const std::string& text) {
   while (start < text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
-    std::optional<int> v = ParseNumber<int>(text.substr(start, comma - start));
+    std::optional<int> v = ParseWholeNumber<int>(text.substr(start, comma - start));
     if (!v) return std::nullopt;
     values.push_back(*v);
     start = comma + 1;
@@ -98,8 +91,8 @@ int Enumerate(int argc, char** argv) {
     if (!o.Get(required)) return Fail(std::string(required) + " is required");
   std::optional<std::vector<int>> numbers = ParseList(*o.Get("--numbers"));
   std::optional<std::vector<int>> signs = ParseList(*o.Get("--signs"));
-  std::optional<int> signCount = ParseNumber<int>(*o.Get("--sign-count"));
-  std::optional<int> maximum = ParseNumber<int>(*o.Get("--max"));
+  std::optional<int> signCount = ParseWholeNumber<int>(*o.Get("--sign-count"));
+  std::optional<int> maximum = ParseWholeNumber<int>(*o.Get("--max"));
   if (!numbers) return Fail("--numbers: expected a comma-separated list of digits");
   if (!signs) return Fail("--signs: expected a comma-separated list of operation codes 0 to 3");
   if (!signCount) return Fail("--sign-count: expected an integer");
@@ -119,8 +112,8 @@ int Generate(int argc, char** argv) {
   Options o(argc, argv, 2, {"--content", "--school", "--seed"}, {});
   if (!o.error.empty()) return Fail(o.error);
   if (!o.Get("--school") || !o.Get("--seed")) return Fail("--school and --seed are required");
-  std::optional<int> school = ParseNumber<int>(*o.Get("--school"));
-  std::optional<uint64_t> seed = ParseNumber<uint64_t>(*o.Get("--seed"));
+  std::optional<int> school = ParseWholeNumber<int>(*o.Get("--school"));
+  std::optional<uint64_t> seed = ParseWholeNumber<uint64_t>(*o.Get("--seed"));
   if (!seed) return Fail("--seed: expected a non-negative integer");
   ContentResult content = o.Get("--content") ? LoadContentFile(*o.Get("--content")) : LoadEmbeddedContent();
   if (!content.ok()) {
@@ -160,6 +153,10 @@ int CheckContent(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
+  if (command == "--help") {
+    std::cout << kUsage << "\n";
+    return 0;
+  }
   if (command == "evaluate") return Evaluate(argc, argv);
   if (command == "enumerate") return Enumerate(argc, argv);
   if (command == "generate") return Generate(argc, argv);

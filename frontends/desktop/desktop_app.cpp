@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +18,7 @@
 #include "platform/input.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/store.hpp"
+#include "platform/whole_number.hpp"
 
 namespace {
 
@@ -314,11 +314,6 @@ int DesktopApp::Run() {
   return 0;
 }
 
-bool ParseSeed(std::string_view text, uint64_t& seed) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error) {
@@ -329,12 +324,12 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
     if (arg == "--data-dir" && hasValue) {
       options.dataDir = argv[++i];
     } else if (arg == "--seed" && hasValue) {
-      uint64_t seed = 0;
-      if (!ParseSeed(argv[++i], seed)) {
+      std::optional<uint64_t> seed = ParseWholeNumber<uint64_t>(argv[++i]);
+      if (!seed) {
         error = std::string("--seed takes a whole number 0 or more, not \"") + argv[i] + "\"";
         return std::nullopt;
       }
-      options.seed = seed;
+      options.seed = *seed;
     } else if (arg == "--data-dir" || arg == "--seed") {
       error = std::string(arg) + " needs a value";
       return std::nullopt;

@@ -7,15 +7,29 @@
 #include "frontends/desktop/desktop_app.hpp"
 #include "frontends/headless/runner.hpp"
 
-int main(int argc, char* argv[]) {
+namespace {
+constexpr const char* kUsage =
+    "usage: sumtrail [--data-dir DIR] [--seed N]   plays in a window\n"
+    "       sumtrail --headless --help             the headless runner's usage (docs/headless.md)\n"
+    "       sumtrail --help                        this text\n";
+
+bool Given(int argc, char* argv[], std::string_view flag) {
   for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--headless") return RunHeadless(argc, argv);
+    if (argv[i] == flag) return true;
+  return false;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (Given(argc, argv, "--headless")) return RunHeadless(argc, argv);
+  if (Given(argc, argv, "--help")) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::string error;
   std::optional<DesktopOptions> options = ParseDesktopArgs(argc, argv, error);
   if (!options) {
-    std::cerr << "sumtrail: " << error << "\n"
-              << "usage: sumtrail [--data-dir DIR] [--seed N]\n"
-              << "       sumtrail --headless ...   (see docs/headless.md)\n";
+    std::cerr << "sumtrail: " << error << "\n" << kUsage;
     return 2;
   }
   return RunDesktop(*options);

@@ -1,6 +1,5 @@
 #include "frontends/headless/runner.hpp"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/script.hpp"
+#include "platform/whole_number.hpp"
 
 namespace {
 
@@ -32,11 +32,9 @@ struct Options {
 
 template <class T>
 T ParseNumber(const std::string& flag, const std::string& text) {
-  T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size())
-    throw std::invalid_argument(flag + " needs a whole number, not \"" + text + "\"");
-  return value;
+  std::optional<T> value = ParseWholeNumber<T>(text);
+  if (!value) throw std::invalid_argument(flag + " needs a whole number, not \"" + text + "\"");
+  return *value;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -91,6 +89,11 @@ int RunScript(Driver& driver, const std::vector<ScriptStep>& steps) {
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help") {
+      std::cout << kUsage;
+      return kExitOk;
+    }
   Options options;
   std::vector<ScriptStep> steps;
   try {

@@ -40,8 +40,11 @@ class HeadlessRunner : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  Outcome Sumtrail(const std::string& args) const {
-    std::string command = "cd '" + dir_.string() + "' && '" SUMTRAIL_BIN "' --headless " + args + " 2>&1";
+  Outcome Sumtrail(const std::string& args) const { return Run("--headless " + args); }
+
+  // `sumtrail` with these arguments, in the test's folder.
+  Outcome Run(const std::string& args) const {
+    std::string command = "cd '" + dir_.string() + "' && '" SUMTRAIL_BIN "' " + args + " 2>&1";
     Outcome run;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
@@ -141,6 +144,24 @@ TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
     EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.out;
     EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.what << "\n" << run.out;
     EXPECT_FALSE(std::filesystem::exists(Path("ran.json"))) << c.what;
+  }
+}
+
+TEST_F(HeadlessRunner, HelpPrintsTheUsageAndSucceedsAndABadArgumentFails) {
+  const struct {
+    const char* args;
+    int exitCode;
+    const char* expected;  // in the output
+  } cases[] = {
+      {"--help", 0, "usage: sumtrail [--data-dir DIR] [--seed N]"},
+      {"--headless --help", 0, "usage: sumtrail --headless --script FILE"},
+      {"--seed x", 2, "--seed takes a whole number 0 or more, not \"x\""},
+      {"--headless --seed -1", 2, "--seed needs a whole number, not \"-1\""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Run(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.args << "\n" << run.out;
   }
 }
 

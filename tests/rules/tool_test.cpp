@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"UnknownCommand", "solve 3", 2, ""}, ToolCase{"NoCommand", "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Tool, HelpPrintsTheUsageAndSucceeds) {
+  ToolRun r = Tool("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("usage:\n  sumtrail-tool evaluate TEXT\n", 0), 0u) << r.out;
+}
+
 TEST(Tool, GenerateRepeatsTheGameDrawForASeed) {
   ToolRun first = Tool("generate --school 2 --seed 42");
   ASSERT_EQ(first.exitCode, 0);
