@@ -23,6 +23,7 @@
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/companions.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/scene_fields.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
@@ -64,26 +65,25 @@ class SceneTest : public ::testing::Test {
   }
 };
 
+// Checks that the scene builder set every field of the one list (game/scene_fields.hpp).
+struct EveryFieldSet {
+  template <class T>
+  void One(const char* name, T* item, ChildParts) {
+    EXPECT_NE(item, nullptr) << name;
+  }
+  template <class T>
+  void Many(const char* name, const std::vector<T*>& items, ChildParts) {
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_NE(items[i], nullptr) << name << "[" << i << "]";
+  }
+  template <class T>
+  void Optional(const char*, T*) {}  // set by the game, not the builder
+};
+
 TEST_F(SceneTest, EverySceneFieldOfTheControllerIsSet) {
-  const struct {
-    const char* name;
-    const void* value;
-  } fields[] = {
-      {"gameUI", gm.gameUI}, {"menuUI", gm.menuUI}, {"splashUI", gm.splashUI}, {"seperator", gm.seperator},
-      {"soundBtn", gm.soundBtn}, {"dailyQuizBtn", gm.dailyQuizBtn}, {"schoolNameText", gm.schoolNameText},
-      {"schoolExamText", gm.schoolExamText}, {"musicBtnText", gm.musicBtnText}, {"soundBtnText", gm.soundBtnText},
-      {"store", gm.store}, {"storeVideoRewardBtn", gm.storeVideoRewardBtn}, {"shake", gm.shake},
-      {"block", gm.block}, {"firstRow", gm.firstRow}, {"secondRow", gm.secondRow}, {"thirsRow", gm.thirsRow},
-      {"dotsAnimation", gm.dotsAnimation}, {"playBtn", gm.playBtn}, {"dailyQuizEndBtn", gm.dailyQuizEndBtn},
-      {"temenni", gm.temenni}, {"derece", gm.derece}, {"finishTime", gm.finishTime},
-      {"examSchoolName", gm.examSchoolName}, {"examCounter", gm.examCounter}, {"timerText", gm.timerText},
-      {"resultText", gm.resultText}, {"resultUnderline", gm.resultUnderline}, {"resultSign", gm.resultSign},
-      {"cheatPanel", gm.cheatPanel}, {"videoBtn", gm.videoBtn}, {"videoNotReadyBtn", gm.videoNotReadyBtn},
-      {"piCribBtn", gm.piCribBtn}, {"cheatFormul", gm.cheatFormul}, {"graduateBtn", gm.graduateBtn},
-      {"graduateCap", gm.graduateCap}, {"graduateSname", gm.graduateSname}, {"graduateText", gm.graduateText},
-      {"graduateParticle", gm.graduateParticle}, {"background", scene.background},
-  };
-  for (const auto& f : fields) EXPECT_NE(f.value, nullptr) << f.name;
+  EveryFieldSet check;
+  ForEachSceneField(gm, check);
+  EXPECT_NE(gm.shake, nullptr);
+  EXPECT_NE(scene.background, nullptr);
 
   const struct {
     const char* name;
