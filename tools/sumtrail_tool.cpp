@@ -3,7 +3,10 @@
 //   enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]
 //   generate [--content FILE] --school INDEX --seed N
 //   check-content FILE
+//   code encode [--content FILE] [EXAM.json]   (the JSON from stdin when no file is named)
+//   code decode [--content FILE] CODE
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "rules/content.hpp"
+#include "rules/exam_code.hpp"
 #include "rules/generation.hpp"
 #include "platform/whole_number.hpp"
 #include "rules/enumeration.hpp"
@@ -32,6 +36,8 @@ constexpr const char* kUsage =
     "  sumtrail-tool enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]\n"
     "  sumtrail-tool generate [--content FILE] --school INDEX --seed N\n"
     "  sumtrail-tool check-content FILE\n"
+    "  sumtrail-tool code encode [--content FILE] [EXAM.json]\n"
+    "  sumtrail-tool code decode [--content FILE] CODE\n"
     "  sumtrail-tool --help";
 
 int Usage() { return Fail(kUsage); }
@@ -148,6 +154,49 @@ int CheckContent(int argc, char** argv) {
   return 0;
 }
 
+// Between an exam code and its JSON form ({"school": sName, "exam": exam record}).
+int Code(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string direction = argv[2];
+  std::string contentFile;
+  std::vector<std::string> positional;
+  for (int i = 3; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--content" && i + 1 < argc) contentFile = argv[++i];
+    else if (arg.rfind("--", 0) == 0) return Fail("unknown option " + arg);
+    else positional.push_back(arg);
+  }
+  if ((direction != "encode" && direction != "decode") || positional.size() > 1) return Usage();
+  ContentResult content = contentFile.empty() ? LoadEmbeddedContent() : LoadContentFile(contentFile);
+  if (!content.ok()) {
+    PrintProblems(content);
+    return 1;
+  }
+  const SchoolList& schools = content.content.schools;
+  if (direction == "decode") {
+    if (positional.empty()) return Fail("code decode needs a CODE");
+    ExamCodeResult decoded = DecodeExamCode(positional[0], schools);
+    if (!decoded.exam) return std::cerr << "sumtrail-tool: " << decoded.error << "\n", 1;
+    std::cout << CodedExamToJson(*decoded.exam, schools).dump(2) << "\n";
+    return 0;
+  }
+  std::ifstream file;
+  if (!positional.empty()) {
+    file.open(positional[0]);
+    if (!file) return Fail("cannot read " + positional[0]);
+  }
+  std::istream& in = positional.empty() ? std::cin : file;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded()) return std::cerr << "sumtrail-tool: the exam is not JSON\n", 1;
+  std::string error;
+  std::optional<CodedExam> exam = CodedExamFromJson(j, schools, error);
+  if (!exam) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
+  std::string code = EncodeExamCode(*exam, schools, &error);
+  if (code.empty()) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
+  std::cout << code << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +210,6 @@ int main(int argc, char** argv) {
   if (command == "enumerate") return Enumerate(argc, argv);
   if (command == "generate") return Generate(argc, argv);
   if (command == "check-content") return CheckContent(argc, argv);
+  if (command == "code") return Code(argc, argv);
   return Usage();
 }

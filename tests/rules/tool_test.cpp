@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"GenerateBadSchool", "generate --school 99 --seed 1", 2, ""},
         ToolCase{"CheckShippedContent", "check-content '" SUMTRAIL_SOURCE_DIR "/content/schools.json'", 0, "ok\n"},
         ToolCase{"CheckMissingFile", "check-content /nonexistent.json", 1, "/nonexistent.json: cannot be read\n"},
+        ToolCase{"CodeDecodeRefused", "code decode 3O", 1, ""},
+        ToolCase{"CodeWithoutDirection", "code", 2, ""},
+        ToolCase{"CodeDecodeWithoutCode", "code decode", 2, ""},
         ToolCase{"UnknownCommand", "solve 3", 2, ""}, ToolCase{"NoCommand", "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -131,6 +134,36 @@ TEST(Tool, GenerateFromAContentFile) {
   EXPECT_EQ(r.exitCode, 0);
   nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["rows"][0], nlohmann::json::parse(R"([{"score": 6, "formul": "2X3"}])")) << r.out;
+  std::remove(path.c_str());
+}
+
+TEST(Tool, CodeEncodesAnExamAndDecodesItBack) {
+  std::string path = testing::TempDir() + "sumtrail_exam.json";
+  nlohmann::json exam = {{"school", "Middle"},
+                         {"exam", {{"examNumber", 4}, {"usedNumbers", {2, 3, 4}}, {"signPatern", {{"signs", {0, 2}}}},
+                                   {"scoresCanBeMinus", {false, false}}, {"signCount", 2},
+                                   {"firstRow", {{"tabelas", {{{"score", 20}, {"formul", "2+3X4"}}}}}},
+                                   {"secondRow", {{"tabelas", {{{"score", 6}, {"formul", "2X3"}}}}}},
+                                   {"thirdRow", {{"tabelas", nlohmann::json::array()}}}}}};
+  std::ofstream(path) << exam.dump();
+  ToolRun encoded = Tool("code encode '" + path + "'");
+  ASSERT_EQ(encoded.exitCode, 0);
+  ASSERT_EQ(encoded.out.back(), '\n');
+  std::string code = encoded.out.substr(0, encoded.out.size() - 1);
+  EXPECT_EQ(Tool("code encode < '" + path + "'").out, encoded.out) << "the JSON may come on stdin";
+
+  ToolRun decoded = Tool("code decode " + code);
+  ASSERT_EQ(decoded.exitCode, 0);
+  nlohmann::json back = nlohmann::json::parse(decoded.out);
+  EXPECT_EQ(back["school"], "Middle");
+  EXPECT_EQ(back["exam"]["examNumber"], 4);
+  EXPECT_EQ(back["exam"]["maximumScores"], nlohmann::json::parse("[40, 20]")) << "the school's own fields";
+  EXPECT_EQ(back["exam"]["firstRow"]["tabelas"][0]["formul"], "2+3X4");
+  EXPECT_EQ(back["exam"]["secondRow"]["tabelas"][0]["score"], 6);
+
+  exam["exam"]["secondRow"]["tabelas"][0] = {{"score", 24}, {"formul", "2X3X4"}};
+  std::ofstream(path) << exam.dump();
+  EXPECT_EQ(Tool("code encode '" + path + "'").exitCode, 1) << "a board of the second row has one operation";
   std::remove(path.c_str());
 }
 

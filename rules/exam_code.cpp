@@ -1,0 +1,355 @@
+#include "rules/exam_code.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <map>
+
+#include "rules/enumeration.hpp"
+#include "rules/json_fields.hpp"
+#include "rules/level_json.hpp"
+#include "rules/limits.hpp"
+
+namespace {
+
+constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr int kLetterBits = 5;
+constexpr int kVersion = 1;
+constexpr int kCheckLetters = 2;
+constexpr int kCheckBits = kCheckLetters * kLetterBits;
+constexpr uint32_t kCrcPolynomial = 0x233;  // CRC-10: x^10 + x^9 + x^5 + x^4 + x + 1
+// Field widths of version 1.
+constexpr int kNumberCountBits = 3, kDigitBits = 4, kSignCountBits = 3, kSignBits = 2, kOperationBits = 2,
+              kBoardCountBits = 3, kVarintDataBits = 3;
+
+const char* const kRowNames[kBoardRows] = {"first", "second", "third"};
+
+// What a code spells out, before it is held against the rules.
+struct CodeFields {
+  int64_t school = 0;
+  int64_t examNumber = 0;
+  std::vector<int> numbers;
+  std::vector<int> signs;
+  int signCount = 0;
+  std::array<std::vector<int64_t>, kBoardRows> targets;
+};
+
+class BitWriter {
+ public:
+  void Put(uint32_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+  }
+  // Small values in few bits: groups of three bits, each after a bit that says whether
+  // another group follows.
+  void PutVarint(uint32_t value) {
+    do {
+      uint32_t group = value & ((1u << kVarintDataBits) - 1);
+      value >>= kVarintDataBits;
+      Put(value != 0, 1);
+      Put(group, kVarintDataBits);
+    } while (value != 0);
+  }
+  std::vector<bool> bits;
+};
+
+class BitReader {
+ public:
+  explicit BitReader(const std::vector<bool>& bits) : bits_(bits) {}
+  bool Get(int width, uint32_t& value) {
+    if (at_ + size_t(width) > bits_.size()) return false;
+    value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 1) | bits_[at_++];
+    return true;
+  }
+  bool GetVarint(uint32_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 32; shift += kVarintDataBits) {
+      uint32_t more = 0, group = 0;
+      if (!Get(1, more) || !Get(kVarintDataBits, group)) return false;
+      if (shift > 0 && (uint64_t{group} << shift) > std::numeric_limits<uint32_t>::max()) return false;
+      value |= group << shift;
+      if (!more) return true;
+    }
+    return false;
+  }
+  // Only the zero bits that fill the last letter may be left.
+  bool OnlyPaddingLeft() const {
+    if (bits_.size() - at_ >= size_t(kLetterBits)) return false;
+    for (size_t i = at_; i < bits_.size(); ++i)
+      if (bits_[i]) return false;
+    return true;
+  }
+
+ private:
+  const std::vector<bool>& bits_;
+  size_t at_ = 0;
+};
+
+uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
+int32_t UnZigZag(uint32_t u) { return static_cast<int32_t>((u >> 1) ^ (~(u & 1) + 1)); }
+
+uint32_t Crc10(const std::vector<int>& letters) {
+  uint32_t crc = 0;
+  for (int letter : letters)
+    for (int i = kLetterBits - 1; i >= 0; --i) {
+      uint32_t top = ((crc >> (kCheckBits - 1)) & 1) ^ ((letter >> i) & 1);
+      crc = (crc << 1) & ((1u << kCheckBits) - 1);
+      if (top) crc ^= kCrcPolynomial;
+    }
+  return crc;
+}
+
+std::string List(const std::vector<int>& values, bool asSigns) {
+  std::string text;
+  for (int v : values) {
+    if (!text.empty()) text += " ";
+    text += asSigns ? std::string(1, IslemChar(static_cast<Islem>(v))) : std::to_string(v);
+  }
+  return text.empty() ? "none" : text;
+}
+
+std::string RowProblem(const CodeFields& f, int row, std::map<int64_t, std::string>& formulas) {
+  const std::vector<int64_t>& targets = f.targets[size_t(row)];
+  std::string name = std::string("the ") + kRowNames[row] + " row";
+  if (targets.size() > size_t(kBoardsPerRow))
+    return name + " has " + std::to_string(targets.size()) + " boards; a row holds at most " +
+           std::to_string(kBoardsPerRow);
+  if (targets.empty()) return "";
+  int rowSigns = f.signCount - row;
+  if (rowSigns < 1 || !ValidEnumerationInput(f.numbers, rowSigns, f.signs).empty())
+    return name + "'s boards need " + std::to_string(rowSigns) + " operations, which the numbers " +
+           List(f.numbers, false) + " and the signs " + List(f.signs, true) + " cannot give";
+  std::map<int64_t, std::string> reachable;
+  for (const ScorePtr& s : AllScores(f.numbers, rowSigns, f.signs, false, false, std::numeric_limits<int32_t>::max()))
+    reachable.emplace(s->score, s->formul);
+  for (int64_t target : targets) {
+    auto it = reachable.find(target);
+    if (it == reachable.end())
+      return "the target " + std::to_string(target) + " in " + name + " cannot be made from the numbers " +
+             List(f.numbers, false) + " with the signs " + List(f.signs, true);
+    formulas[target] = it->second;
+  }
+  return "";
+}
+
+// Each row's formulas by target.
+using RowFormulas = std::array<std::map<int64_t, std::string>, kBoardRows>;
+
+// Everything that the screen and the rules ask of an exam; the same checks for a code read
+// and a code made, so that no code names an exam that the game could not play.
+std::string FieldsProblem(const CodeFields& f, const SchoolList& schools, RowFormulas& formulas) {
+  if (f.school < 0 || f.school >= int64_t(schools.size()))
+    return "it names school " + std::to_string(f.school + 1) + ", and this game has " + std::to_string(schools.size());
+  const SchoolSetup& school = *schools[size_t(f.school)];
+  if (f.examNumber < 0 || f.examNumber > school.examCount)
+    return "it names exam " + std::to_string(f.examNumber) + " of " + school.sName + ", which has " +
+           std::to_string(school.examCount);
+  if (f.numbers.empty() || f.numbers.size() > size_t(kNumberSlots))
+    return "it has " + std::to_string(f.numbers.size()) + " numbers; an exam has 1 to " + std::to_string(kNumberSlots);
+  for (int n : f.numbers)
+    if (n < 1 || n > 9) return "it has the number " + std::to_string(n) + "; numbers are the digits 1 to 9";
+  if (f.signs.size() > size_t(kSignSlots))
+    return "it has " + std::to_string(f.signs.size()) + " signs; an exam has at most " + std::to_string(kSignSlots);
+  for (int s : f.signs)
+    if (s < 0 || s >= kIslemCount) return "it has the sign code " + std::to_string(s) + "; signs are 0 to 3";
+  if (f.signCount < kMinSignCount || f.signCount > kMaxSignCount)
+    return "its boards have " + std::to_string(f.signCount) + " operations; boards have " +
+           std::to_string(kMinSignCount) + " to " + std::to_string(kMaxSignCount);
+  size_t boards = 0;
+  for (int row = 0; row < kBoardRows; ++row) {
+    std::string problem = RowProblem(f, row, formulas[size_t(row)]);
+    if (!problem.empty()) return problem;
+    boards += f.targets[size_t(row)].size();
+  }
+  if (boards == 0) return "it has no boards";
+  return "";
+}
+
+CodedExam ExamOf(const CodeFields& f, const SchoolSetup& school, const RowFormulas& formulas) {
+  CodedExam exam;
+  exam.schoolIndex = static_cast<int>(f.school);
+  CustomLevel& level = exam.level;
+  level.examNumber = static_cast<int32_t>(f.examNumber);
+  level.maximumScores = school.maximumScores;
+  level.scoresCanBeMinus = school.scoresCanBeMinus;
+  level.usedNumbers = f.numbers;
+  for (int s : f.signs) level.signPatern.signs.push_back(static_cast<Islem>(s));
+  level.signCount = f.signCount;
+  CustomColumnPatern* rows[kBoardRows] = {&level.firstRow, &level.secondRow, &level.thirdRow};
+  for (int row = 0; row < kBoardRows; ++row)
+    for (int64_t target : f.targets[size_t(row)])
+      rows[row]->tabelas.push_back({int32_t(target), formulas[size_t(row)].at(target)});
+  return exam;
+}
+
+CodeFields FieldsOf(const CodedExam& exam) {
+  const CustomLevel& level = exam.level;
+  CodeFields f;
+  f.school = exam.schoolIndex;
+  f.examNumber = level.examNumber;
+  f.numbers = level.usedNumbers;
+  f.signs = IslemCodes(level.signPatern.signs);
+  f.signCount = level.signCount;
+  const CustomColumnPatern* rows[kBoardRows] = {&level.firstRow, &level.secondRow, &level.thirdRow};
+  for (int row = 0; row < kBoardRows; ++row)
+    for (const CustomTabela& t : rows[row]->tabelas) f.targets[size_t(row)].push_back(t.score);
+  return f;
+}
+
+std::vector<bool> Pack(const CodeFields& f) {
+  BitWriter w;
+  w.PutVarint(static_cast<uint32_t>(f.school));
+  w.PutVarint(static_cast<uint32_t>(f.examNumber));
+  w.Put(uint32_t(f.numbers.size()), kNumberCountBits);
+  for (int n : f.numbers) w.Put(uint32_t(n), kDigitBits);
+  w.Put(uint32_t(f.signs.size()), kSignCountBits);
+  for (int s : f.signs) w.Put(uint32_t(s), kSignBits);
+  w.Put(uint32_t(f.signCount - 1), kOperationBits);
+  bool anyNegative = false;
+  for (const auto& row : f.targets)
+    for (int64_t t : row) anyNegative = anyNegative || t < 0;
+  // Most exams have no negative target; they spend no bit on each target's sign.
+  w.Put(anyNegative, 1);
+  for (const auto& row : f.targets) w.Put(uint32_t(row.size()), kBoardCountBits);
+  for (const auto& row : f.targets)
+    for (int64_t t : row) w.PutVarint(anyNegative ? ZigZag(int32_t(t)) : uint32_t(t));
+  return w.bits;
+}
+
+// False when the bits end before the fields do.
+bool Unpack(BitReader& r, CodeFields& f) {
+  uint32_t v = 0;
+  if (!r.GetVarint(v)) return false;
+  f.school = v;
+  if (!r.GetVarint(v)) return false;
+  f.examNumber = v;
+  uint32_t count = 0;
+  if (!r.Get(kNumberCountBits, count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!r.Get(kDigitBits, v)) return false;
+    f.numbers.push_back(int(v));
+  }
+  if (!r.Get(kSignCountBits, count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!r.Get(kSignBits, v)) return false;
+    f.signs.push_back(int(v));
+  }
+  if (!r.Get(kOperationBits, v)) return false;
+  f.signCount = int(v) + 1;
+  uint32_t anyNegative = 0;
+  if (!r.Get(1, anyNegative)) return false;
+  uint32_t boardCounts[kBoardRows];
+  for (uint32_t& c : boardCounts)
+    if (!r.Get(kBoardCountBits, c)) return false;
+  for (int row = 0; row < kBoardRows; ++row)
+    for (uint32_t i = 0; i < boardCounts[row]; ++i) {
+      if (!r.GetVarint(v)) return false;
+      f.targets[size_t(row)].push_back(anyNegative ? int64_t{UnZigZag(v)} : int64_t{v});
+    }
+  return true;
+}
+
+std::string Spell(const std::vector<int>& letters) {
+  std::string text;
+  for (int letter : letters) text += kAlphabet[size_t(letter)];
+  return text;
+}
+
+}  // namespace
+
+std::string SpellExamCode(const CodedExam& exam) {
+  std::vector<bool> bits = Pack(FieldsOf(exam));
+  while (bits.size() % kLetterBits != 0) bits.push_back(false);
+  std::vector<int> letters{kVersion};
+  for (size_t i = 0; i < bits.size(); i += kLetterBits) {
+    int letter = 0;
+    for (int b = 0; b < kLetterBits; ++b) letter = (letter << 1) | bits[i + size_t(b)];
+    letters.push_back(letter);
+  }
+  return SealExamCode(Spell(letters));
+}
+
+std::string SealExamCode(std::string_view versionAndPayload) {
+  std::vector<int> letters;
+  for (char c : versionAndPayload) {
+    size_t at = kAlphabet.find(c);
+    assert(at != std::string_view::npos);
+    letters.push_back(int(at));
+  }
+  uint32_t check = Crc10(letters);
+  return std::string(versionAndPayload) + Spell({int(check >> kLetterBits), int(check & ((1u << kLetterBits) - 1))});
+}
+
+std::string EncodeExamCode(const CodedExam& exam, const SchoolList& schools, std::string* error) {
+  RowFormulas formulas;
+  std::string problem = FieldsProblem(FieldsOf(exam), schools, formulas);
+  if (!problem.empty()) {
+    if (error) *error = "This exam cannot have a code: " + problem + ".";
+    return "";
+  }
+  return SpellExamCode(exam);
+}
+
+ExamCodeResult DecodeExamCode(std::string_view code, const SchoolList& schools) {
+  auto refuse = [](const std::string& why) { return ExamCodeResult{std::nullopt, why}; };
+  while (!code.empty() && std::isspace(static_cast<unsigned char>(code.front()))) code.remove_prefix(1);
+  while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.remove_suffix(1);
+  if (code.empty()) return refuse("No exam code was given.");
+
+  std::vector<int> letters;
+  for (char c : code) {
+    size_t at = kAlphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (at == std::string_view::npos)
+      return refuse(std::string("This is not an exam code: \"") + c +
+                    "\" is not one of its letters (2 to 9 and A to Z without I and O).");
+    letters.push_back(int(at));
+  }
+  if (letters.front() != kVersion)
+    return refuse("This exam code is of version " + std::to_string(letters.front()) +
+                  ", which this game does not know (it reads version " + std::to_string(kVersion) + ").");
+  if (letters.size() < size_t(1 + kCheckLetters)) return refuse("This exam code is too short.");
+
+  std::vector<int> body(letters.begin(), letters.end() - kCheckLetters);
+  uint32_t check = uint32_t(letters[letters.size() - 2]) << kLetterBits | uint32_t(letters.back());
+  if (Crc10(body) != check) return refuse("This exam code is mistyped or changed: its check letters do not match.");
+
+  std::vector<bool> bits;
+  for (size_t i = 1; i < body.size(); ++i)
+    for (int b = kLetterBits - 1; b >= 0; --b) bits.push_back((body[i] >> b) & 1);
+  BitReader reader(bits);
+  CodeFields f;
+  if (!Unpack(reader, f)) return refuse("This exam code is cut short.");
+  if (!reader.OnlyPaddingLeft()) return refuse("This exam code has letters left over.");
+
+  RowFormulas formulas;
+  std::string problem = FieldsProblem(f, schools, formulas);
+  if (!problem.empty()) return refuse("This exam code names an exam the game cannot build: " + problem + ".");
+  return {ExamOf(f, *schools[size_t(f.school)], formulas), ""};
+}
+
+nlohmann::json CodedExamToJson(const CodedExam& exam, const SchoolList& schools) {
+  assert(exam.schoolIndex >= 0 && size_t(exam.schoolIndex) < schools.size());
+  return {{"school", schools[size_t(exam.schoolIndex)]->sName}, {"exam", CustomLevelToJson(exam.level)}};
+}
+
+std::optional<CodedExam> CodedExamFromJson(const nlohmann::json& j, const SchoolList& schools, std::string& error) {
+  if (!j.is_object()) return error = "expected an object with \"school\" and \"exam\"", std::nullopt;
+  std::vector<std::string> errors;
+  JsonFields f(j, "", errors);
+  f.RejectUnknown({"school", "exam"});
+  std::optional<std::string> name = f.String("school");
+  const nlohmann::json* record = f.Object("exam");
+  std::optional<CustomLevel> level = record ? ReadCustomLevel(*record, "exam", errors) : std::nullopt;
+  CodedExam exam;
+  if (name) {
+    auto it = std::find_if(schools.begin(), schools.end(), [&](const auto& s) { return s->sName == *name; });
+    if (it == schools.end()) f.Fail("school", "no school is named \"" + *name + "\"");
+    exam.schoolIndex = static_cast<int>(it - schools.begin());
+  }
+  if (!errors.empty()) return error = errors.front(), std::nullopt;
+  exam.level = *level;
+  return exam;
+}
