@@ -111,9 +111,10 @@ Sequence GamePlayManager::GameOverAnim() {
 
   {
     const SchoolSetup& school = SelectedSchool();
-    if (!school.finised || school.challengeMode) {
+    // An exam from a code advances no school, so it never graduates one.
+    if (codedExam || !school.finised || school.challengeMode) {
       makeNoise->PlaySFX("NextBtnAnim");
-      ShowWithLineIn(dailyQuiz ? dailyQuizEndBtn : playBtn);
+      ShowWithLineIn(dailyQuiz || codedExam ? dailyQuizEndBtn : playBtn);
       block->SetActive(false);
       co_return;
     }

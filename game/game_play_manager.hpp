@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "rules/records.hpp"
 #include "platform/components.hpp"
 #include "platform/sequence.hpp"
+#include "progression/school_records.hpp"
 #include "rules/enumeration.hpp"
+#include "rules/exam_code.hpp"
+#include "rules/records.hpp"
 #include "rules/islem.hpp"
 
 class TimeCounter;
@@ -151,6 +153,12 @@ class GamePlayManager : public Behaviour {
   // This game's own analytics client and social-network SDK, set with the scene.
   AnalyticsClient* analytics = nullptr;
   SocialSdk* socialNetworkSdk = nullptr;
+  // Exam codes and records (progression/).
+  std::optional<CodedExam> codedExam;        // an exam opened from a code, while it is played
+  std::string examCode;                      // the code of the exam being played; empty when it has none
+  std::vector<SchoolRecords> schoolRecords;  // by school, in schoolBtns order
+  int32_t dailyQuizzesPlayed = 0;
+  BestNews bestNews;                         // what the last completed exam did to its best
 
   // ---- start-up, screens and the exam start (game/) ----
   void Awake();  // the start-up, in its fixed order
@@ -198,6 +206,9 @@ class GamePlayManager : public Behaviour {
   void ChallengeButtonClicked(int ind);
   int GetDailyQuizIndex();
   void DailyQuizBtnClicked();
+  // Opens the exam of a code as an extra exam (after the splash, when it is still showing).
+  // A code that names no exam changes nothing: the reason is returned, else an empty text.
+  std::string OpenExamCode(const std::string& code);
 
   // ---- pi (pi/) ----
   void SetPiCount(int value);
@@ -231,6 +242,12 @@ class GamePlayManager : public Behaviour {
   void CustomLevel();
   // Brings back the saved exam of a school whose flag is set (start-up); clears a bad flag.
   void LoadSavedLevel(SchoolSetup& school);
+  void PlayCodedExam(CodedExam exam);
+  void PlayPendingCodedExam();
+  std::string CodeOfThisExam(int schoolIndex, int examNumber) const;
+  void ReadRecords();
+  // Adds a completed exam to the records; the writes go into the batch of its progress.
+  void RecordExam(const ExamResult& result, KeyValueStore::Batch& batch);
 
   // A solved board's reward, noted at the solve and paid once by its solve sequence or at close.
   int NoteReward(int pi);
@@ -241,5 +258,6 @@ class GamePlayManager : public Behaviour {
   std::map<int, int> unpaidRewards_;  // reward id -> pi
   SequenceId generateAnimRun_ = 0;
   SequenceId gameOverAnimRun_ = 0;
+  std::optional<CodedExam> pendingCodedExam_;  // opened during the splash
   std::map<std::string, std::function<void()>> operations_;
 };

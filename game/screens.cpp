@@ -11,18 +11,26 @@
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"
 
+namespace {
+std::string ExamTitle(const SchoolSetup& school) {
+  return school.sNameSchoolTag.empty() ? school.sName : school.sName + "\n" + school.sNameSchoolTag;
+}
+}  // namespace
+
 void GamePlayManager::SplashEnded() {
   splashUI->SetActive(false);
   seperator->SetActive(true);
   soundBtn->SetActive(true);
   if (GetDailyQuizIndex() >= 2) dailyQuizBtn->SetActive(true);
   GoToMenu();
+  PlayPendingCodedExam();
 }
 
 void GamePlayManager::GoToMenu() {
   makeNoise->PlaySFX("Menu");
   timeCounter->startTimer = false;  // the time shown stays
   dailyQuiz = false;
+  codedExam.reset();
   graduateBtn->interactable = false;
   graduateText->SetActive(false);
   graduateCap->element->SetActive(false);
@@ -34,8 +42,8 @@ void GamePlayManager::GoToMenu() {
 }
 
 void GamePlayManager::Menu() {
-  // A daily quiz is a single exam and is never saved.
-  if (!dailyQuiz) SaveLevel();
+  // A daily quiz or an exam from a code is a single exam and is never saved.
+  if (!dailyQuiz && !codedExam) SaveLevel();
   GoToMenu();
 }
 
@@ -70,14 +78,14 @@ void GamePlayManager::GenerateLevel() {
   ResetTabela();
   cheatPanel->SetActive(false);
 
-  examSchoolName->text = school.sNameSchoolTag.empty() ? name : name + "\n" + school.sNameSchoolTag;
+  examSchoolName->text = ExamTitle(school);
   examSchoolName->color = school.color;
 
   examCounter->text = school.challengeMode
                           ? "Challenge"
                           : std::to_string(school.currentExam) + "/" + std::to_string(school.examCount);
 
-  if (!dailyQuiz) {
+  if (!dailyQuiz && !codedExam) {
     if (school.hasSavedLevel) {
       // A saved exam is used once: its flag is cleared as it is taken up.
       customLevel = school.savedLevel;
@@ -99,11 +107,25 @@ void GamePlayManager::GenerateLevel() {
     examSchoolName->text = "Daily Quiz";
     examCounter->text = "";
     GenerateLevelValues(quizSchool);
-  } else if (customLevel) {
+    examCode = CodeOfThisExam(quizSchool, 0);
+  } else if (codedExam) {
+    const SchoolSetup& from = *schoolBtns[size_t(codedExam->schoolIndex)]->school;
+    examSchoolName->text = ExamTitle(from);
+    examSchoolName->color = from.color;
+    int number = codedExam->level.examNumber;
+    examCounter->text = number > 0 ? std::to_string(number) + "/" + std::to_string(from.examCount) : "";
+    customLevel = codedExam->level;
     CustomLevel();
+    examCode = CodeOfThisExam(codedExam->schoolIndex, number);
   } else {
-    AnalyticsManager::SendEventInfo(*analytics, name + " " + std::to_string(school.currentExam));
-    GenerateLevelValues(schoolInd);
+    if (customLevel) {
+      CustomLevel();
+    } else {
+      AnalyticsManager::SendEventInfo(*analytics, name + " " + std::to_string(school.currentExam));
+      GenerateLevelValues(schoolInd);
+    }
+    // A challenge exam has no number of its own.
+    examCode = CodeOfThisExam(schoolInd, school.challengeMode ? 0 : school.currentExam);
   }
 
   Fill();

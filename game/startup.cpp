@@ -74,6 +74,7 @@ void GamePlayManager::Awake() {
     if (school.hasSavedLevel) LoadSavedLevel(school);
     if (school.finised || school.challengeMode) school.unlocked = true;
   }
+  ReadRecords();
 
   SetSchool();
   FillPiCounts();

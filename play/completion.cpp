@@ -7,11 +7,12 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
-#include "rules/progress_keys.hpp"
-#include "play/grading.hpp"
-#include "play/time_counter.hpp"
+#include "platform/log.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
+#include "play/grading.hpp"
+#include "play/time_counter.hpp"
+#include "rules/progress_keys.hpp"
 
 std::vector<std::string> TimerTextParts(const std::string& text) {
   std::vector<std::string> parts(1);
@@ -71,10 +72,10 @@ void ShowResults(GamePlayManager& gm, const ExamGrade& grade, const std::string&
   gm.finishTime->child(0)->Get<Label>()->text = finishText;
 }
 
-// One exam further; the last exam of a school outside challenge mode graduates it.
-void AdvanceSchool(GamePlayManager& gm) {
+// One exam further; the last exam of a school outside challenge mode graduates it. The writes
+// go into `batch`.
+void AdvanceSchool(GamePlayManager& gm, KeyValueStore::Batch& batch) {
   SchoolSetup& school = gm.SelectedSchool();
-  KeyValueStore& store = gm.Store();
   ++school.currentExam;
   if (school.currentExam > school.examCount) {
     school.currentExam = school.examCount;
@@ -82,10 +83,10 @@ void AdvanceSchool(GamePlayManager& gm) {
       gm.block->SetActive(true);
       gm.graduateBtn->interactable = true;
       school.finised = true;
-      store.SetInt(keys::Finished(school.sName), 1);
+      batch.push_back({keys::Finished(school.sName), int32_t{1}});
     }
   }
-  store.SetInt(keys::CurExam(school.sName), school.currentExam);
+  batch.push_back({keys::CurExam(school.sName), school.currentExam});
 }
 }  // namespace
 
@@ -110,8 +111,15 @@ void GamePlayManager::Success() {
     times.push_back(t->timeText->text);
   }
   float total = TotalSolveSeconds(times);
-  ShowResults(*this, GradeExam(total, geniusSolveTime), FinishTimeText(total));
-  AdvanceSchool(*this);
+  ExamGrade grade = GradeExam(total, geniusSolveTime);
+  ShowResults(*this, grade, FinishTimeText(total));
+  // The progress and the records of an exam land together, so that neither can stand without
+  // the other after a kill.
+  KeyValueStore::Batch progress;
+  RecordExam({GradeRank(grade.grade), total}, progress);  // before the school moves past this exam
+  if (!codedExam) AdvanceSchool(*this, progress);
+  if (!progress.empty() && !Store().Apply(progress))
+    LogNotice("could not store the completed exam; it counts until the game is closed");
 
   Scheduler& sequences = element->world()->sequences;
   sequences.Stop(gameOverAnimRun_);

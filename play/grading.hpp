@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/grades.hpp"
+
 struct ExamGrade {
   std::string grade;   // "A+" ... "C-"
   std::string praise;  // "GENIUS" ... "GOOD"

@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -414,8 +415,12 @@ bool DrawTargets::Any(const std::vector<int>& numbers) {
   return false;
 }
 
-std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
-                                bool cantBeZero, bool cantBeMinus, int maximumNumber) {
+namespace {
+
+// `taken`: values listed as if already reached, so never listed (the drawn numbers).
+std::vector<ScorePtr> ScoresWithin(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
+                                   const std::vector<int>& taken, bool cantBeZero, bool cantBeMinus,
+                                   int maximumNumber) {
   assert(ValidEnumerationInput(numbers, signCount, signs).empty());
   auto range = AcceptedRange(signCount, signs, cantBeMinus, maximumNumber);
   if (numbers.empty() || !range) return {};
@@ -425,6 +430,17 @@ std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, 
   std::vector<Prefix> signStrings = PrefixLister(signs, signCount).prefixes;
   constexpr int64_t kDenseLimit = int64_t{1} << 23;
   if (hi - lo < kDenseLimit)
-    return EnumerateWithin<DenseValues>(lo, hi, numbers, cantBeZero, numberStrings, signStrings, signCount);
-  return EnumerateWithin<SparseValues>(lo, hi, numbers, cantBeZero, numberStrings, signStrings, signCount);
+    return EnumerateWithin<DenseValues>(lo, hi, taken, cantBeZero, numberStrings, signStrings, signCount);
+  return EnumerateWithin<SparseValues>(lo, hi, taken, cantBeZero, numberStrings, signStrings, signCount);
+}
+
+}  // namespace
+
+std::vector<ScorePtr> AllScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs,
+                                bool cantBeZero, bool cantBeMinus, int maximumNumber) {
+  return ScoresWithin(numbers, signCount, signs, numbers, cantBeZero, cantBeMinus, maximumNumber);
+}
+
+std::vector<ScorePtr> ReachableScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs) {
+  return ScoresWithin(numbers, signCount, signs, {}, false, false, std::numeric_limits<int32_t>::max());
 }

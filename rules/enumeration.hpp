@@ -45,5 +45,10 @@ class DrawTargets {
   std::unordered_map<uint32_t, Reach> reached_;
 };
 
+// Every value that a chain of the numbers and signs with `signCount` operations reaches, the
+// drawn numbers and 0 included, each with the formula that first reached it: the formulas are
+// those of AllScores for every value that AllScores lists.
+std::vector<ScorePtr> ReachableScores(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs);
+
 // An empty string when the input meets the contracts above, otherwise what is wrong with it.
 std::string ValidEnumerationInput(const std::vector<int>& numbers, int signCount, const std::vector<int>& signs);

@@ -123,8 +123,7 @@ std::string RowProblem(const CodeFields& f, int row, std::map<int64_t, std::stri
     return name + "'s boards need " + std::to_string(rowSigns) + " operations, which the numbers " +
            List(f.numbers, false) + " and the signs " + List(f.signs, true) + " cannot give";
   std::map<int64_t, std::string> reachable;
-  for (const ScorePtr& s : AllScores(f.numbers, rowSigns, f.signs, false, false, std::numeric_limits<int32_t>::max()))
-    reachable.emplace(s->score, s->formul);
+  for (const ScorePtr& s : ReachableScores(f.numbers, rowSigns, f.signs)) reachable.emplace(s->score, s->formul);
   for (int64_t target : targets) {
     auto it = reachable.find(target);
     if (it == reachable.end())

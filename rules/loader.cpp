@@ -9,6 +9,7 @@
 #include "rules/limits.hpp"
 #include "embedded_content.hpp"
 #include "platform/json_text.hpp"
+#include "rules/exam_code.hpp"
 #include "rules/json_fields.hpp"
 #include "rules/level_json.hpp"
 #include "rules/progress_keys.hpp"
@@ -266,17 +267,32 @@ void CheckProgressKeysAreDistinct(const std::vector<std::shared_ptr<SchoolSetup>
                                   std::vector<std::string>& errors) {
   std::map<std::string, std::string> owner{{keys::SchoolIndex, "the game"}, {keys::ChallengeBtn, "the game"},
                                            {keys::PiCount, "the game"},     {keys::MusicVolume, "the game"},
-                                           {keys::SoundVolume, "the game"}};
+                                           {keys::SoundVolume, "the game"}, {keys::DailyQuizzesPlayed, "the game"}};
   for (const auto& s : schools) {
     const std::string& n = s->sName;
-    for (const std::string& key : {keys::CurExam(n), keys::Finished(n), keys::Challenge(n), keys::HasSavedLevel(n),
-                                   keys::SavedLevel(n)}) {
+    std::vector<std::string> schoolKeys = {keys::CurExam(n), keys::Finished(n), keys::Challenge(n),
+                                           keys::HasSavedLevel(n), keys::SavedLevel(n)};
+    for (std::string& key : keys::SchoolRecordKeys(n, s->examCount)) schoolKeys.push_back(std::move(key));
+    for (const std::string& key : schoolKeys) {
       auto [it, fresh] = owner.emplace(key, "school \"" + n + "\"");
       if (!fresh && it->second != "school \"" + n + "\"")
         errors.push_back(file + ": school \"" + n + "\": sName: its stored key \"" + key + "\" is also used by " +
                          it->second);
     }
   }
+}
+
+// Every exam has a code to pass it on with; an authored exam whose targets the enumeration
+// does not list (a target that is one of its own numbers) could have none.
+void CheckAuthoredExamsHaveCodes(const std::vector<std::shared_ptr<SchoolSetup>>& schools, const std::string& file,
+                                 std::vector<std::string>& errors) {
+  for (size_t i = 0; i < schools.size(); ++i)
+    for (size_t l = 0; l < schools[i]->customlevels.size(); ++l) {
+      std::string error;
+      if (EncodeExamCode({static_cast<int>(i), schools[i]->customlevels[l]}, schools, &error).empty())
+        errors.push_back(file + ": school \"" + schools[i]->sName + "\": customlevels[" + std::to_string(l) +
+                         "]: " + error);
+    }
 }
 
 }  // namespace
@@ -315,6 +331,7 @@ ContentResult LoadContent(std::string_view text, const std::string& fileName) {
     result.content.schools.push_back(std::make_shared<SchoolSetup>(std::move(*s)));
   }
   CheckProgressKeysAreDistinct(result.content.schools, fileName, result.errors);
+  if (result.ok()) CheckAuthoredExamsHaveCodes(result.content.schools, fileName, result.errors);
   if (!result.ok()) result.content.schools.clear();
   return result;
 }

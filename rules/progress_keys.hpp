@@ -1,6 +1,9 @@
 #pragma once
 // Every key of stored progress, in one place.
 #include <string>
+#include <vector>
+
+#include "rules/grades.hpp"
 
 namespace keys {
 inline const std::string SchoolIndex = "SchoolIndex";
@@ -14,4 +17,36 @@ inline std::string Challenge(const std::string& sName) { return sName + "Challen
 inline std::string HasSavedLevel(const std::string& sName) { return sName + "HasSavedLevel"; }
 // The saved exam's JSON, written in the same batch as its flag.
 inline std::string SavedLevel(const std::string& sName) { return sName + "SavedLevel"; }
+
+// The records, beside the progress keys. Per exam number: the best grade (1 for "A+" to 6 for
+// "C-") and the best total time in milliseconds.
+inline std::string ExamBestGrade(const std::string& sName, int exam) {
+  return sName + "Exam" + std::to_string(exam) + "BestGrade";
+}
+inline std::string ExamBestTime(const std::string& sName, int exam) {
+  return sName + "Exam" + std::to_string(exam) + "BestTime";
+}
+// A school's figures under `sName`, and those of its challenge mode under ChallengePrefix.
+inline std::string ChallengePrefix(const std::string& sName) { return sName + "Challenge"; }
+inline std::string Completed(const std::string& prefix) { return prefix + "Completed"; }
+inline std::string CompletedWithGrade(const std::string& prefix, const std::string& grade) {
+  return prefix + "Completed" + grade;  // "PrimaryCompletedA+"
+}
+inline std::string TotalTime(const std::string& prefix) { return prefix + "TotalTime"; }  // milliseconds
+inline const std::string DailyQuizzesPlayed = "DailyQuizzesPlayed";
+
+// Every record key of a school with `examCount` exams.
+inline std::vector<std::string> SchoolRecordKeys(const std::string& sName, int examCount) {
+  std::vector<std::string> all;
+  for (int exam = 1; exam <= examCount; ++exam) {
+    all.push_back(ExamBestGrade(sName, exam));
+    all.push_back(ExamBestTime(sName, exam));
+  }
+  for (const std::string& prefix : {sName, ChallengePrefix(sName)}) {
+    all.push_back(Completed(prefix));
+    for (const char* grade : kGrades) all.push_back(CompletedWithGrade(prefix, grade));
+    all.push_back(TotalTime(prefix));
+  }
+  return all;
+}
 }  // namespace keys

@@ -14,6 +14,7 @@
 #include "content/sounds.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/app.hpp"
+#include "game/game_play_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/input.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
@@ -284,6 +285,7 @@ int DesktopApp::Run() {
   appOptions.dataDir = dataDir;
   appOptions.soundsInBackground = true;
   GameApp app(std::move(appOptions));
+  if (!options_.examCode.empty()) app.controller().OpenExamCode(options_.examCode);
   SdlPainter painter(renderer_);
   frameRate_ = std::max(1, app.world().targetFrameRate);
 
@@ -330,7 +332,14 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
         return std::nullopt;
       }
       options.seed = *seed;
-    } else if (arg == "--data-dir" || arg == "--seed") {
+    } else if (arg == "--exam" && hasValue) {
+      options.examCode = argv[++i];
+      ExamCodeResult decoded = DecodeExamCode(options.examCode, LoadEmbeddedContent().content.schools);
+      if (!decoded.exam) {
+        error = "--exam: " + decoded.error;
+        return std::nullopt;
+      }
+    } else if (arg == "--data-dir" || arg == "--seed" || arg == "--exam") {
       error = std::string(arg) + " needs a value";
       return std::nullopt;
     } else {

@@ -9,9 +9,11 @@
 struct DesktopOptions {
   std::string dataDir;           // empty: SDL's per-user preference path
   std::optional<uint64_t> seed;  // empty: a fresh seed for every run
+  std::string examCode;          // an exam to play after the splash; empty: none
 };
 
-// Reads `--data-dir DIR` and `--seed N`. On a bad argument returns nothing and says why in `error`.
+// Reads `--data-dir DIR`, `--seed N` and `--exam CODE` (a code that names no exam is refused
+// here, before a window opens). On a bad argument returns nothing and says why in `error`.
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error);
 
 // Plays until the window is closed or the game quits; returns the process exit code.

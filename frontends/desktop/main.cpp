@@ -9,9 +9,9 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: sumtrail [--data-dir DIR] [--seed N]   plays in a window\n"
-    "       sumtrail --headless --help             the headless runner's usage (docs/headless.md)\n"
-    "       sumtrail --help                        this text\n";
+    "usage: sumtrail [--data-dir DIR] [--seed N] [--exam CODE]   plays in a window; CODE opens its exam\n"
+    "       sumtrail --headless --help                          the headless runner's usage (docs/headless.md)\n"
+    "       sumtrail --help                                     this text\n";
 
 bool Given(int argc, char* argv[], std::string_view flag) {
   for (int i = 1; i < argc; ++i)

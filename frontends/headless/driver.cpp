@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 #include "audio/make_noise.hpp"
@@ -12,6 +13,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "play/connect_line.hpp"
+#include "play/grading.hpp"
 #include "progression/school_btn.hpp"
 #include "services/file_analytics.hpp"
 #include "services/simulated_ads.hpp"
@@ -80,6 +82,7 @@ struct Driver::Impl {
   bool pointerPresent = false;
   bool pointerHeld = false;
   bool pointerDown = false, pointerUp = false, backDown = false, aDown = false;
+  std::string codeRefusal;  // why the last code opened was refused
 };
 
 Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
@@ -322,6 +325,37 @@ nlohmann::json SchoolJson(const SchoolSetup& s) {
           {"hasSavedLevel", s.hasSavedLevel}};
 }
 
+nlohmann::json OptionalText(bool shown, const std::string& text) { return shown ? nlohmann::json(text) : nullptr; }
+
+nlohmann::json ModeJson(const ModeRecords& m) {
+  nlohmann::json grades = nlohmann::json::object();
+  for (int g = 0; g < kGradeCount; ++g) grades[kGrades[size_t(g)]] = m.grades[size_t(g)];
+  return {{"completed", m.completed},
+          {"grades", grades},
+          {"totalMilliseconds", m.totalMilliseconds},
+          {"averageTime", OptionalText(m.completed > 0, FinishTimeText(m.AverageSeconds()))}};
+}
+
+nlohmann::json BestJson(const ExamBest& best) {
+  return {{"grade", OptionalText(best.grade != 0, best.grade ? kGrades[size_t(best.grade - 1)] : "")},
+          {"time", OptionalText(best.milliseconds != 0, FinishTimeText(float(best.milliseconds) / 1000.0f))},
+          {"milliseconds", best.milliseconds}};
+}
+
+nlohmann::json RecordsJson(const GamePlayManager& c) {
+  nlohmann::json schools = nlohmann::json::array();
+  for (size_t i = 0; i < c.schoolRecords.size(); ++i) {
+    const SchoolRecords& r = c.schoolRecords[i];
+    nlohmann::json exams = nlohmann::json::array();
+    for (const ExamBest& best : r.exams) exams.push_back(BestJson(best));
+    schools.push_back({{"sName", c.schoolBtns[i]->school->sName},
+                       {"exams", exams},
+                       {"ordinary", ModeJson(r.ordinary)},
+                       {"challenge", ModeJson(r.challenge)}});
+  }
+  return {{"schools", schools}, {"dailyQuizzesPlayed", c.dailyQuizzesPlayed}};
+}
+
 std::string ScreenShown(const GamePlayManager& c) {
   if (c.gameUI->activeSelf()) return "game";
   if (c.menuUI->activeSelf()) return "menu";
@@ -330,6 +364,11 @@ std::string ScreenShown(const GamePlayManager& c) {
 }
 
 }  // namespace
+
+void Driver::OpenExamCode(const std::string& code) {
+  impl_->codeRefusal = controller().OpenExamCode(code);
+  if (!impl_->codeRefusal.empty()) std::cerr << "sumtrail: " << impl_->codeRefusal << "\n";
+}
 
 nlohmann::json Driver::Dump() {
   GamePlayManager& c = controller();
@@ -356,7 +395,12 @@ nlohmann::json Driver::Dump() {
                      {"signCount", c.signCount},
                      {"touched", c.touched},
                      {"selectedNumberValues", c.selectedNumberValues},
-                     {"selectedSigns", signs}};
+                     {"selectedSigns", signs},
+                     {"codedExam", c.codedExam.has_value()},
+                     {"examCode", c.examCode},
+                     {"bestNews", {{"newBest", c.bestNews.newBest}, {"before", BestJson(c.bestNews.before)}}}};
+  d["codeRefusal"] = impl_->codeRefusal;
+  d["records"] = RecordsJson(c);
 
   d["schools"] = nlohmann::json::array();
   for (SchoolBtn* b : c.schoolBtns) d["schools"].push_back(SchoolJson(*b->school));

@@ -51,6 +51,9 @@ class Driver {
   // The buttons that spell a board's formula, each free in the chain so far ("numberBtns[1]",
   // "signBtns[0]", ...). Throws naming the board when the exam's buttons cannot build it.
   std::vector<std::string> FormulaPath(const Tabela& board);
+  // Opens an exam code as the player would; a refused code changes nothing, its reason goes
+  // to stderr and into the dump's "codeRefusal".
+  void OpenExamCode(const std::string& code);
   void Shot(const std::string& pngPath);
   nlohmann::json Dump();
   // Quits and starts the game again on the same store (and data dir).

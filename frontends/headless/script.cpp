@@ -71,6 +71,7 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
     return WithText(&Driver::Key, std::move(key));
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
+  if (kind == "exam") return WithText(&Driver::OpenExamCode, RequireString(v, "an exam code"));
   if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
   if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };
   throw std::invalid_argument("unknown step \"" + kind + "\"");

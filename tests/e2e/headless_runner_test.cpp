@@ -234,4 +234,56 @@ TEST_F(HeadlessRunner, LongAutoplayClimbsToTheNextSchool) {
   EXPECT_NE(climbed.find(" exam=1/"), std::string::npos) << climbed;
 }
 
+// An exam played slowly, then again from its code in a later run: a new best, which stays
+// after a restart; a slower replay leaves it standing. A bad code changes nothing.
+TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARestart) {
+  auto play = [](float thinking) {
+    return json::array({{{"wait", 0.5}}, {{"tap", "numberBtns[0]"}}, {{"wait", thinking}}, {{"solve", 2}}, {{"wait", 3}}});
+  };
+  json first = json::array({{{"wait", 3}}, {{"tap", "menuPlayBtn"}}});
+  for (auto& step : play(4)) first.push_back(step);
+  first.push_back({{"dump", "first.json"}});
+  Outcome run = Script(first, "--data-dir data");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  json slow = ReadDump("first.json");
+  std::string code = slow["controller"]["examCode"];
+  ASSERT_FALSE(code.empty());
+  json slowBest = slow["records"]["schools"][0]["exams"][0];
+  ASSERT_GE(slowBest["milliseconds"].get<int>(), 4000) << slowBest;
+  EXPECT_EQ(slow["records"]["schools"][0]["ordinary"]["completed"], 1);
+
+  json again = json::array({{{"wait", 3}}, {{"exam", "3ZZZZZZ"}}, {{"dump", "refused.json"}}, {{"exam", code}}});
+  for (auto& step : play(0)) again.push_back(step);
+  again.push_back({{"dump", "fast.json"}});
+  again.push_back({{"restart", true}});
+  again.push_back({{"wait", 3}});
+  again.push_back({{"dump", "restarted.json"}});
+  again.push_back({{"exam", code}});
+  for (auto& step : play(5)) again.push_back(step);
+  again.push_back({{"dump", "slower.json"}});
+  run = Script(again, "--data-dir data");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+
+  json refused = ReadDump("refused.json");
+  EXPECT_EQ(refused["codeRefusal"], "This exam code is mistyped or changed: its check letters do not match.");
+  EXPECT_EQ(refused["store"], slow["store"]);
+  EXPECT_EQ(refused["screen"], "menu");
+
+  json fast = ReadDump("fast.json");
+  EXPECT_TRUE(fast["controller"]["bestNews"]["newBest"]) << fast["controller"];
+  EXPECT_EQ(fast["controller"]["bestNews"]["before"], slowBest);
+  json fastBest = fast["records"]["schools"][0]["exams"][0];
+  EXPECT_LT(fastBest["milliseconds"].get<int>(), slowBest["milliseconds"].get<int>() - 3000) << fastBest;
+  EXPECT_EQ(fast["store"]["PrimaryExam1BestTime"], fastBest["milliseconds"]);
+  EXPECT_EQ(fast["store"]["PrimaryCurExam"], slow["store"]["PrimaryCurExam"]) << "a replay advances no school";
+
+  json restarted = ReadDump("restarted.json");
+  EXPECT_EQ(restarted["records"], fast["records"]);
+
+  json slower = ReadDump("slower.json");
+  EXPECT_FALSE(slower["controller"]["bestNews"]["newBest"]);
+  EXPECT_EQ(slower["controller"]["bestNews"]["before"], fastBest);
+  EXPECT_EQ(slower["records"], fast["records"]);
+}
+
 }  // namespace

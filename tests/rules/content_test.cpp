@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"NamesWhoseKeysCollide",
                    [](json& j) { Middle(j)["sName"] = "PrimaryHas"; },
                    "school \"PrimaryHas\": sName: its stored key \"PrimaryHasSavedLevel\" is also used by school \"Primary\""},
+        BrokenFile{"RecordKeysCollide", [](json& j) { Middle(j)["sName"] = "PrimaryChallenge"; },
+                   "school \"PrimaryChallenge\": sName: its stored key \"PrimaryChallengeCompleted\" is also used by "
+                   "school \"Primary\""},
+        BrokenFile{"AuthoredExamWithoutACode",
+                   [](json& j) {
+                     Authored(j).update({{"usedNumbers", {1, 1, 2}}, {"signPatern", {{"signs", {3}}}}});
+                     Authored(j)["firstRow"]["tabelas"][0] = {{"score", 1}, {"formul", "1/1"}};
+                   },
+                   "school \"Primary\": customlevels[0]: This exam cannot have a code: the target 1 in the first row "
+                   "cannot be made from the numbers 1 1 2 with the signs /."},
         BrokenFile{"NotADigit", [](json& j) { Middle(j)["numbers"][0] = 0; },
                    "school \"Middle\": numbers[0]: 0 is not a digit from 1 to 9"},
         BrokenFile{"TooFewNumbersDrawn", [](json& j) { Middle(j)["numberCount"] = 2; },

@@ -202,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCode{"UnreachableTarget", Spelt([](CodedExam& e) { e.level.firstRow.tabelas[0].score = 500; }),
                 "This exam code names an exam the game cannot build: the target 500 in the first row cannot be made "
                 "from the numbers 2 3 5 with the signs + +."},
-        BadCode{"DrawnNumberAsTarget", Spelt([](CodedExam& e) { e.level.firstRow.tabelas[0].score = 5; }),
-                "This exam code names an exam the game cannot build: the target 5 in the first row cannot be made "
+        BadCode{"NegativeTargetWithoutMinus", Spelt([](CodedExam& e) { e.level.firstRow.tabelas[1].score = -3; }),
+                "This exam code names an exam the game cannot build: the target -3 in the first row cannot be made "
                 "from the numbers 2 3 5 with the signs + +."},
         BadCode{"TooManyBoards", Spelt([](CodedExam& e) {
                   e.level.firstRow.tabelas.resize(kBoardsPerRow + 1, {7, "2+5"});

@@ -1,0 +1,132 @@
+#include "progression/school_records.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
+#include "progression/school_btn.hpp"
+#include "rules/progress_keys.hpp"
+
+int GradeRank(const std::string& grade) {
+  auto it = std::find(kGrades.begin(), kGrades.end(), grade);
+  return it == kGrades.end() ? 0 : static_cast<int>(it - kGrades.begin()) + 1;
+}
+
+namespace {
+
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+// The value at `key` when it is an integer from `lo` to `hi`; 0 when absent; 0 with a problem
+// noted when it is anything else.
+int32_t ReadValue(const KeyValueStore& store, const std::string& key, int32_t lo, int32_t hi,
+                  std::vector<std::string>& problems) {
+  std::optional<KeyValueStore::Value> value = store.Read(key);
+  if (!value) return 0;
+  const int32_t* number = std::get_if<int32_t>(&*value);
+  if (number && *number >= lo && *number <= hi) return *number;
+  problems.push_back("the record \"" + key + "\" is damaged and counts as none");
+  return 0;
+}
+
+ModeRecords ReadMode(const KeyValueStore& store, const std::string& prefix, std::vector<std::string>& problems) {
+  ModeRecords mode;
+  mode.completed = ReadValue(store, keys::Completed(prefix), 0, kMaxInt, problems);
+  for (int g = 0; g < kGradeCount; ++g)
+    mode.grades[size_t(g)] =
+        ReadValue(store, keys::CompletedWithGrade(prefix, kGrades[size_t(g)]), 0, kMaxInt, problems);
+  mode.totalMilliseconds = ReadValue(store, keys::TotalTime(prefix), 0, kMaxInt, problems);
+  return mode;
+}
+
+// Counters stop at the largest stored value instead of wrapping into nonsense.
+int32_t Add(int32_t a, int64_t b) { return static_cast<int32_t>(std::min<int64_t>(int64_t{a} + b, kMaxInt)); }
+
+int32_t Milliseconds(float seconds) {
+  return static_cast<int32_t>(std::clamp<double>(std::lround(double(seconds) * 1000.0), 1.0, double(kMaxInt)));
+}
+
+}  // namespace
+
+SchoolRecords ReadSchoolRecords(const KeyValueStore& store, const SchoolSetup& school,
+                                std::vector<std::string>& problems) {
+  SchoolRecords records;
+  for (int exam = 1; exam <= school.examCount; ++exam)
+    records.exams.push_back({ReadValue(store, keys::ExamBestGrade(school.sName, exam), 1, kGradeCount, problems),
+                             ReadValue(store, keys::ExamBestTime(school.sName, exam), 1, kMaxInt, problems)});
+  records.ordinary = ReadMode(store, school.sName, problems);
+  records.challenge = ReadMode(store, keys::ChallengePrefix(school.sName), problems);
+  return records;
+}
+
+void CountCompletedExam(ModeRecords& mode, const std::string& prefix, const ExamResult& result,
+                        KeyValueStore::Batch& batch) {
+  mode.completed = Add(mode.completed, 1);
+  batch.push_back({keys::Completed(prefix), mode.completed});
+  if (result.grade >= 1 && result.grade <= kGradeCount) {
+    int32_t& count = mode.grades[size_t(result.grade - 1)];
+    count = Add(count, 1);
+    batch.push_back({keys::CompletedWithGrade(prefix, kGrades[size_t(result.grade - 1)]), count});
+  }
+  mode.totalMilliseconds = Add(mode.totalMilliseconds, Milliseconds(result.seconds));
+  batch.push_back({keys::TotalTime(prefix), mode.totalMilliseconds});
+}
+
+BestNews RecordBest(SchoolRecords& records, const std::string& sName, int examNumber, const ExamResult& result,
+                    KeyValueStore::Batch& batch) {
+  BestNews news;
+  if (examNumber < 1 || examNumber > static_cast<int>(records.exams.size())) return news;
+  ExamBest& best = records.exams[size_t(examNumber - 1)];
+  news.before = best;
+  int32_t time = Milliseconds(result.seconds);
+  bool betterGrade = result.grade >= 1 && (best.grade == 0 || result.grade < best.grade);
+  bool betterTime = best.milliseconds == 0 || time < best.milliseconds;
+  // The first completion sets the best; only a best that stood before can fall.
+  news.newBest = best.any() && (betterGrade || betterTime);
+  if (betterGrade) {
+    best.grade = result.grade;
+    batch.push_back({keys::ExamBestGrade(sName, examNumber), best.grade});
+  }
+  if (betterTime) {
+    best.milliseconds = time;
+    batch.push_back({keys::ExamBestTime(sName, examNumber), best.milliseconds});
+  }
+  return news;
+}
+
+int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std::vector<std::string>& problems) {
+  return ReadValue(store, key, 0, kMaxInt, problems);
+}
+
+void GamePlayManager::ReadRecords() {
+  std::vector<std::string> problems;
+  schoolRecords.clear();
+  for (const SchoolBtn* button : schoolBtns)
+    schoolRecords.push_back(ReadSchoolRecords(Store(), *button->school, problems));
+  dailyQuizzesPlayed = ReadRecordCount(Store(), keys::DailyQuizzesPlayed, problems);
+  for (const std::string& problem : problems) LogNotice(problem);
+}
+
+void GamePlayManager::RecordExam(const ExamResult& result, KeyValueStore::Batch& batch) {
+  bestNews = {};
+  if (codedExam) {
+    // A code names its exam's school and number: playing it again may better that exam's best.
+    int index = codedExam->schoolIndex;
+    bestNews = RecordBest(schoolRecords[size_t(index)], schoolBtns[size_t(index)]->school->sName,
+                          codedExam->level.examNumber, result, batch);
+  } else if (dailyQuiz) {
+    dailyQuizzesPlayed = Add(dailyQuizzesPlayed, 1);
+    batch.push_back({keys::DailyQuizzesPlayed, dailyQuizzesPlayed});
+  } else {
+    const SchoolSetup& school = SelectedSchool();
+    SchoolRecords& records = schoolRecords[size_t(schoolInd)];
+    if (school.challengeMode) {
+      CountCompletedExam(records.challenge, keys::ChallengePrefix(school.sName), result, batch);
+    } else {
+      CountCompletedExam(records.ordinary, school.sName, result, batch);
+      bestNews = RecordBest(records, school.sName, school.currentExam, result, batch);
+    }
+  }
+}
