@@ -2,6 +2,7 @@
 // with the page's input, the canvas painter, Web Audio and the localStorage store.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "frontends/web/web_input.hpp"
 #include "platform/log.hpp"
 #include "game/app.hpp"
+#include "game/game_play_manager.hpp"
 
 namespace {
 
@@ -32,6 +34,17 @@ EM_JS(void, js_first_frame, (), {
 });
 EM_JS(void, js_quit, (), {
   SumtrailWeb.quit();
+});
+// An exam code after the address's "#", taken once: the address loses it, so that a reload
+// does not open the exam again. A malloc'd text, or 0 when there is none.
+EM_JS(char*, js_take_exam_code, (), {
+  const code = decodeURIComponent(location.hash.replace(/^#/, ''));
+  if (!code) return 0;
+  history.replaceState(null, '', location.pathname + location.search);
+  const bytes = lengthBytesUTF8(code) + 1;
+  const text = _malloc(bytes);
+  stringToUTF8(code, text, bytes);
+  return text;
 });
 // clang-format on
 
@@ -64,6 +77,11 @@ void RunFrame() {
   game->lastFrameMs = now;
 
   game->painter.BeginFrame();
+  if (char* code = js_take_exam_code()) {
+    std::string refusal = game->app->controller().OpenExamCode(code);
+    std::free(code);
+    if (!refusal.empty()) LogNotice(refusal);
+  }
   InputState input = TakeFrameInput(game->painter.CssLetterbox());
   const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
   game->app->Frame(dt, input, audio ? &game->pcm : nullptr);

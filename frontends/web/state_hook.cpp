@@ -69,6 +69,8 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"screens", {{"splash", Shown(c.splashUI)}, {"menu", Shown(c.menuUI)}, {"game", Shown(c.gameUI)}}},
       {"examStart", c.examStart},
       {"dailyQuiz", c.dailyQuiz},
+      {"codedExam", c.codedExam.has_value()},
+      {"examCode", c.examCode},
       {"solveCount", c.solveCount},
       {"pi", c.Store().GetInt(keys::PiCount)},
       {"piLabel", c.piCounts.empty() ? std::string() : LabelText(c.piCounts.front())},

@@ -243,6 +243,25 @@ async function playerSession(browser, url, report) {
     await game.shot(shots, '10-resumed');
   });
 
+  await step('an exam code after the address opens its exam, once', async () => {
+    await game.tap((await game.state()).elements.gameMenuBtn);
+    const before = await game.until('the menu is shown', onMenu);
+    // The address changes without a history entry, so that the back navigation below finds its own.
+    await game.page.evaluate(() => history.replaceState(null, '', '#not-a-code'));
+    await game.page.waitForTimeout(500);
+    const refused = await game.state();
+    assert(onMenu(refused) && !refused.codedExam, 'a bad code left the menu');
+    assertEqual(refused.pi, before.pi, 'a refused code changed the balance');
+    const code = '327L8P2325S4PQ';  // the first exam of the first school
+    await game.page.evaluate((c) => history.replaceState(null, '', '#' + c), code);
+    const opened = await game.until('the coded exam is shown', (s) => s.screens.game && s.codedExam);
+    assertEqual(opened.examCode, code, 'the exam shown');
+    assertEqual(await game.page.evaluate(() => location.hash), '', 'the code left in the address');
+    await game.shot(shots, '11-exam-from-code');
+    await game.tap(opened.elements.gameMenuBtn);
+    await game.until('the menu is shown', onMenu);
+  });
+
   await step('Escape and the browser back navigation are the back key', async () => {
     const exitShown = async () => shown(await game.state(), 'exitPanel');
     assert(!(await exitShown()), 'the exit panel is open already');
