@@ -29,6 +29,13 @@ class KeyValueStore {
   virtual bool Apply(const Batch& batch) = 0;
   // Every key with its value, in key order (state dumps and tests).
   virtual std::map<std::string, Value> All() const = 0;
+  // Closes a group of writes (the frame loop calls it once a frame): a store that writes
+  // behind the game stores the group as one transaction. Stores that write each batch as it
+  // comes have nothing to do.
+  virtual void Commit() {}
+  // Commits, then waits until everything committed is on disk (a clean quit, the app sent to
+  // the background). False when some of it could not be stored.
+  virtual bool Flush() { return true; }
 };
 
 class MemoryStore : public KeyValueStore {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/store.hpp"
+
 World::World(uint64_t seed) : random(seed), root_(std::make_unique<Element>("Root", this)) {
   root_->size = {kLogicalWidth, kLogicalHeight};
   root_->localPosition = {kLogicalWidth / 2, kLogicalHeight / 2, 0};
@@ -24,6 +26,7 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
   DispatchPointer();
   sequences.Tick();
   AdvancePresentation(deltaTime_, audioOut);
+  if (store) store->Commit();
 }
 
 Button* World::TopmostButtonAt(Vec2 p) {

@@ -18,6 +18,7 @@
 #include "platform/audio.hpp"
 #include "platform/input.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
+#include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
 #include "platform/whole_number.hpp"
 
@@ -106,6 +107,7 @@ class DesktopApp {
   bool quit_ = false;
   OneFinger pointer_;
   int frameRate_ = 60;
+  KeyValueStore* store_ = nullptr;
 };
 
 DesktopApp::~DesktopApp() {
@@ -168,7 +170,8 @@ std::unique_ptr<KeyValueStore> DesktopApp::OpenStore(std::string& dataDir) {
       return nullptr;
     }
   }
-  return std::make_unique<SqliteStore>((std::filesystem::path(dataDir) / "progress.db").string());
+  return std::make_unique<WriteBehindStore>(
+      std::make_unique<SqliteStore>((std::filesystem::path(dataDir) / "progress.db").string()));
 }
 
 // Window coordinates (as events give them) to the logical screen: window points become output
@@ -186,6 +189,12 @@ void DesktopApp::HandleEvent(const SDL_Event& event, InputState& keys) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
+      break;
+    // A phone may stop the app without a word once it is in the background: progress goes to
+    // disk first (the writer is waited for here, outside any frame).
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+      store_->Flush();
       break;
     // SDL also reports touches as mouse events; those carry SDL_TOUCH_MOUSEID and are left out
     // so that a finger counts once.
@@ -270,6 +279,7 @@ int DesktopApp::Run() {
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
   if (!store) return 1;
+  store_ = store.get();
   if (!OpenWindow()) return 1;
   OpenAudio();
 

@@ -12,6 +12,7 @@
 #include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
+#include "platform/sqlite/write_behind_store.hpp"
 #include "play/connect_line.hpp"
 #include "play/grading.hpp"
 #include "progression/school_btn.hpp"
@@ -101,7 +102,8 @@ void Driver::Restart() {
     auto sqlite = std::make_unique<SqliteStore>((std::filesystem::path(o.dataDir) / "progress.db").string());
     if (!sqlite->persistent())
       throw std::runtime_error("cannot keep progress in " + o.dataDir + ": the store could not be opened");
-    store_ = std::move(sqlite);
+    store_ = std::make_unique<WriteBehindStore>(std::move(sqlite));
+    if (o.wrapStore) store_ = o.wrapStore(std::move(store_));
   } else if (!store_) {
     store_ = std::make_unique<MemoryStore>();
   }

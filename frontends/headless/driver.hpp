@@ -22,6 +22,9 @@ struct DriverOptions {
   // Runs one frame of the game; by default GameApp::Frame at kFrame. The benchmarks time and
   // draw every frame through it.
   std::function<void(GameApp&, const InputState&)> frame;
+  // Wraps the store opened on the data dir, each time it is opened (tests watch what the game
+  // commits through it).
+  std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore>)> wrapStore;
 };
 
 class Driver {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/sqlite/sqlite_store.hpp"
+#include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
 #include "temp_dir.hpp"
 
@@ -193,6 +196,133 @@ TEST_F(SqliteFile, AnUnusablePlaceStillGivesAWorkingStoreForThisRun) {
   EXPECT_NE(message.find("will not be kept"), std::string::npos) << message;
   EXPECT_TRUE(store.Apply({{"PiCount", 4}}));
   EXPECT_EQ(store.GetInt("PiCount"), 4);
+}
+
+// The disk under a store that writes behind the game: it forwards to a memory store that the
+// test keeps, and can be held still (a slow sync) or made to refuse writes (a full disk).
+class ControlledDisk : public KeyValueStore {
+ public:
+  explicit ControlledDisk(MemoryStore& target) : target_(target) {}
+  std::optional<Value> Read(const std::string& key) const override { return target_.Read(key); }
+  std::map<std::string, Value> All() const override { return target_.All(); }
+  bool Apply(const Batch& batch) override {
+    std::unique_lock lock(mutex_);
+    ++batches_;
+    moved_.notify_all();
+    moved_.wait(lock, [this] { return !held_; });
+    return !refusing_ && target_.Apply(batch);
+  }
+  void Hold(bool held) {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = held;
+    }
+    moved_.notify_all();
+  }
+  void Refuse(bool refusing) {
+    std::lock_guard lock(mutex_);
+    refusing_ = refusing;
+  }
+  // Waits until the writer has handed over `count` batches in all.
+  void AwaitBatches(int count) {
+    std::unique_lock lock(mutex_);
+    moved_.wait(lock, [&] { return batches_ >= count; });
+  }
+
+ private:
+  MemoryStore& target_;
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  bool held_ = false, refusing_ = false;
+  int batches_ = 0;
+};
+
+class WrittenBehind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disk_.SetInt("PiCount", 3);  // stored before the game started
+    auto controlled = std::make_unique<ControlledDisk>(disk_);
+    control_ = controlled.get();
+    store_ = std::make_unique<WriteBehindStore>(std::move(controlled));
+  }
+  MemoryStore disk_;
+  ControlledDisk* control_ = nullptr;
+  std::unique_ptr<WriteBehindStore> store_;
+};
+
+TEST_F(WrittenBehind, ReadsWhatIsStoredAndItsOwnPendingWrites) {
+  EXPECT_EQ(store_->GetInt("PiCount"), 3);
+  control_->Hold(true);
+  store_->SetInt("PiCount", 4);
+  EXPECT_EQ(store_->GetInt("PiCount"), 4);  // not yet committed
+  store_->Commit();
+  store_->SetString("Level", "3+4");
+  EXPECT_EQ(store_->GetInt("PiCount"), 4);
+  EXPECT_EQ(store_->GetString("Level"), "3+4");
+  EXPECT_EQ(store_->All().size(), 2u);
+  control_->Hold(false);
+  EXPECT_TRUE(store_->Flush());
+  EXPECT_EQ(disk_.GetInt("PiCount"), 4);
+  EXPECT_EQ(disk_.GetString("Level"), "3+4");
+}
+
+// While the disk is busy with one transaction the game goes on committing; what piled up is
+// stored as one transaction, and each arrives in order.
+TEST_F(WrittenBehind, CommitsNeverWaitForTheDiskAndPileUpInOrder) {
+  control_->Hold(true);
+  store_->SetInt("a", 1);
+  store_->Commit();
+  control_->AwaitBatches(1);  // the writer is stuck in the disk
+  store_->SetInt("a", 2);
+  store_->Commit();
+  store_->Apply({{"a", 3}, {"b", 3}});
+  store_->Commit();
+  store_->Commit();  // nothing written since: no transaction
+  EXPECT_EQ(disk_.GetInt("a"), 0);
+  control_->Hold(false);
+  EXPECT_TRUE(store_->Flush());
+  EXPECT_EQ(disk_.GetInt("a"), 3);
+  EXPECT_EQ(disk_.GetInt("b"), 3);
+  WriteBehindStore::Stats stats = store_->stats();
+  EXPECT_EQ(stats.transactions, 3);
+  EXPECT_EQ(stats.stored, 3);
+  EXPECT_EQ(stats.diskBatches, 2);
+}
+
+// A refused transaction is reported and kept; it goes to disk with the next one, never after it.
+TEST_F(WrittenBehind, ARefusedWriteIsReportedAndStoredWithTheNext) {
+  control_->Refuse(true);
+  store_->Apply({{"HasSaved", 1}, {"Saved", std::string("exam")}});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store_->Flush());
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("not stored yet"), std::string::npos) << message;
+  EXPECT_FALSE(disk_.HasKey("HasSaved"));
+  EXPECT_EQ(store_->GetInt("HasSaved"), 1);  // the game still sees it
+  control_->Refuse(false);
+  store_->SetInt("PiCount", 9);
+  store_->Commit();
+  EXPECT_TRUE(store_->Flush());
+  EXPECT_EQ(disk_.GetInt("HasSaved"), 1);
+  EXPECT_EQ(disk_.GetString("Saved"), "exam");
+  EXPECT_EQ(disk_.GetInt("PiCount"), 9);
+  EXPECT_EQ(store_->stats().failedBatches, 1);
+}
+
+TEST_F(WrittenBehind, ClosingStoresWhatWasNotCommittedOrSaysWhatIsLost) {
+  store_->SetInt("PiCount", 5);
+  store_.reset();
+  EXPECT_EQ(disk_.GetInt("PiCount"), 5);
+
+  auto controlled = std::make_unique<ControlledDisk>(disk_);
+  controlled->Refuse(true);
+  store_ = std::make_unique<WriteBehindStore>(std::move(controlled));
+  store_->SetInt("PiCount", 6);
+  testing::internal::CaptureStderr();
+  store_.reset();
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("could not be written and are lost"), std::string::npos) << message;
+  EXPECT_EQ(disk_.GetInt("PiCount"), 5);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class FaultVfs {
     Action action = Action::None;
     int64_t at = 0;         // the operation, from 1, that fails or kills
     int64_t capacity = -1;  // bytes that the files of the database's folder may take; -1: no limit
+    bool realSyncs = false;  // sync for real (benchmarks); else a sync is only counted
   };
 
   static FaultVfs& Installed() {
@@ -35,6 +36,7 @@ class FaultVfs {
   void Arm(Plan plan) {
     plan_ = plan;
     operations_ = 0;
+    syncs_ = 0;
     fired_ = false;
     refusedForSpace_ = 0;
   }
@@ -45,6 +47,7 @@ class FaultVfs {
     ~Scope() { Installed().Disarm(); }
   };
   int64_t operations() const { return operations_; }
+  int64_t syncs() const { return syncs_; }
   bool fired() const { return fired_; }
   int64_t refusedForSpace() const { return refusedForSpace_; }
   // Runs in the process about to be killed, just before it dies (say, to tell the parent
@@ -86,9 +89,14 @@ class FaultVfs {
       if (int rc = Installed().Count(SQLITE_IOERR_TRUNCATE)) return rc;
       return Real(f)->pMethods->xTruncate(Real(f), size);
     };
-    // A killed process loses nothing that reached the system, so a sync is only counted: the
-    // real one would cost time and show nothing more.
-    methods_.xSync = [](sqlite3_file*, int) { return Installed().Count(SQLITE_IOERR_FSYNC); };
+    // A killed process loses nothing that reached the system, so a test's sync is only
+    // counted: the real one would cost time and show nothing more.
+    methods_.xSync = [](sqlite3_file* f, int flags) {
+      FaultVfs& self = Installed();
+      ++self.syncs_;
+      if (int rc = self.Count(SQLITE_IOERR_FSYNC)) return rc;
+      return self.plan_.realSyncs ? Real(f)->pMethods->xSync(Real(f), flags) : SQLITE_OK;
+    };
     methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
     methods_.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
     methods_.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
@@ -168,6 +176,7 @@ class FaultVfs {
   sqlite3_io_methods methods_{};
   Plan plan_;
   std::atomic<int64_t> operations_{0};
+  std::atomic<int64_t> syncs_{0};
   std::atomic<bool> fired_{false};
   std::atomic<int64_t> refusedForSpace_{0};
 };

@@ -1,0 +1,105 @@
+#include "platform/sqlite/write_behind_store.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+WriteBehindStore::WriteBehindStore(std::unique_ptr<KeyValueStore> disk)
+    : disk_(std::move(disk)), values_(disk_->All()), writer_([this] { WriterLoop(); }) {}
+
+WriteBehindStore::~WriteBehindStore() {
+  if (!Flush()) {
+    std::lock_guard lock(mutex_);
+    std::cerr << "sumtrail: " << pending_.size() << " stored value(s) of this run's progress could not be written and are lost\n";
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
+std::optional<KeyValueStore::Value> WriteBehindStore::Read(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool WriteBehindStore::Apply(const Batch& batch) {
+  for (const Write& w : batch) {
+    values_[w.key] = w.value;
+    open_[w.key] = w.value;
+  }
+  return true;
+}
+
+void WriteBehindStore::Commit() {
+  if (open_.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex_);
+    stats_.frameWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& [key, value] : open_) pending_[key] = std::move(value);
+    if (pendingTransactions_++ == 0) pendingSince_ = start;
+    ++stats_.transactions;
+    held_ = false;  // a refused batch is tried again with this one
+  }
+  open_.clear();
+  wake_.notify_one();
+}
+
+bool WriteBehindStore::Settled() const { return !writing_ && (pending_.empty() || held_); }
+
+bool WriteBehindStore::Flush() {
+  Commit();
+  std::unique_lock lock(mutex_);
+  held_ = false;  // one more try for what the disk refused
+  wake_.notify_one();
+  settled_.wait(lock, [this] { return Settled(); });
+  return pending_.empty();
+}
+
+WriteBehindStore::Stats WriteBehindStore::stats() const {
+  std::lock_guard lock(mutex_);
+  return stats_;
+}
+
+void WriteBehindStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || (!pending_.empty() && !held_); });
+    if (pending_.empty() || held_) return;  // stopping with nothing it may try
+    std::map<std::string, Value> taken = std::move(pending_);
+    pending_.clear();
+    const int64_t transactions = pendingTransactions_;
+    const auto since = pendingSince_;
+    pendingTransactions_ = 0;
+    writing_ = true;
+    ++stats_.diskBatches;
+    lock.unlock();
+
+    Batch batch;
+    batch.reserve(taken.size());
+    for (auto& [key, value] : taken) batch.push_back({key, value});
+    const bool stored = disk_->Apply(batch);
+
+    lock.lock();
+    writing_ = false;
+    if (stored) {
+      stats_.stored += transactions;
+      const double delay = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+      stats_.longestDelaySeconds = std::max(stats_.longestDelaySeconds, delay);
+    } else {
+      // Put back under what came since, which is newer; tried again at the next commit.
+      for (auto& [key, value] : taken) pending_.try_emplace(key, std::move(value));
+      pendingSince_ = since;  // older than anything committed since
+      pendingTransactions_ += transactions;
+      held_ = true;
+      ++stats_.failedBatches;
+      std::cerr << "sumtrail: progress not stored yet (" << pending_.size()
+                << " value(s)); it is written again with the next change\n";
+    }
+    settled_.notify_all();
+  }
+}

@@ -1,0 +1,69 @@
+// The headless game killed with SIGKILL at a few dozen seeded random moments, again and again
+// on one data dir, as a phone's system would kill it. After each kill the store opens whole
+// (nothing set aside), a saved exam stands with its flag, the progress never goes back, and
+// the bot, which checks what it finds at every step, plays on from there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "store/game_session.hpp"
+
+namespace {
+
+// How far the player has come: every school's exam number and graduation.
+int Progress(const Values& values) {
+  int progress = 0;
+  for (const auto& [key, value] : values) {
+    const bool counts = key.ends_with("CurExam") || key.ends_with("Finished");
+    if (const int32_t* number = std::get_if<int32_t>(&value); counts && number) progress += *number;
+  }
+  return progress;
+}
+
+pid_t StartGame(const std::string& dataDir, int seed) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, STDOUT_FILENO);
+  dup2(quiet, STDERR_FILENO);
+  const std::string seedText = std::to_string(seed);
+  execl(SUMTRAIL_BIN, SUMTRAIL_BIN, "--headless", "--autoplay", "1000", "--data-dir", dataDir.c_str(), "--seed",
+        seedText.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+using CrashLoop = TempDirTest;
+
+TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
+  constexpr int kKills = 30;
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> lifeMs(150, 900);
+  const std::string dataDir = PathIn("data");
+  int progress = 0;
+  for (int kill = 1; kill <= kKills; ++kill) {
+    const pid_t game = StartGame(dataDir, kill);
+    ASSERT_GT(game, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(random)));
+    ::kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    const std::string when = "after kill " + std::to_string(kill);
+    EXPECT_TRUE(WIFSIGNALED(status)) << when << ": the game stopped by itself with exit code " << WEXITSTATUS(status);
+    testing::internal::CaptureStderr();
+    const Values values = Reopened(dataDir);
+    testing::internal::GetCapturedStderr();
+    ExpectFlagsWithTheirExams(values, when);
+    EXPECT_GE(Progress(values), progress) << when << ": progress went back";
+    progress = Progress(values);
+  }
+  EXPECT_GT(progress, 2) << "the game made no progress between the kills";
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// What the store's crash tests share: a short session of the real game, a watch on what it
+// commits, and the checks of a store reopened after a fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exams/tabela.hpp"
+#include "frontends/headless/driver.hpp"
+#include "game/game_play_manager.hpp"
+#include "platform/sqlite/sqlite_store.hpp"
+#include "platform/sqlite/write_behind_store.hpp"
+#include "platform/temp_dir.hpp"
+#include "rules/progress_keys.hpp"
+#include "store/fault_vfs.hpp"
+
+using Values = std::map<std::string, KeyValueStore::Value>;
+
+// Every state the game's commits left in the store, in order, from the empty one on, and the
+// game's store of the moment (whose stored count says how many of them are surely on disk).
+struct Commits {
+  std::vector<Values> states{Values{}};
+  int64_t storedBefore = 0;  // commits of earlier runs of the session, all on disk at their end
+  WriteBehindStore* live = nullptr;
+  int64_t Stored() const { return storedBefore + (live ? live->stats().stored : 0); }
+};
+
+// Watches the game's store: after each commit that wrote something, the values as they stand.
+class Watched : public KeyValueStore {
+ public:
+  Watched(std::unique_ptr<KeyValueStore> inner, Commits& commits) : inner_(std::move(inner)), commits_(commits) {
+    commits_.live = dynamic_cast<WriteBehindStore*>(inner_.get());
+  }
+  ~Watched() override {
+    Commit();
+    commits_.live = nullptr;
+    inner_.reset();  // everything is stored now
+    commits_.storedBefore = static_cast<int64_t>(commits_.states.size()) - 1;
+  }
+  std::optional<Value> Read(const std::string& key) const override { return inner_->Read(key); }
+  bool Apply(const Batch& batch) override {
+    wrote_ = wrote_ || !batch.empty();
+    return inner_->Apply(batch);
+  }
+  std::map<std::string, Value> All() const override { return inner_->All(); }
+  void Commit() override {
+    inner_->Commit();
+    if (wrote_) commits_.states.push_back(inner_->All());
+    wrote_ = false;
+  }
+  bool Flush() override {
+    Commit();
+    return inner_->Flush();
+  }
+
+ private:
+  std::unique_ptr<KeyValueStore> inner_;
+  Commits& commits_;
+  bool wrote_ = false;
+};
+
+inline void SolveTheRest(Driver& d) {
+  GamePlayManager& c = d.controller();
+  while (std::any_of(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; })) d.Solve(1);
+}
+
+// A player's short visit: half an exam, off to the menu (the exam is saved), back later (it
+// is taken up), the rest of it solved, and the end of the exam.
+inline void PlaySession(const std::string& dataDir, Commits& commits) {
+  DriverOptions options;
+  options.dataDir = dataDir;
+  options.wrapStore = [&](std::unique_ptr<KeyValueStore> store) -> std::unique_ptr<KeyValueStore> {
+    return std::make_unique<Watched>(std::move(store), commits);
+  };
+  Driver d(std::move(options));
+  d.Wait(3);
+  d.Tap("menuPlayBtn");
+  d.Wait(1);
+  d.Solve(1);
+  d.Wait(1);
+  d.Tap("gameMenuBtn");
+  d.Wait(0.5);
+  d.Restart();
+  d.Wait(3);
+  d.Tap("menuPlayBtn");
+  d.Wait(1);
+  SolveTheRest(d);
+  d.Wait(3);
+}
+
+inline Values Reopened(const std::string& dataDir) {
+  SqliteStore store((std::filesystem::path(dataDir) / "progress.db").string());
+  EXPECT_TRUE(store.setAsidePath().empty()) << "the store was found damaged";
+  return store.All();
+}
+
+// A flag of 1 always has its saved exam beside it.
+inline void ExpectFlagsWithTheirExams(const Values& values, const std::string& when) {
+  for (const auto& [key, value] : values) {
+    const size_t at = key.find("HasSavedLevel");
+    if (at == std::string::npos || value != KeyValueStore::Value{int32_t{1}}) continue;
+    const std::string school = key.substr(0, at);
+    EXPECT_TRUE(values.count(keys::SavedLevel(school))) << when << ": the flag of " << school << " has no saved exam";
+  }
+}
+
+// The last commit whose state the store holds, or -1 when it holds none of them.
+inline int64_t StateIndex(const Commits& reference, const Values& values) {
+  auto it = std::find(reference.states.rbegin(), reference.states.rend(), values);
+  return it == reference.states.rend() ? -1 : reference.states.rend() - it - 1;
+}
