@@ -51,10 +51,14 @@ void WriteBehindStore::Commit() {
 
 bool WriteBehindStore::Settled() const { return !writing_ && (pending_.empty() || held_); }
 
+// What is pending gets one more try that starts after the batch in flight, if any, is done:
+// a batch refused while the flush waited is tried again too.
 bool WriteBehindStore::Flush() {
   Commit();
   std::unique_lock lock(mutex_);
-  held_ = false;  // one more try for what the disk refused
+  settled_.wait(lock, [this] { return !writing_; });
+  if (pending_.empty()) return true;
+  held_ = false;
   wake_.notify_one();
   settled_.wait(lock, [this] { return Settled(); });
   return pending_.empty();

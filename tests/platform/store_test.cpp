@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 
 #include "platform/sqlite/sqlite_store.hpp"
@@ -210,7 +212,13 @@ class ControlledDisk : public KeyValueStore {
     ++batches_;
     moved_.notify_all();
     moved_.wait(lock, [this] { return !held_; });
+    if (refusals_ > 0) return --refusals_, false;
     return !refusing_ && target_.Apply(batch);
+  }
+  // Refuses the next `count` batches only.
+  void RefuseNext(int count) {
+    std::lock_guard lock(mutex_);
+    refusals_ = count;
   }
   void Hold(bool held) {
     {
@@ -234,7 +242,7 @@ class ControlledDisk : public KeyValueStore {
   std::mutex mutex_;
   std::condition_variable moved_;
   bool held_ = false, refusing_ = false;
-  int batches_ = 0;
+  int batches_ = 0, refusals_ = 0;
 };
 
 class WrittenBehind : public ::testing::Test {
@@ -307,6 +315,24 @@ TEST_F(WrittenBehind, ARefusedWriteIsReportedAndStoredWithTheNext) {
   EXPECT_EQ(disk_.GetString("Saved"), "exam");
   EXPECT_EQ(disk_.GetInt("PiCount"), 9);
   EXPECT_EQ(store_->stats().failedBatches, 1);
+}
+
+// A flush that comes while the disk is busy with a batch it then refuses tries that batch again.
+TEST_F(WrittenBehind, AFlushTriesAgainWhatTheDiskRefusedWhileItWaited) {
+  control_->Hold(true);
+  control_->RefuseNext(1);
+  store_->SetInt("PiCount", 8);
+  store_->Commit();
+  control_->AwaitBatches(1);
+  std::thread disk([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the flush is waiting by then
+    control_->Hold(false);
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(store_->Flush());
+  testing::internal::GetCapturedStderr();
+  disk.join();
+  EXPECT_EQ(disk_.GetInt("PiCount"), 8);
 }
 
 TEST_F(WrittenBehind, ClosingStoresWhatWasNotCommittedOrSaysWhatIsLost) {
