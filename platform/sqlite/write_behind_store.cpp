@@ -4,6 +4,10 @@
 #include <chrono>
 #include <iostream>
 
+namespace {
+constexpr int kFlushAttempts = 3;
+}  // namespace
+
 WriteBehindStore::WriteBehindStore(std::unique_ptr<KeyValueStore> disk)
     : disk_(std::move(disk)), values_(disk_->All()), writer_([this] { WriterLoop(); }) {}
 
@@ -51,16 +55,18 @@ void WriteBehindStore::Commit() {
 
 bool WriteBehindStore::Settled() const { return !writing_ && (pending_.empty() || held_); }
 
-// What is pending gets one more try that starts after the batch in flight, if any, is done:
-// a batch refused while the flush waited is tried again too.
+// What is pending gets a few more tries, each after the batch in flight (if any) is done, so
+// that a passing fault of the disk costs nothing even at the very end of a run.
 bool WriteBehindStore::Flush() {
   Commit();
   std::unique_lock lock(mutex_);
-  settled_.wait(lock, [this] { return !writing_; });
-  if (pending_.empty()) return true;
-  held_ = false;
-  wake_.notify_one();
-  settled_.wait(lock, [this] { return Settled(); });
+  for (int attempt = 0; attempt < kFlushAttempts; ++attempt) {
+    settled_.wait(lock, [this] { return !writing_; });
+    if (pending_.empty()) return true;
+    held_ = false;
+    wake_.notify_one();
+    settled_.wait(lock, [this] { return Settled(); });
+  }
   return pending_.empty();
 }
 

@@ -314,7 +314,7 @@ TEST_F(WrittenBehind, ARefusedWriteIsReportedAndStoredWithTheNext) {
   EXPECT_EQ(disk_.GetInt("HasSaved"), 1);
   EXPECT_EQ(disk_.GetString("Saved"), "exam");
   EXPECT_EQ(disk_.GetInt("PiCount"), 9);
-  EXPECT_EQ(store_->stats().failedBatches, 1);
+  EXPECT_EQ(store_->stats().failedBatches, 3);  // the first flush tried three times
 }
 
 // A flush that comes while the disk is busy with a batch it then refuses tries that batch again.

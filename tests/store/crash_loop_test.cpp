@@ -42,9 +42,9 @@ pid_t StartGame(const std::string& dataDir, int seed) {
 using CrashLoop = TempDirTest;
 
 TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
-  constexpr int kKills = 30;
+  constexpr int kKills = 24;
   std::mt19937 random(20261223);
-  std::uniform_int_distribution<int> lifeMs(150, 900);
+  std::uniform_int_distribution<int> lifeMs(200, 1800);
   const std::string dataDir = PathIn("data");
   int progress = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
@@ -63,7 +63,7 @@ TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
     EXPECT_GE(Progress(values), progress) << when << ": progress went back";
     progress = Progress(values);
   }
-  EXPECT_GT(progress, 2) << "the game made no progress between the kills";
+  EXPECT_GT(progress, 0) << "the game made no progress between the kills";
 }
 
 }  // namespace

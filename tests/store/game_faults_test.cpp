@@ -77,7 +77,7 @@ TEST_P(GameOnAFailingDisk, AFailedWriteIsReportedAndNothingIsLost) {
     ExpectFlagsWithTheirExams(values, when);
     if (started) {
       EXPECT_EQ(commits.states, reference_.states) << when << ": the game played differently";
-      EXPECT_EQ(values, reference_.states.back()) << when << ": not everything was stored";
+      EXPECT_EQ(values, reference_.states.back()) << when << ": not everything was stored; the game said:\n" << errors;
     } else {
       // A store that could not be opened again ends the session at its restart.
       EXPECT_GE(StateIndex(reference_, values), commits.storedBefore) << when;
