@@ -57,6 +57,7 @@ std::optional<KeyValueStore::Value> ColumnValue(sqlite3_stmt* statement, int col
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
   bool fresh = false;
   OpenResult result = Identify(fresh);
+  if (result == OpenResult::Interrupted && RollBack()) result = Identify(fresh);
   if (result == OpenResult::NotOurs && SetAside()) {
     result = OpenResult::Ok;
     fresh = true;
@@ -102,6 +103,16 @@ SqliteStore::OpenResult SqliteStore::Identify(bool& fresh) {
   return result;
 }
 
+// A transaction cut short in a rollback journal (SQLite changes an empty file to WAL through
+// one) must be rolled back before the file can be read; any SQLite reader that may write does
+// that first, and it only brings back the file's last committed state.
+bool SqliteStore::RollBack() {
+  if (!Connect(path_, SQLITE_OPEN_READWRITE)) return false;
+  const bool rolledBack = Exec("PRAGMA user_version");
+  Close();
+  return rolledBack;
+}
+
 SqliteStore::OpenResult SqliteStore::TryOpen(const std::string& file, bool fresh) {
   if (!Connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return OpenResult::Unavailable;
   // The store checkpoints by itself (and reports a failure), in place of SQLite's silent one.
@@ -124,6 +135,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen(const std::string& file, bool fresh
 // Damage means the file is not ours to use; anything else (busy, no space, no permission)
 // is a condition of this run, and the file is left where it is.
 SqliteStore::OpenResult SqliteStore::Classify() const {
+  if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK) return OpenResult::Interrupted;
   int primary = sqlite3_errcode(db_) & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenResult::NotOurs : OpenResult::Unavailable;
 }
@@ -143,7 +155,7 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(bool& fresh) {
     objectCount = sqlite3_column_int(objects, 0);
   const bool readable = userVersion >= 0 && objectCount >= 0;
   const OpenResult unreadable = readable ? OpenResult::Ok : Classify();  // before finalize resets the error
-  if (!readable) Report(std::string("cannot be read: ") + sqlite3_errmsg(db_));
+  if (!readable && unreadable != OpenResult::Interrupted) Report(std::string("cannot be read: ") + sqlite3_errmsg(db_));
   sqlite3_finalize(version);
   sqlite3_finalize(objects);
   if (!readable) return unreadable;

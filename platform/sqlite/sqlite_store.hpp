@@ -31,9 +31,11 @@ class SqliteStore : public KeyValueStore {
   const std::string& setAsidePath() const { return setAsidePath_; }
 
  private:
-  enum class OpenResult { Ok, NotOurs, Unavailable };
+  // Interrupted: a rollback journal must be played back before the file can be read.
+  enum class OpenResult { Ok, NotOurs, Unavailable, Interrupted };
   bool Connect(const std::string& file, int flags);
   OpenResult Identify(bool& fresh);
+  bool RollBack();
   OpenResult TryOpen(const std::string& file, bool fresh);
   OpenResult Classify() const;
   OpenResult CheckSchema(bool& fresh);

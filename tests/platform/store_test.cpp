@@ -179,6 +179,38 @@ TEST_F(SqliteFile, EarlierSetAsideFilesAreNeverOverwritten) {
   EXPECT_EQ(ReadFile(path() + ".corrupt-2"), "second damaged file");
 }
 
+// A run killed while SQLite changed the file in its rollback journal (creating the store, say)
+// leaves that journal beside it: the file is brought back to its last committed state, as any
+// SQLite reader would, and stays in use.
+TEST_F(SqliteFile, AFileLeftWithAnInterruptedJournalIsRecoveredAndKept) {
+  {
+    SqliteStore store(path());
+    store.SetInt("PiCount", 7);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; "
+                             "UPDATE kv SET value = 8 WHERE key = 'PiCount'; "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                             "INSERT INTO kv SELECT 'k' || i, zeroblob(2000) FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  // The file and its journal as a kill in the middle of that transaction would leave them.
+  const std::string crashed = PathIn("crashed.db");
+  fs::copy_file(path(), crashed);
+  fs::copy_file(path() + "-journal", crashed + "-journal");
+  sqlite3_close(db);
+
+  testing::internal::CaptureStderr();
+  SqliteStore store(crashed);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store.persistent());
+  EXPECT_TRUE(store.setAsidePath().empty());
+  EXPECT_EQ(store.GetInt("PiCount"), 7);
+  EXPECT_EQ(store.All().size(), 1u);
+}
+
 TEST_F(SqliteFile, AJournalOfASetAsideFileGoesWithIt) {
   ExecOn(path(), "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);");
   WriteFile(path() + "-journal", "");
