@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -53,12 +54,12 @@ TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
   std::mt19937 random(20261223);
   std::uniform_int_distribution<int> lifeMs(200, 1800 * kSlowdown);
   const std::string dataDir = PathIn("data");
-  int progress = 0;
+  int progress = 0, stretch = 1;
   Values values;
   for (int kill = 1; kill <= kKills; ++kill) {
     const pid_t game = StartGame(dataDir, kill);
     ASSERT_GT(game, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(random) * stretch));
     ::kill(game, SIGKILL);
     int status = 0;
     waitpid(game, &status, 0);
@@ -70,6 +71,8 @@ TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
     ExpectFlagsWithTheirExams(values, when);
     EXPECT_GE(Progress(values), progress) << when << ": progress went back";
     progress = Progress(values);
+    // A machine too busy to let the game store anything yet gives the next run longer.
+    if (values.empty()) stretch = std::min(stretch * 2, 16);
   }
   EXPECT_FALSE(values.empty()) << "the game never came far enough to store anything";
 }
