@@ -120,8 +120,9 @@ TEST_F(Dressing, GlyphsOfUsableButtonsAreDrawnAboveTheLines) {
     int depth = 0;
     for (const auto& c : calls) {
       depth += c.what == "(" ? 1 : c.what == ")" ? -1 : 0;
-      if (c.what == button->numberText->text && c.at == button->element->WorldPosition().xy())
+      if (c.what == button->numberText->text && c.at == button->element->WorldPosition().xy()) {
         EXPECT_GT(depth, 0) << button->element->name;
+      }
     }
   }
   EXPECT_GT(dimmed, 0);
