@@ -78,9 +78,11 @@ inline constexpr float kPillHeight = 112;
 inline constexpr float kTopBarY = 58;
 inline constexpr float kTopBarHeight = 116;
 inline constexpr float kMenuBtnX = 60;
-inline constexpr float kMusicBtnX = 352;
+// The controls stand far enough apart that each takes a fingertip of 112 px beyond its edge
+// (the browser's least touch size) without reaching the next one.
+inline constexpr float kMusicBtnX = 336;
 inline constexpr float kSoundBtnX = 448;
-inline constexpr float kPiPillX = 598;
+inline constexpr float kPiPillX = 604;
 inline constexpr float kPiPillW = 196;
 inline constexpr float kPiPillH = 72;
 

@@ -49,8 +49,16 @@ Rect Element::WorldRect() const {
   return {p.x - w / 2, p.y - h / 2, w, h};
 }
 
-bool Element::HitTest(Vec2 wp) const {
+Rect Element::HitRect() const {
   Rect r = WorldRect();
+  if (touchSize <= 0) return r;
+  Vec3 s = WorldScale();
+  const float w = std::fmax(r.w, touchSize * std::fabs(s.x)), h = std::fmax(r.h, touchSize * std::fabs(s.y));
+  return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+}
+
+bool Element::HitTest(Vec2 wp) const {
+  Rect r = HitRect();
   if (hitShape == HitShape::Circle) {
     Vec2 c = r.Center();
     float radius = std::fmin(r.w, r.h) / 2;

@@ -48,6 +48,9 @@ class Element {
   float rotationZ = 0;         // degrees about the view axis
   Vec2 size;                   // drawn and hit-tested size, centred on the position
   HitShape hitShape = HitShape::Rect;
+  // The least width and height that takes the pointer, before scale: a small control can
+  // answer a fingertip beyond its drawn edge. 0: the drawn size alone.
+  float touchSize = 0;
   Effects fx;
   // Draw order. The scene is drawn layer by layer, lowest first, and within a layer in
   // scene-tree order (parent before children, children by index). An element is in the higher
@@ -77,6 +80,8 @@ class Element {
   Vec3 WorldScale() const;
   // The world rectangle that the element covers (size times world scale, centred).
   Rect WorldRect() const;
+  // The world rectangle that takes the pointer: WorldRect, grown about its centre to touchSize.
+  Rect HitRect() const;
   bool HitTest(Vec2 worldPoint) const;
 
   template <class T, class... Args>

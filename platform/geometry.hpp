@@ -51,6 +51,13 @@ struct Letterbox {
     l.offsetY = (windowH - kLogicalHeight * l.scale) / 2;
     return l;
   }
+  // The fit into one rectangle of the window (the part that nothing of the device covers).
+  static Letterbox FitInside(Rect area) {
+    Letterbox l = Fit(area.w, area.h);
+    l.offsetX += area.x;
+    l.offsetY += area.y;
+    return l;
+  }
   Vec2 WindowToLogical(Vec2 w) const { return {(w.x - offsetX) / scale, (w.y - offsetY) / scale}; }
   Vec2 LogicalToWindow(Vec2 p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
 };

@@ -62,17 +62,26 @@ EM_JS(void, js_end_group, (), {
 }  // namespace
 
 void CanvasPainter::BeginFrame() {
-  float size[4];
+  float size[8];
   js_begin_frame(size);
   cssWidth_ = size[0];
   cssHeight_ = size[1];
   deviceWidth_ = size[2];
   deviceHeight_ = size[3];
-  // A canvas given a new size is cleared: there is no picture to keep then.
-  if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_) pictureKept_ = false;
+  stage_ = {size[4], size[5], size[6], size[7]};
+  // A canvas given a new size is cleared, and a new stage moves the picture: there is no
+  // picture to keep then.
+  const bool sameStage = stage_.x == keptStage_.x && stage_.y == keptStage_.y && stage_.w == keptStage_.w &&
+                         stage_.h == keptStage_.h;
+  if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !sameStage) pictureKept_ = false;
 }
 
-Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::Fit(cssWidth_, cssHeight_); }
+Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_); }
+
+Letterbox CanvasPainter::DeviceLetterbox() const {
+  const float perCss = deviceWidth_ / cssWidth_;
+  return Letterbox::FitInside({stage_.x * perCss, stage_.y * perCss, stage_.w * perCss, stage_.h * perCss});
+}
 
 void CanvasPainter::Clear(Color c) {
   assert(openGroups_ == 0 && "a group was left open in the last frame");
@@ -80,7 +89,7 @@ void CanvasPainter::Clear(Color c) {
     js_fill_rect(area_.x, area_.y, area_.w, area_.h, c.r, c.g, c.b, 1);
     return;
   }
-  Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
+  Letterbox box = DeviceLetterbox();
   js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY);
 }
 
@@ -146,11 +155,12 @@ void CanvasPainter::EndFrame() {
   limited_ = false;
   keptWidth_ = deviceWidth_;
   keptHeight_ = deviceHeight_;
+  keptStage_ = stage_;
 }
 
 bool CanvasPainter::RedrawOnly(Rect area) {
   if (!pictureKept_) return false;
-  const Letterbox box = Letterbox::Fit(deviceWidth_, deviceHeight_);
+  const Letterbox box = DeviceLetterbox();
   js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
   area_ = area;
   limited_ = true;

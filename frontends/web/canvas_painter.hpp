@@ -1,17 +1,17 @@
 #pragma once
 // The scene painter for the browser: Canvas 2D calls in logical pixels, with the 720 × 1280
-// logical screen letterboxed into the canvas at its full device-pixel resolution.
+// logical screen letterboxed into the page's stage at the canvas's full device-pixel resolution.
 #include "platform/painter.hpp"
 
 class CanvasPainter : public Painter {
  public:
   // Matches the canvas to its size on the page; call once a frame before drawing.
   void BeginFrame();
-  // The fit of the logical screen into the canvas in CSS pixels (where input arrives).
+  // The fit of the logical screen into the page's stage (the safe part of the canvas), in the
+  // canvas's CSS pixels, where input arrives.
   Letterbox CssLetterbox() const;
 
-  // The whole canvas in the bars' colour, then the logical screen in `c`; later drawing is
-  // clipped to the logical screen.
+  // The whole canvas in `c`, the background; later drawing is clipped to the logical screen.
   void Clear(Color c) override;
   void FillRect(Rect r, Color c) override;
   void FillRoundedRect(Rect r, float radius, Color c) override;
@@ -29,8 +29,12 @@ class CanvasPainter : public Painter {
   bool RedrawOnly(Rect area) override;
 
  private:
+  Letterbox DeviceLetterbox() const;
+
   float cssWidth_ = 1, cssHeight_ = 1, deviceWidth_ = 1, deviceHeight_ = 1;
+  Rect stage_{0, 0, 1, 1};
   float keptWidth_ = 0, keptHeight_ = 0;  // the canvas's size when its picture was drawn
+  Rect keptStage_;                        // and the stage
   bool pictureKept_ = false, limited_ = false;
   Rect area_;  // what the frame under way redraws, when limited_
   int openGroups_ = 0;

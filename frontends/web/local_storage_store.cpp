@@ -67,6 +67,31 @@ LocalStorageStore::LocalStorageStore(StorageArea& area) : area_(area) {
       return;
     }
   }
+  foundUnreadable_ = main || previous;
+  unreadable_ = std::move(main);
+  unreadablePrevious_ = std::move(previous);
+}
+
+// Keeps the copies that start-up could not read, unchanged, under the next free pair of
+// unreadable keys; false when the browser would not.
+bool LocalStorageStore::SetUnreadableAside() {
+  if (!unreadable_ && !unreadablePrevious_) return true;
+  std::string suffix;
+  for (int n = 1;; ++n) {
+    suffix = "-" + std::to_string(n);
+    std::optional<std::string> main, previous;
+    if (!area_.Get(kUnreadableKey + suffix, main) || !area_.Get(kUnreadablePreviousKey + suffix, previous)) return false;
+    if (!main && !previous) break;
+  }
+  // One write: the previous copy as the write's backup, the main copy as its item.
+  const bool done =
+      unreadable_ ? area_.Write(kUnreadablePreviousKey + suffix, unreadablePrevious_, kUnreadableKey + suffix, *unreadable_)
+                  : area_.Write(kUnreadableKey + suffix, std::nullopt, kUnreadablePreviousKey + suffix, *unreadablePrevious_);
+  if (done) {
+    unreadable_.reset();
+    unreadablePrevious_.reset();
+  }
+  return done;
 }
 
 std::optional<KeyValueStore::Value> LocalStorageStore::Read(const std::string& key) const {
@@ -78,6 +103,10 @@ std::optional<KeyValueStore::Value> LocalStorageStore::Read(const std::string& k
 bool LocalStorageStore::Apply(const Batch& batch) {
   for (auto& w : batch) values_[w.key] = w.value;
   if (!readable_) return true;  // writing now could wipe progress that start-up never saw
+  if (!SetUnreadableAside()) {
+    kept_ = false;  // the unreadable copies stay where they are until they can be kept aside
+    return true;
+  }
   std::string doc = EncodeProgress(values_);
   kept_ = area_.Write(kPreviousKey, good_, kKey, doc);
   if (kept_) good_ = std::move(doc);

@@ -26,9 +26,14 @@ class LocalStorageStore : public KeyValueStore {
  public:
   static inline const std::string kKey = "sumtrail.progress";
   static inline const std::string kPreviousKey = "sumtrail.progress.previous";
+  // Copies that could not be read are kept under these, followed by "-1", "-2", ...
+  static inline const std::string kUnreadableKey = "sumtrail.progress.unreadable";
+  static inline const std::string kUnreadablePreviousKey = "sumtrail.progress.previous.unreadable";
 
   // Reads the progress back: the document under kKey, else the one under kPreviousKey, else
-  // none (a first run). `area` outlives the store.
+  // none (a first run). When copies are there but neither reads, play starts fresh and the
+  // first write first sets them aside, unchanged, under the next free pair of unreadable keys;
+  // while that is refused, nothing is written over them. `area` outlives the store.
   explicit LocalStorageStore(StorageArea& area);
 
   std::optional<Value> Read(const std::string& key) const override;
@@ -39,13 +44,19 @@ class LocalStorageStore : public KeyValueStore {
 
   // False while progress lives in memory only and will be lost when the page closes.
   bool kept() const { return kept_; }
+  // True when start-up found stored copies that could not be read (and so began afresh).
+  bool foundUnreadable() const { return foundUnreadable_; }
 
  private:
+  bool SetUnreadableAside();
+
   StorageArea& area_;
   std::map<std::string, Value> values_;
   bool readable_ = false;           // start-up read the storage; only then is it written
   bool kept_ = false;
   std::optional<std::string> good_;  // the last document known to be stored whole
+  bool foundUnreadable_ = false;
+  std::optional<std::string> unreadable_, unreadablePrevious_;  // still to be set aside
 };
 
 // The store's document for these values, and back; nothing when the text is not one.

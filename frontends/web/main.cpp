@@ -17,6 +17,8 @@
 #include "platform/log.hpp"
 #include "game/app.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/components.hpp"
+#include "platform/world.hpp"
 
 namespace {
 
@@ -26,8 +28,8 @@ EM_JS(void, js_log, (int error, const char* line), {
   if (error) console.error(text); else console.warn(text);
 });
 
-EM_JS(void, js_show_storage_notice, (int show), {
-  SumtrailWeb.showStorageNotice(show !== 0);
+EM_JS(void, js_show_storage_notice, (int kind), {
+  SumtrailWeb.showStorageNotice(kind);
 });
 EM_JS(void, js_first_frame, (), {
   SumtrailWeb.firstFrame();
@@ -40,13 +42,31 @@ EM_JS(void, js_quit, (), {
 EM_JS(char*, js_take_exam_code, (), {
   const code = decodeURIComponent(location.hash.replace(/^#/, ''));
   if (!code) return 0;
-  history.replaceState(null, '', location.pathname + location.search);
+  history.replaceState(history.state, '', location.pathname + location.search);  // keeps the back trap's entry
   const bytes = lengthBytesUTF8(code) + 1;
   const text = _malloc(bytes);
   stringToUTF8(code, text, bytes);
   return text;
 });
+EM_JS(int, js_store_held, (), {
+  return SumtrailWeb.storeHeld() ? 1 : 0;
+});
+EM_JS(void, js_show_turn_card, (int show), {
+  SumtrailWeb.showTurnCard(show !== 0);
+});
 // clang-format on
+
+// A fingertip needs 44 CSS pixels; every control of the game takes the pointer over at least
+// this many logical pixels, so a picture drawn at kLeastScale or larger keeps them all usable.
+constexpr float kLeastTouch = 112;
+constexpr float kLeastScale = 44 / kLeastTouch;
+
+// Grows every control's touch area to kLeastTouch; what is drawn stays as it is.
+void GrowTouchAreas(World& world) {
+  ForEachElement(world.root(), [](Element& e) {
+    if (e.Get<Button>() || e.Get<HitArea>()) e.touchSize = kLeastTouch;
+  });
+}
 
 struct WebGame {
   BrowserStorage storage;
@@ -55,7 +75,8 @@ struct WebGame {
   CanvasPainter painter;
   std::vector<float> pcm;
   double lastFrameMs = -1;
-  bool noticeShown = false;
+  int notice = 0;  // what the storage notice says (UpdateStorageNotice)
+  bool turnCardShown = false;
   bool soundsReady = false;
   std::string state;  // the last snapshot handed to the page
 };
@@ -70,6 +91,35 @@ uint64_t FreshSeed() {
   return (static_cast<uint64_t>(device()) << 32) | device();
 }
 
+// While the picture would be too small to play, a card asks for a turn of the phone; the
+// game waits under it with its clocks stopped. True while the card is shown.
+bool ShowTurnCard(bool show) {
+  if (game->turnCardShown != show) {
+    game->turnCardShown = show;
+    js_show_turn_card(show);
+  }
+  return show;
+}
+
+// What the store has to tell the player: that progress is not being kept (1), or that the
+// stored progress could not be read and was kept aside (2); nothing (0).
+void UpdateStorageNotice() {
+  const int notice = !game->store.kept() ? 1 : game->store.foundUnreadable() ? 2 : 0;
+  if (notice != game->notice) {
+    game->notice = notice;
+    js_show_storage_notice(notice);
+  }
+}
+
+void PlayFrame(float dt, const InputState& input) {
+  const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
+  game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
+  if (audio) WebAudioPush(game->pcm);
+  game->app->RenderChanges(game->painter);
+  // The sounds are made a little after each frame until all are there (no threads here).
+  if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);
+}
+
 void RunFrame() {
   const double now = emscripten_get_now();
   const bool first = game->lastFrameMs < 0;
@@ -82,18 +132,12 @@ void RunFrame() {
     std::free(code);
     if (!refusal.empty()) LogNotice(refusal);
   }
-  InputState input = TakeFrameInput(game->painter.CssLetterbox());
-  const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
-  game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
-  if (audio) WebAudioPush(game->pcm);
-  game->app->RenderChanges(game->painter);
-  // The sounds are made a little after each frame until all are there (no threads here).
-  if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);
+  const Letterbox box = game->painter.CssLetterbox();
+  const InputState input = TakeFrameInput(box);  // taken even while waiting, so none piles up
+  // Another tab that took the store shows its card over this one; the game waits under it.
+  if (!ShowTurnCard(box.scale < kLeastScale) && js_store_held()) PlayFrame(dt, input);
 
-  if (game->noticeShown == game->store.kept()) {
-    game->noticeShown = !game->store.kept();
-    js_show_storage_notice(game->noticeShown);
-  }
+  UpdateStorageNotice();
   if (first) js_first_frame();
   if (game->app->quitRequested()) {
     emscripten_cancel_main_loop();
@@ -117,6 +161,7 @@ int main() {
   options.seed = FreshSeed();
   options.soundsInBackground = true;
   game->app = std::make_unique<GameApp>(std::move(options));
+  GrowTouchAreas(game->app->world());
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;
 }

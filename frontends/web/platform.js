@@ -11,9 +11,11 @@ var SumtrailWeb = (function () {
   // ---- the canvas and its size in device pixels ----
 
   let cssWidth = 1, cssHeight = 1, deviceWidth = 1, deviceHeight = 1;
+  let stage = { x: 0, y: 0, w: 1, h: 1 };  // the part the picture may use, in the canvas's CSS pixels
 
   // Sizes the canvas's backing store to the device pixels it covers, so drawing stays crisp.
   function beginFrame() {
+    measureStage();
     const rect = canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
     cssWidth = Math.max(1, rect.width);
@@ -27,6 +29,13 @@ var SumtrailWeb = (function () {
     deviceHeight = h;
   }
 
+  // The page lays #stage out inside the safe area and above the notice (index.html).
+  const stageElement = document.getElementById('stage');
+  function measureStage() {
+    const c = canvas.getBoundingClientRect(), r = stageElement.getBoundingClientRect();
+    stage = { x: r.left - c.left, y: r.top - c.top, w: Math.max(1, r.width), h: Math.max(1, r.height) };
+  }
+
   function rgba(r, g, b, a) {
     const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
     return 'rgba(' + c(r) + ',' + c(g) + ',' + c(b) + ',' + Math.min(1, Math.max(0, a)) + ')';
@@ -35,7 +44,6 @@ var SumtrailWeb = (function () {
   // ---- drawing, in logical pixels once clear() has set the letterbox transform ----
 
   const kLogicalWidth = 720, kLogicalHeight = 1280;
-  const kBars = 'rgb(10,10,15)';  // the desktop's letterbox bars
   const kLineHeight = 1.164;     // DejaVu Sans's line skip per em, as the desktop lays text out
   const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
   const measured = new Map();
@@ -46,15 +54,13 @@ var SumtrailWeb = (function () {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
     ctx.restore();  // the previous frame's clip, if any
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = kBars;
+    ctx.fillStyle = rgba(r, g, b, 1);  // the background runs to the edges, under any notch
     ctx.fillRect(0, 0, deviceWidth, deviceHeight);
     ctx.save();
     ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
     ctx.beginPath();
     ctx.rect(0, 0, kLogicalWidth, kLogicalHeight);
     ctx.clip();
-    ctx.fillStyle = rgba(r, g, b, 1);
-    ctx.fillRect(0, 0, kLogicalWidth, kLogicalHeight);
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
   }
@@ -372,23 +378,44 @@ var SumtrailWeb = (function () {
     }
   });
 
-  // The browser's back navigation: an extra history entry lies on top of the page; going back
-  // pops it, which the game takes as its back key, and it is put back at once.
-  // A reload keeps the entry it was on, so the extra entry is added once per visit.
+  // The browser's back navigation: a few extra history entries lie on top of the page's own;
+  // going back pops one, which the game takes as its back key, and they are put back at once.
+  // There are several because a quick second press can arrive before the first is put back.
+  // Chrome's back button skips entries added without a user gesture, so they are laid at the
+  // first touch, click or key of the visit (until then back leaves, as on any page). A reload
+  // keeps the entry it was on and the ones above it.
+  const kBackTrapDepth = 3;
   let trapping = false;
-  function armBackTrap() {
-    if (!history.state || history.state.sumtrail !== 'game') {
-      history.replaceState({ sumtrail: 'page' }, '');
-      history.pushState({ sumtrail: 'game' }, '');
-    }
+  function backTrapDepth() {
+    const state = history.state;
+    return state && state.sumtrail === 'trap' ? state.depth : 0;
+  }
+  function layBackTrap() {
+    const depth = backTrapDepth();
+    if (depth === 0) history.replaceState({ sumtrail: 'trap', depth: 0 }, '');
+    for (let d = depth + 1; d <= kBackTrapDepth; d++) history.pushState({ sumtrail: 'trap', depth: d }, '');
     trapping = true;
   }
   window.addEventListener('popstate', () => {
     if (!trapping) return;
     backPresses++;
-    history.pushState({ sumtrail: 'game' }, '');
+    layBackTrap();
   });
-  armBackTrap();
+  // Touch activates the page at the finger's release, a key at its press.
+  let laidByGesture = false;
+  function layBackTrapAtFirstGesture() {
+    if (laidByGesture || (navigator.userActivation && !navigator.userActivation.isActive)) return;
+    laidByGesture = true;
+    layBackTrap();
+  }
+  window.addEventListener('pointerup', layBackTrapAtFirstGesture, true);
+  window.addEventListener('keydown', layBackTrapAtFirstGesture, true);
+  trapping = backTrapDepth() > 0;
+  // Leaves the game for the page before it, when there is one.
+  function leaveBackTrap() {
+    trapping = false;
+    history.go(-(backTrapDepth() + 1));
+  }
 
   // Fills out[0..7]: pointerDown, pointerUp, pointerHeld, pointerPresent, x, y (CSS pixels of
   // the canvas), backDown, aDown.
@@ -551,6 +578,7 @@ var SumtrailWeb = (function () {
     }
   }
   function storageWrite(backupKey, backupValue, mainKey, value) {
+    if (!holdsStore()) return false;  // another tab has the store: what it stored stays
     try {
       const storage = window.localStorage;
       if (backupValue !== null) storage.setItem(backupKey, backupValue);
@@ -561,12 +589,122 @@ var SumtrailWeb = (function () {
     }
   }
 
-  // The notice is small and out of the way; a tap on it puts it away for good.
+  // The notice stands below the game's picture (index.html), so it covers no control; a tap
+  // puts away what it says for good. What it says: 1, progress is not being kept; 2, stored
+  // progress could not be read and was kept aside.
+  const kNotices = ['', 'This browser is not saving your progress.', 'Unreadable saved progress was kept aside.'];
   const notice = document.getElementById('storage-notice');
-  let noticeDismissed = false;
-  if (notice) notice.addEventListener('click', () => { noticeDismissed = true; notice.hidden = true; });
-  function showStorageNotice(show) {
-    if (notice) notice.hidden = !show || noticeDismissed;
+  const dismissed = new Set();
+  let noticeShown = 0;
+  notice.addEventListener('click', () => {
+    dismissed.add(noticeShown);
+    notice.hidden = true;
+  });
+  function showStorageNotice(kind) {
+    noticeShown = kind;
+    notice.textContent = kNotices[kind];
+    notice.hidden = kind === 0 || dismissed.has(kind);
+  }
+
+  // ---- one tab at a time: the store belongs to one tab ----
+  // A Web Lock elects the tab that may write; the others show a card with a control to play
+  // there instead. The game starts (and reads the stored document) only once its tab holds
+  // the lock, so a tab never writes over what another stored without having read it. A tab
+  // whose lock is taken stops at once: before each write it also checks, synchronously, that
+  // the owner mark in localStorage is still its own.
+
+  const kLockName = 'sumtrail-store', kOwnerKey = 'sumtrail.owner', kTakeOverKey = 'sumtrail.takeOver';
+  const kLockWaitMs = 700;
+  const tabCard = document.getElementById('tab-card');
+  const ownerMark = String(Math.random()).slice(2) + '-' + Date.now();
+  let storeState = 'waiting';  // then 'held', or 'lost' once another tab took it
+  let gameStarted = false;
+  let markWritten = false;
+
+  function holdsStore() {
+    if (storeState !== 'held') return false;
+    if (!markWritten) return true;
+    let mark = null;
+    try {
+      mark = window.localStorage.getItem(kOwnerKey);
+    } catch (e) {
+      return true;  // storage gone altogether: the store's own refusals handle that
+    }
+    if (mark !== ownerMark) loseStore();
+    return storeState === 'held';
+  }
+
+  function storeGranted() {
+    storeState = 'held';
+    tabCard.hidden = true;
+    try {
+      window.localStorage.setItem(kOwnerKey, ownerMark);
+      markWritten = true;
+    } catch (e) {
+      markWritten = false;  // the lock alone decides
+    }
+    gameStarted = true;
+    removeRunDependency('sumtrail-store');
+  }
+
+  function loseStore() {
+    if (storeState === 'lost') return;
+    storeState = 'lost';
+    tabCard.hidden = false;
+  }
+
+  // Holds the lock from its grant until the page goes or another tab takes it. A tab asks only
+  // when it may get it at once (or takes it): one that shows the card never takes the store
+  // by itself when the other tab reloads.
+  function requestStore(options, unavailable) {
+    navigator.locks.request(kLockName, options, (lock) => {
+      if (!lock) return unavailable();
+      storeGranted();
+      return new Promise(() => {});
+    }).catch(loseStore);  // taken by another tab
+  }
+
+  // A tab reloading releases its lock a moment after the new page asks: ask again a few times.
+  function askForStore(deadline) {
+    requestStore({ ifAvailable: true }, () => {
+      if (performance.now() < deadline) setTimeout(() => askForStore(deadline), 100);
+      else tabCard.hidden = false;
+    });
+  }
+
+  // What a tab that has played holds in memory may be stale: it reloads to read the store again.
+  function takeOverStore() {
+    if (gameStarted) {
+      sessionStorage.setItem(kTakeOverKey, '1');
+      location.reload();
+      return;
+    }
+    requestStore({ steal: true });
+  }
+  tabCard.querySelector('button').addEventListener('click', takeOverStore);
+
+  function electStore() {
+    if (!navigator.locks) {
+      storeGranted();  // a browser without Web Locks: every tab plays, as before
+      return;
+    }
+    addRunDependency('sumtrail-store');
+    const takingOver = sessionStorage.getItem(kTakeOverKey) === '1';
+    sessionStorage.removeItem(kTakeOverKey);
+    if (takingOver) requestStore({ steal: true });
+    else askForStore(performance.now() + kLockWaitMs);
+  }
+  Module['preRun'] = [].concat(Module['preRun'] || [], electStore);
+
+  // ---- the card that asks for room: the picture would be too small to play ----
+
+  const turnCard = document.getElementById('turn-card');
+  function showTurnCard(show) {
+    if (show) {
+      turnCard.querySelector('h1').textContent =
+        window.innerWidth > window.innerHeight ? 'Turn your phone upright' : 'Make the window larger';
+    }
+    turnCard.hidden = !show;
   }
 
   // ---- the first frame and the end of the game ----
@@ -580,14 +718,14 @@ var SumtrailWeb = (function () {
   }
 
 
+  // The end of a session: the page before the game, or, in a tab of its own, a card with the
+  // game's name and a way to play again, in place of the game's last picture.
   function quit() {
-    trapping = false;
     const ended = document.getElementById('ended');
-    if (ended) {
-      ended.hidden = false;
-      ended.addEventListener('click', () => location.reload());
-    }
-    history.go(-2);  // back to the page before the game, when there is one
+    ended.querySelector('button').addEventListener('click', () => location.reload());
+    ended.hidden = false;
+    canvas.hidden = true;
+    leaveBackTrap();
   }
 
   // The read-only test hook: a snapshot of the game as JSON (frontends/web/state_hook.cpp).
@@ -598,7 +736,7 @@ var SumtrailWeb = (function () {
 
   return {
     beginFrame: beginFrame,
-    size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight],
+    size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight, stage.x, stage.y, stage.w, stage.h],
     clear: clear,
     redrawOnly: redrawOnly,
     endPartialFrame: endPartialFrame,
@@ -618,6 +756,8 @@ var SumtrailWeb = (function () {
     storageGet: storageGet,
     storageWrite: storageWrite,
     showStorageNotice: showStorageNotice,
+    showTurnCard: showTurnCard,
+    storeHeld: () => storeState === 'held',
     firstFrame: firstFrame,
     quit: quit,
   };

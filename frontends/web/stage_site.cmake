@@ -1,8 +1,12 @@
-# Stages the static site: copies the page and the manifest beside sumtrail.js / sumtrail.wasm and
+# Stages the static site: copies the page, the manifest and its screenshots beside sumtrail.js / sumtrail.wasm and
 # writes the service worker with the list of files to cache and a version made from their contents.
 # Run as: cmake -DSOURCE=<frontends/web> -DSITE=<site dir> -P stage_site.cmake
 foreach(file index.html manifest.json)
   configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
+endforeach()
+# The install prompt's screenshots: pictures the headless runner drew (`make screenshots`).
+foreach(file menu.png game_drag.png)
+  configure_file(${SOURCE}/../../docs/screenshots/${file} ${SITE}/screenshots/${file} COPYONLY)
 endforeach()
 
 set(files index.html manifest.json sumtrail.js sumtrail.wasm icons/icon-192.png icons/icon-512.png)

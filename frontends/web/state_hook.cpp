@@ -55,6 +55,23 @@ json Boards(const GamePlayManager& c, const Letterbox& box) {
 
 bool Shown(const Element* e) { return e && e->activeInHierarchy(); }
 
+// Every place that a finger can use now: buttons that take a press and enabled drag areas,
+// each under its element's name with the rectangle that takes the pointer (top-left corner
+// and size, CSS pixels), in scene-tree order.
+json Controls(World& world, const Letterbox& box) {
+  json out = json::array();
+  ForEachElement(world.root(), [&](Element& e) {
+    if (!e.activeInHierarchy()) return;
+    const Button* button = e.Get<Button>();
+    const HitArea* area = e.Get<HitArea>();
+    if (!(button && button->CanPress()) && !(area && area->enabled)) return;
+    Rect r = e.HitRect();
+    Vec2 topLeft = box.LogicalToWindow({r.x, r.y});
+    out.push_back({{"name", e.name}, {"left", topLeft.x}, {"top", topLeft.y}, {"w", r.w * box.scale}, {"h", r.h * box.scale}});
+  });
+  return out;
+}
+
 }  // namespace
 
 std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
@@ -87,6 +104,8 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"numberBtns", Buttons(c.numberBtns, c.usedNumbers.size(), box)},
       {"signBtns", Buttons(c.signBtns, c.usedSigns.size(), box)},
       {"elements", std::move(elements)},
+      {"controls", Controls(app.world(), box)},
+      {"screen", {{"left", box.offsetX}, {"top", box.offsetY}, {"w", kLogicalWidth * box.scale}, {"h", kLogicalHeight * box.scale}}},
       {"progress", std::move(progress)},
       {"progressKept", progressKept},
   };

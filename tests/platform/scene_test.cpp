@@ -85,6 +85,29 @@ TEST_F(PointerTest, HitCallbacksReachOnlyEnabledActiveAreasUnderThePointer) {
   EXPECT_EQ(calls, std::vector<std::string>{"on the panel"});
 }
 
+TEST_F(PointerTest, ATouchSizeGrowsTheAreaThatTakesThePointerAboutItsCentre) {
+  Element* half = origin_->AddChild("half");
+  half->localScale = {0.5f, 0.5f, 1};
+  Element* pill = half->AddChild("pill");
+  pill->localPosition = {400, 400, 0};  // (200, 200) in the world
+  pill->size = {160, 40};
+  pill->touchSize = 100;
+  Rect r = pill->HitRect();
+  EXPECT_FLOAT_EQ(r.x, 160);  // the width stays drawn: 160 × 0.5 is more than 100 × 0.5
+  EXPECT_FLOAT_EQ(r.y, 175);
+  EXPECT_FLOAT_EQ(r.w, 80);
+  EXPECT_FLOAT_EQ(r.h, 50);
+  EXPECT_TRUE(pill->HitTest({200, 178}));   // beyond the drawn edge (190), inside the touch size
+  EXPECT_FALSE(pill->HitTest({200, 172}));
+  EXPECT_FALSE(pill->HitTest({158, 200}));
+
+  Element* round = Square(origin_, "round", {500, 500}, 40);
+  round->hitShape = HitShape::Circle;
+  round->touchSize = 100;
+  EXPECT_TRUE(round->HitTest({500, 549}));
+  EXPECT_FALSE(round->HitTest({540, 540}));  // in the grown square, outside its circle
+}
+
 struct TapCase {
   std::string name;
   Vec2 down, up;

@@ -22,20 +22,44 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
+// Where the steps leave their screenshots.
+export const shots = process.env.SUMTRAIL_SHOTS || 'build-web/test-shots';
+
+// The steps run so far; a step that throws fails alone and the run goes on.
+export const results = [];
+export async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}\n     ${e.message}`);
+  }
+}
+
 // A phone: 390 × 844 CSS pixels at three device pixels each, touch, mobile layout.
 export const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // One page of the game with its DevTools session, for trusted touch events.
 export class GamePage {
-  static async open(context, url) {
+  // `safeArea`: the insets of a notch, rounded corners or a home indicator, in CSS pixels
+  // ({ top, right, bottom, left }), as the page's env(safe-area-inset-*) shows them. `from`:
+  // a page the player was on before, behind the game in the tab's history. `start`: false
+  // when the game is not expected to start at once (another tab holds the store).
+  static async open(context, url, { safeArea, from, start = true } = {}) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
+    if (safeArea) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: safeArea });
+    if (from) await page.goto(from);
     const game = new GamePage(page, cdp);
     page.on('pageerror', (e) => game.errors.push(String(e)));
     page.on('console', (m) => {
       if (m.type() === 'error') game.errors.push(m.text());
     });
-    await game.load(url);
+    if (start) await game.load(url);
+    else await page.goto(url);
     return game;
   }
 

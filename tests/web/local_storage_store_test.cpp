@@ -100,6 +100,40 @@ TEST(LocalStorageStore, NoReadableCopyIsAFirstRun) {
   EXPECT_TRUE(store.kept());
 }
 
+TEST(LocalStorageStore, UnreadableCopiesAreSetAsideUnchangedBeforeTheFirstWrite) {
+  const std::string aside = LocalStorageStore::kUnreadableKey, asidePrevious = LocalStorageStore::kUnreadablePreviousKey;
+  FakeArea area;
+  area.items[kMain] = "garbage";
+  area.items[kPrevious] = "garbage too";
+  {
+    LocalStorageStore store(area);
+    EXPECT_TRUE(store.foundUnreadable());
+    // While the browser refuses, nothing is written over them.
+    area.refuseWrites = true;
+    store.SetInt("PiCount", 5);
+    EXPECT_FALSE(store.kept());
+    area.refuseWrites = false;
+    store.SetInt("PiCount", 6);
+    EXPECT_TRUE(store.kept());
+  }
+  EXPECT_EQ(area.items[aside + "-1"], "garbage");
+  EXPECT_EQ(area.items[asidePrevious + "-1"], "garbage too");
+  LocalStorageStore reloaded(area);
+  EXPECT_FALSE(reloaded.foundUnreadable());
+  EXPECT_EQ(reloaded.GetInt("PiCount"), 6);
+
+  // Damaged again later (the main copy alone): the next free key, the first ones untouched.
+  area.items.erase(kPrevious);
+  area.items[kMain] = "{\"format\":1";
+  LocalStorageStore again(area);
+  EXPECT_TRUE(again.foundUnreadable());
+  again.SetInt("PiCount", 1);
+  EXPECT_EQ(area.items[aside + "-2"], "{\"format\":1");
+  EXPECT_EQ(area.items.count(asidePrevious + "-2"), 0u);
+  EXPECT_EQ(area.items[aside + "-1"], "garbage");
+  EXPECT_EQ(DecodeProgress(area.items[kMain])->at("PiCount"), KeyValueStore::Value(1));
+}
+
 TEST(LocalStorageStore, ARefusedWriteKeepsPlayingInMemoryUntilAWriteLands) {
   FakeArea area;
   LocalStorageStore store(area);

@@ -5,65 +5,13 @@ import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { get } from 'node:http';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { GamePage, assert, assertEqual, kPhone, launchBrowser, serve } from './harness.mjs';
+import { GamePage, assert, assertEqual, kPhone, launchBrowser, results, serve, shots, step } from './harness.mjs';
+import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
+import { phoneSizes } from './screens.mjs';
+import { sessionEnd } from './session_end.mjs';
+import { storeSuite } from './store.mjs';
 
 const site = process.env.SUMTRAIL_SITE || 'build-web/site';
-const shots = process.env.SUMTRAIL_SHOTS || 'build-web/test-shots';
-
-// ---- what a player sees, read from the page's hook ----
-
-const shown = (state, name) => Boolean(state.elements[name] && state.elements[name].visible);
-const onMenu = (s) => s.screens.menu && !s.screens.splash && !s.screens.game && shown(s, 'menuPlayBtn');
-const buttonsRevealed = (s) =>
-  s.screens.game && s.examStart && s.numberBtns.length > 0 && [...s.numberBtns, ...s.signBtns].every((b) => b.visible);
-
-// The buttons that spell a board's formula, each number and sign button used once.
-function formulaPath(state, board) {
-  const used = new Set();
-  return [...board.formul].map((ch, i) => {
-    const pool = i % 2 === 0 ? state.numberBtns : state.signBtns;
-    const button = pool.find((b) => !used.has(b) && (i % 2 === 0 ? b.value === Number(ch) : b.sign === ch));
-    assert(button, `no free button shows ${ch} for the formula ${board.formul} of board ${board.score}`);
-    used.add(button);
-    return button;
-  });
-}
-
-// The page must never scroll or zoom, whatever the finger does.
-async function expectStill(game, what) {
-  const v = await game.viewport();
-  assertEqual(v, { scrollX: 0, scrollY: 0, scrollTop: 0, scale: 1, offsetLeft: 0, offsetTop: 0 }, `${what}: the page moved`);
-}
-
-// Drags through the formula of the first unsolved board, as a player who knows it.
-async function solveOne(game, { shotName } = {}) {
-  const state = await game.until('the exam buttons are revealed', buttonsRevealed);
-  const board = state.boards.find((b) => !b.solved && b.visible);
-  assert(board, 'no unsolved board is shown');
-  const path = formulaPath(state, board);
-  let hop = 0;
-  await game.drag(path, {
-    steps: 5,
-    avoid: [...state.numberBtns, ...state.signBtns],
-    during: async () => {
-      await expectStill(game, 'during a drag');
-      if (shotName && ++hop === path.length) await game.shot(shots, shotName);
-    },
-  });
-  await game.until(`board ${board.score} (${board.formul}) is solved`, (s) => s.solveCount === state.solveCount + 1);
-  return board;
-}
-
-// A board's pi is paid 0.75 s after its solve; the balance is then steady.
-async function steadyPi(game) {
-  let last = (await game.state()).pi;
-  for (;;) {
-    await game.page.waitForTimeout(1200);
-    const now = await game.state();
-    if (now.pi === last) return now;
-    last = now.pi;
-  }
-}
 
 function examSnapshot(s) {
   return {
@@ -75,19 +23,6 @@ function examSnapshot(s) {
 }
 
 // ---- the session ----
-
-const results = [];
-async function step(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}\n     ${e.message}`);
-  }
-}
 
 const kCompressed = ['sumtrail.wasm', 'sumtrail.js'];
 
@@ -148,6 +83,27 @@ async function playerSession(browser, url, report) {
       const word = (at) => ((png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]) >>> 0;
       assertEqual([png[1], png[2], png[3], word(16), word(20)], [0x50, 0x4e, 0x47, size, size], `icon ${icon.src}`);
     }
+  });
+
+  await step('the manifest installs the game as an app, with its screenshots and colours', async () => {
+    const { data, errors } = await game.cdp.send('Page.getAppManifest');
+    assertEqual(errors, [], 'manifest errors');
+    const manifest = JSON.parse(data);
+    assertEqual([manifest.display, manifest.display_override], ['standalone', ['fullscreen', 'standalone']], 'display');
+    assert(manifest.description && manifest.categories.includes('games'), 'no description or category');
+    assert(manifest.icons.some((i) => i.purpose === 'maskable' && i.sizes === '512x512'), 'no maskable icon of 512 px');
+    assert(manifest.screenshots.length >= 1, 'no screenshots');
+    for (const shot of manifest.screenshots) {
+      const size = await game.page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, shot.src);
+      assertEqual(size, shot.sizes, `the size of ${shot.src}`);
+    }
+    const themes = await game.page.evaluate(() => Array.from(document.querySelectorAll('meta[name="theme-color"]'), (m) => m.media));
+    assertEqual(themes, ['(prefers-color-scheme: light)', '(prefers-color-scheme: dark)'], 'theme colours');
   });
 
   await step('a touch on play starts an exam, and the sound with it', async () => {
@@ -365,6 +321,9 @@ try {
   await playerSession(browser, server.url, report);
   await refusedStorage(browser, server.url, 'blocked', '13-storage-blocked');
   await refusedStorage(browser, server.url, 'full', '14-storage-full');
+  await phoneSizes(browser, server.url);
+  await sessionEnd(browser, server.url);
+  await storeSuite(browser, server.url);
 } finally {
   await browser.close();
   await server.close();

@@ -1,0 +1,95 @@
+// The browser's back button and the end of a session: back toggles the exit panel however
+// fast it is pressed, only the panel's YES leaves, and a tab of its own ends on a clean card.
+import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
+import { onMenu, shown } from './player.mjs';
+
+// The browser's back button, as its toolbar sends it: one entry back from wherever the tab is
+// at the moment of the press.
+async function pressBack(cdp) {
+  const { currentIndex, entries } = await cdp.send('Page.getNavigationHistory');
+  if (currentIndex > 0) await cdp.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
+}
+
+// Presses 40 ms apart while the page is busy for a moment, as a slow phone is, so that each
+// press arrives before the page has answered the one before.
+async function quickPresses(game, count) {
+  const cdp = await game.page.context().newCDPSession(game.page);
+  const busy = game.page.evaluate(() => new Promise((done) => setTimeout(() => {
+    const end = performance.now() + 400;
+    while (performance.now() < end);
+    done();
+  }, 0))).catch(() => {});  // a page that the presses left ends the wait with it
+  const presses = [];
+  for (let i = 0; i < count; i++) {
+    presses.push(pressBack(cdp).catch(() => {}));  // once the game is left, the url says so
+    await new Promise((wait) => setTimeout(wait, 40));
+  }
+  await Promise.all([...presses, busy]);
+  await cdp.detach();
+}
+
+const exitShown = (s) => shown(s, 'exitPanel');
+
+async function quickBackPresses(browser, url) {
+  await step('back pressed three times 40 ms apart toggles the exit panel three times; only YES leaves', async () => {
+    const context = await browser.newContext(kPhone);
+    try {
+      const before = 'data:text/html,<title>before</title><link rel="icon" href="data:,">';  // the page the player came from
+      const game = await GamePage.open(context, url, { from: before });
+      const menu = await game.until('the menu is shown', onMenu);
+      await game.tap(menu.elements.schoolNameText);  // the player's first touch, on no control
+      await quickPresses(game, 3);
+      await game.page.waitForTimeout(1000);
+      assert(game.page.url() === url, `three quick presses of back left the game for ${game.page.url()}`);
+      const open = await game.until('the exit panel is open', exitShown);
+      await game.shot(shots, 'back-three-presses');
+      assertEqual(game.errors, [], 'page errors');
+      const leaving = game.page.waitForURL(before, { timeout: 10000 });
+      await game.touch('touchStart', [open.elements.exitYesBtn]);  // a tap whose end leaves the page
+      await game.frames(3);
+      await game.touch('touchEnd', []);
+      await leaving;
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+async function endCard(browser, url) {
+  await step('YES in a tab of its own ends on a card with the game\'s name and a way to play again', async () => {
+    const context = await browser.newContext(kPhone);
+    try {
+      const game = await GamePage.open(context, url);
+      await game.cdp.send('Page.resetNavigationHistory');  // the tab has no page before the game
+      await game.until('the menu is shown', onMenu);
+      await game.page.keyboard.press('Escape');
+      const open = await game.until('the exit panel is open', exitShown);
+      await game.tap(open.elements.exitYesBtn);
+      await game.page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
+      await game.page.waitForTimeout(500);
+      const card = await game.page.evaluate(() => {
+        const ended = document.getElementById('ended').getBoundingClientRect();
+        const visible = (id) => { const e = document.getElementById(id); return !!e && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden'; };
+        return {
+          covers: ended.left <= 0 && ended.top <= 0 && ended.right >= innerWidth && ended.bottom >= innerHeight,
+          canvas: visible('game'),
+          title: document.querySelector('#ended h1').textContent,
+          button: document.querySelector('#ended button').textContent,
+        };
+      });
+      assertEqual(card, { covers: true, canvas: false, title: 'Sumtrail', button: 'PLAY AGAIN' }, 'the end card');
+      await game.shot(shots, 'session-ended');
+      await game.page.click('#ended button');
+      await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
+      await game.until('the menu is shown again', onMenu);
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+export async function sessionEnd(browser, url) {
+  await quickBackPresses(browser, url);
+  await endCard(browser, url);
+}
