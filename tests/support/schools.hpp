@@ -9,7 +9,7 @@
 #include "rules/content.hpp"
 #include "rules/records.hpp"
 
-struct SchoolSpec {
+struct TestSchool {
   std::string name = "Alpha";
   std::string tag = "School";
   Color color{0.9f, 0.3f, 0.3f, 1};
@@ -23,21 +23,21 @@ struct SchoolSpec {
   std::vector<CustomLevel> exams;
 };
 
-inline std::shared_ptr<SchoolSetup> MakeSchool(const SchoolSpec& spec) {
+inline std::shared_ptr<SchoolSetup> MakeSchool(const TestSchool& want) {
   auto s = std::make_shared<SchoolSetup>();
-  s->sName = spec.name;
-  s->sNameSchoolTag = spec.tag;
-  s->color = spec.color;
-  s->examCount = spec.examCount;
-  s->forceUnlock = spec.forceUnlock;
+  s->sName = want.name;
+  s->sNameSchoolTag = want.tag;
+  s->color = want.color;
+  s->examCount = want.examCount;
+  s->forceUnlock = want.forceUnlock;
   s->numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  s->signPaterns = {SignPaternSetup{spec.pattern}};
-  s->signCount = spec.signCount ? spec.signCount : static_cast<int>(spec.pattern.size());
-  s->numberCount = spec.numberCount ? spec.numberCount : s->signCount + 1;
-  s->maximumScores = {spec.maximumScore, spec.maximumScore, spec.maximumScore};
+  s->signPaterns = {SignPaternSetup{want.pattern}};
+  s->signCount = want.signCount ? want.signCount : static_cast<int>(want.pattern.size());
+  s->numberCount = want.numberCount ? want.numberCount : s->signCount + 1;
+  s->maximumScores = {want.maximumScore, want.maximumScore, want.maximumScore};
   s->scoresCanBeMinus = {false, false, false};
-  s->columnPatern = {spec.rowLimits[0], spec.rowLimits[1], spec.rowLimits[2]};
-  s->customlevels = spec.exams;
+  s->columnPatern = {want.rowLimits[0], want.rowLimits[1], want.rowLimits[2]};
+  s->customlevels = want.exams;
   return s;
 }
 
