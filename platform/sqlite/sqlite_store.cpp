@@ -6,8 +6,9 @@
 #include <cassert>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <limits>
+
+#include "platform/log.hpp"
 
 namespace fs = std::filesystem;
 
@@ -321,5 +322,5 @@ std::map<std::string, KeyValueStore::Value> SqliteStore::All() const {
 }
 
 void SqliteStore::Report(const std::string& what) const {
-  std::cerr << "sumtrail: progress file " << path_ << " " << what << "\n";
+  LogNotice("progress file " + path_ + " " + what);
 }

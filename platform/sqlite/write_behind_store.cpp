@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
+
+#include "platform/log.hpp"
 
 namespace {
 constexpr int kFlushAttempts = 3;
@@ -14,7 +15,7 @@ WriteBehindStore::WriteBehindStore(std::unique_ptr<KeyValueStore> disk)
 WriteBehindStore::~WriteBehindStore() {
   if (!Flush()) {
     std::lock_guard lock(mutex_);
-    std::cerr << "sumtrail: " << pending_.size() << " stored value(s) of this run's progress could not be written and are lost\n";
+    LogNotice(std::to_string(pending_.size()) + " stored value(s) of this run's progress could not be written and are lost");
   }
   {
     std::lock_guard lock(mutex_);
@@ -107,8 +108,8 @@ void WriteBehindStore::WriterLoop() {
       pendingTransactions_ += transactions;
       held_ = true;
       ++stats_.failedBatches;
-      std::cerr << "sumtrail: progress not stored yet (" << pending_.size()
-                << " value(s)); it is written again with the next change\n";
+      LogNotice("progress not stored yet (" + std::to_string(pending_.size()) +
+                " value(s)); it is written again with the next change");
     }
     settled_.notify_all();
   }
