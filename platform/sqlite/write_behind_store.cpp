@@ -56,14 +56,13 @@ void WriteBehindStore::Commit() {
 
 bool WriteBehindStore::Settled() const { return !writing_ && (pending_.empty() || held_); }
 
-// What is pending gets a few more tries, each after the batch in flight (if any) is done, so
-// that a passing fault of the disk costs nothing even at the very end of a run.
+// What is pending gets a few tries in all, counting the batch in flight (if any), so that a
+// passing fault of the disk costs nothing even at the very end of a run.
 bool WriteBehindStore::Flush() {
   Commit();
   std::unique_lock lock(mutex_);
   for (int attempt = 0; attempt < kFlushAttempts; ++attempt) {
-    settled_.wait(lock, [this] { return !writing_; });
-    if (pending_.empty()) return true;
+    if (attempt > 0 && pending_.empty()) break;
     held_ = false;
     wake_.notify_one();
     settled_.wait(lock, [this] { return Settled(); });
