@@ -15,6 +15,7 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
   time_ += deltaTime_;
   ++frame_;
   input_ = input;
+  keyTaken_.assign(input_.keys.size(), false);
   sequences.SetClock(time_, frame_);
 
   // Behaviours registered during this loop (copies made by set-up) start next frame.
@@ -24,6 +25,7 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
     if (b->element->activeInHierarchy()) b->Update();
   }
   DispatchPointer();
+  focus.Step(*this);
   sequences.Tick();
   AdvancePresentation(deltaTime_, audioOut);
   if (store) store->Commit();
@@ -43,21 +45,44 @@ Button* World::TopmostButtonAt(Vec2 p) {
   return found;
 }
 
+bool World::TakeKey(Key key) {
+  for (size_t i = 0; i < input_.keys.size(); ++i)
+    if (input_.keys[i] == key && !keyTaken_[i]) {
+      keyTaken_[i] = true;
+      return true;
+    }
+  return false;
+}
+
+std::vector<HitArea*> World::HitAreasAt(Vec2 p) {
+  // A panel drawn over the buttons (a raycast target) keeps the pointer from the areas beneath it.
+  std::vector<HitArea*> over;
+  ForEachElementInDrawOrder(*root_, [&](Element& e) {
+    if (!e.activeInHierarchy() || !e.HitTest(p)) return;
+    if (auto* h = e.Get<HitArea>()) {
+      if (h->enabled) over.push_back(h);
+    } else if (auto* img = e.Get<Image>(); img && img->raycastTarget) {
+      over.clear();
+    }
+  });
+  return over;
+}
+
+bool World::CanReach(const HitArea& area) {
+  std::vector<HitArea*> over = HitAreasAt(area.element->WorldRect().Center());
+  return std::find(over.begin(), over.end(), &area) != over.end();
+}
+
+bool World::ReachHitArea(HitArea& area) {
+  if (!CanReach(area) || !area.onPointerOver) return false;
+  area.onPointerOver();
+  return true;
+}
+
 void World::DispatchPointer() {
-  if (input_.pointerPresent) {
-    // A panel drawn over the buttons (a raycast target) keeps the pointer from the areas beneath it.
-    std::vector<HitArea*> over;
-    ForEachElementInDrawOrder(*root_, [&](Element& e) {
-      if (!e.activeInHierarchy() || !e.HitTest(input_.pointer)) return;
-      if (auto* h = e.Get<HitArea>()) {
-        if (h->enabled) over.push_back(h);
-      } else if (auto* img = e.Get<Image>(); img && img->raycastTarget) {
-        over.clear();
-      }
-    });
-    for (auto* h : over)
+  if (input_.pointerPresent)
+    for (auto* h : HitAreasAt(input_.pointer))
       if (h->enabled && h->element->activeInHierarchy() && h->onPointerOver) h->onPointerOver();
-  }
   if (input_.pointerDown) pressed_ = TopmostButtonAt(input_.pointer);
   if (input_.pointerUp) {
     Button* b = pressed_;

@@ -10,6 +10,7 @@
 #include "platform/components.hpp"
 #include "platform/element.hpp"
 #include "platform/input.hpp"
+#include "platform/key_focus.hpp"
 #include "platform/random.hpp"
 #include "platform/sequence.hpp"
 
@@ -27,9 +28,9 @@ class World {
   Element* Create(const std::string& name) { return root_->AddChild(name); }
 
   // One frame, in this order: input snapshot; every behaviour's Update() in registration
-  // order; hit-area callbacks and button presses for the pointer; sequences whose wait is
-  // over, in start order; animations, particles and audio clocks; last, the frame's writes
-  // to the store are committed as one group. The caller draws after.
+  // order; hit-area callbacks and button presses for the pointer; the key focus; sequences
+  // whose wait is over, in start order; animations, particles and audio clocks; last, the
+  // frame's writes to the store are committed as one group. The caller draws after.
   // `audioOut` receives the frame's mixed PCM when given (frames = dt × kSampleRate).
   void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
 
@@ -38,7 +39,20 @@ class World {
   double time() const { return time_; }           // the sum of frame durations
   int64_t frameCount() const { return frame_; }
 
+  // True once for a key that went down this frame and that nothing took before: a key serves
+  // one purpose (Enter releases a chain or presses the focused button, never both).
+  bool TakeKey(Key key);
+  // Runs the hit area's pointer step as if the pointer stood on its element's centre: only when
+  // it is enabled, shown and under no panel, exactly as a finger there would reach it. False
+  // when it cannot be reached.
+  bool ReachHitArea(HitArea& area);
+  bool CanReach(const HitArea& area);
+  // The last element in draw order under `p` that takes presses; null when none or a panel
+  // lies over it.
+  Button* TopmostButtonAt(Vec2 p);
+
   Scheduler sequences;
+  KeyFocus focus;
   Random random;
   Random fxRandom{7};  // particles: presentation never moves the game's own draws
   Mixer mixer;
@@ -53,12 +67,14 @@ class World {
 
  private:
   void DispatchPointer();
-  Button* TopmostButtonAt(Vec2 p);
+  // The enabled hit areas under `p`, in scene order, without those a panel covers.
+  std::vector<HitArea*> HitAreasAt(Vec2 p);
   void AdvancePresentation(float dt, std::vector<float>* audioOut);
 
   std::unique_ptr<Element> root_;
   std::vector<Behaviour*> behaviours_;
   InputState input_;
+  std::vector<bool> keyTaken_;  // by index into input_.keys
   float deltaTime_ = 0;
   double time_ = 0;
   int64_t frame_ = 0;

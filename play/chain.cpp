@@ -2,6 +2,7 @@
 // shrinking the chain, which buttons may be touched next, and matching the chain to the boards.
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
@@ -64,6 +65,77 @@ bool InChain(const GamePlayManager& gm, const ::ConnectLine* button) {
   const auto& chain = gm.selectedConnectLines;
   return std::find(chain.begin(), chain.end(), button) != chain.end();
 }
+
+// The release: every used button back to its starting look, then the solve or the fail.
+void ReleaseChain(GamePlayManager& gm) {
+  if (gm.selectedConnectLines.empty()) return;
+  RestoreStartingLook(gm);
+  if (gm.solvedTabelaInd == -1)
+    gm.Fail();
+  else
+    gm.Success();
+  ClearChain(gm);
+}
+
+std::optional<Islem> IslemOfKey(Key key) {
+  switch (key) {
+    case Key::Plus: return Islem::plus;
+    case Key::Minus: return Islem::minus;
+    case Key::Multiply: return Islem::multiply;
+    case Key::Divide: return Islem::divide;
+    default: return std::nullopt;
+  }
+}
+
+// The leftmost used button, out of the chain, that the key names: a digit key a number button
+// showing that digit, a sign key a sign button of that operation.
+::ConnectLine* FreeButtonFor(const GamePlayManager& gm, Key key) {
+  std::optional<int> digit = DigitOf(key);
+  std::optional<Islem> islem = IslemOfKey(key);
+  auto names = [&](const ::ConnectLine* b) {
+    return b->number ? digit && b->numberValue == *digit : islem && b->islem == *islem;
+  };
+  ::ConnectLine* found = nullptr;
+  auto consider = [&](const std::vector<::ConnectLine*>& buttons, size_t used) {
+    for (size_t i = 0; i < used; ++i) {
+      ::ConnectLine* b = buttons[i];
+      Vec3 at = b->element->WorldPosition();
+      if (!names(b) || InChain(gm, b)) continue;
+      Vec3 best = found ? found->element->WorldPosition() : at;
+      if (!found || at.x < best.x || (at.x == best.x && at.y < best.y)) found = b;
+    }
+  };
+  if (digit) consider(gm.numberBtns, gm.usedNumbers.size());
+  if (islem) consider(gm.signBtns, gm.usedSigns.size());
+  return found;
+}
+
+// A key stands for a finger resting on its button for a moment: the press is held just while the
+// button's own hit-area step runs, so a key meets every rule that a drag meets, and a hovering
+// mouse never joins the chain in between.
+void ReachByKey(GamePlayManager& gm, World& world, ::ConnectLine& button) {
+  bool held = gm.touched;
+  gm.touched = true;
+  world.ReachHitArea(*button.hitArea);
+  gm.touched = held;
+}
+
+// Digits and signs take a free button, Backspace steps back one button, Enter and Space
+// release. A key that the chain cannot use is left for the focus.
+void ChainKeys(GamePlayManager& gm, World& world) {
+  for (Key key : world.input().keys) {
+    if (!gm.examStart) return;  // the last solve ended the exam
+    auto& chain = gm.selectedConnectLines;
+    if (::ConnectLine* b = FreeButtonFor(gm, key)) {
+      if (world.TakeKey(key)) ReachByKey(gm, world, *b);
+    } else if (key == Key::Backspace && chain.size() >= 2) {
+      if (world.TakeKey(key)) ReachByKey(gm, world, *chain[gm.selectedInd - 1]);
+    } else if ((key == Key::Enter || key == Key::Space) && !chain.empty() &&
+               world.CanReach(*chain.back()->hitArea)) {
+      if (world.TakeKey(key)) ReleaseChain(gm);
+    }
+  }
+}
 }  // namespace
 
 void ConnectLine::Awake(GamePlayManager& controller) {
@@ -83,7 +155,8 @@ void ConnectLine::Awake(GamePlayManager& controller) {
 
 void GamePlayManager::Update() {
   if (!examStart) return;
-  const InputState& input = element->world()->input();
+  World& world = *element->world();
+  const InputState& input = world.input();
   // The shortcut belongs to the game screen: on the menu it would take up a saved exam unseen.
   if (input.KeyDown(Key::A) && gameUI->activeInHierarchy()) {
     // A chain held into the new exam would carry values that its buttons no longer show.
@@ -94,6 +167,7 @@ void GamePlayManager::Update() {
     }
     GenerateLevel();
   }
+  if (gameUI->activeInHierarchy()) ChainKeys(*this, world);
 
   if (input.pointerDown) {
     touched = true;
@@ -101,13 +175,7 @@ void GamePlayManager::Update() {
   }
   if (input.pointerUp) {
     touched = false;
-    if (selectedConnectLines.empty()) return;
-    RestoreStartingLook(*this);
-    if (solvedTabelaInd == -1)
-      Fail();
-    else
-      Success();
-    ClearChain(*this);
+    ReleaseChain(*this);
     return;
   }
   if (!selectedConnectLines.empty() && touched) {

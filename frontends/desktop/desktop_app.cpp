@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,33 @@ constexpr int kMinimumWidth = 180, kMinimumHeight = 320;
 // hitch never lets the queue grow without bound.
 constexpr Uint32 kAudioCushionSamples = kSampleRate * 3 / 100;  // 30 ms
 constexpr Uint32 kAudioMaxQueuedSamples = kSampleRate / 10;      // 100 ms
+
+// The game's key for an SDL key. The shifted signs of a US keyboard (Shift+= for "+", Shift+8
+// for "*") count as the signs they print.
+std::optional<Key> KeyOf(const SDL_Keysym& k) {
+  const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  if (k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK) return Key::Back;
+  if (shift && k.sym == SDLK_EQUALS) return Key::Plus;
+  if (shift && k.sym == SDLK_8) return Key::Multiply;
+  if (k.sym >= SDLK_1 && k.sym <= SDLK_9) return DigitKey(1 + (k.sym - SDLK_1));
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) return DigitKey(1 + (k.sym - SDLK_KP_1));
+  switch (k.sym) {
+    case SDLK_a: return Key::A;
+    case SDLK_PLUS: case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_ASTERISK: case SDLK_KP_MULTIPLY: case SDLK_x: return Key::Multiply;
+    case SDLK_SLASH: case SDLK_KP_DIVIDE: return Key::Divide;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return shift ? Key::BackTab : Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return std::nullopt;
+  }
+}
 
 // The mouse or one real finger, turned into the engine's one pointer. A press and a release
 // that arrive within one frame are delivered in two frames, so the game sees the press held.
@@ -236,10 +264,11 @@ void DesktopApp::HandleEvent(const SDL_Event& event, InputState& keys) {
       break;
     }
     case SDL_KEYDOWN:
-      if (event.key.repeat) break;
-      if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
-        keys.backDown = true;
-      if (event.key.keysym.sym == SDLK_a) keys.aDown = true;
+      // A held key repeats for the focus (arrows and Tab) but never for the chain or a press.
+      if (std::optional<Key> k = KeyOf(event.key.keysym);
+          k && (!event.key.repeat || *k == Key::Left || *k == Key::Right || *k == Key::Up || *k == Key::Down ||
+                *k == Key::Tab || *k == Key::BackTab))
+        keys.keys.push_back(*k);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.Leave();
@@ -310,8 +339,7 @@ int DesktopApp::Run() {
     while (SDL_PollEvent(&event)) HandleEvent(event, keys);
     if (quit_) break;
     InputState input = pointer_.TakeFrame();
-    input.backDown = keys.backDown;
-    input.aDown = keys.aDown;
+    input.keys = std::move(keys.keys);
 
     app.Frame(dt, input, &pcm);
     QueueAudio(pcm);

@@ -82,8 +82,9 @@ struct Driver::Impl {
   Vec2 pointer{kLogicalWidth / 2, kLogicalHeight / 2};
   bool pointerPresent = false;
   bool pointerHeld = false;
-  bool pointerDown = false, pointerUp = false, backDown = false, aDown = false;
+  bool pointerDown = false, pointerUp = false;
   std::string codeRefusal;  // why the last code opened was refused
+  std::vector<::Key> keys;  // for the next frame
 };
 
 Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
@@ -132,9 +133,9 @@ void Driver::Frames(int count) {
     input.pointerHeld = s.pointerHeld;
     input.pointerPresent = s.pointerPresent;
     input.pointer = s.pointer;
-    input.backDown = s.backDown;
-    input.aDown = s.aDown;
-    s.pointerDown = s.pointerUp = s.backDown = s.aDown = false;
+    input.keys = std::move(s.keys);
+    s.keys.clear();
+    s.pointerDown = s.pointerUp = false;
     if (s.options.frame)
       s.options.frame(*app_, input);
     else
@@ -202,12 +203,9 @@ void Driver::Drag(const std::vector<std::string>& targets) {
 }
 
 void Driver::Key(const std::string& key) {
-  if (key == "back")
-    impl_->backDown = true;
-  else if (key == "a")
-    impl_->aDown = true;
-  else
-    throw std::runtime_error("unknown key \"" + key + "\" (use \"back\" or \"a\")");
+  std::optional<::Key> k = KeyNamed(key);
+  if (!k) throw std::runtime_error("unknown key \"" + key + "\" (see docs/headless.md for the names)");
+  impl_->keys.push_back(*k);
   Frames(1);
 }
 
@@ -416,6 +414,11 @@ nlohmann::json Driver::Dump() {
     if (auto* l = n.element->Get<Label>()) labels[n.name] = l->text;
     if (auto* a = n.element->Get<Animator>(); a && !a->lastTrigger.empty()) animators[n.name] = a->lastTrigger;
   }
+  // The control that keys have focused, by its name, while the focus is shown.
+  const KeyFocus& focus = app_->world().focus;
+  d["focus"] = nullptr;
+  for (const NamedElement& n : NamedElements(c, app_->scene(), AdSkipControl(app_->ads())))
+    if (focus.shown() && n.element == focus.focused()->element && d["focus"].is_null()) d["focus"] = n.name;
   d["labels"] = labels;
   d["elements"] = elements;
   d["animators"] = animators;

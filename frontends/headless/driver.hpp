@@ -48,7 +48,8 @@ class Driver {
   void Move(const std::string& target);
   void Release();
   void Drag(const std::vector<std::string>& targets);
-  void Key(const std::string& key);  // "back" or "a"
+  // One key down for one frame, by its name (KeyNamed: "back", "a", "7", "+", "enter", ...).
+  void Key(const std::string& key);
   // Drags the formula of the next `count` unsolved boards through the right buttons.
   void Solve(int count);
   // The buttons that spell a board's formula, each free in the chain so far ("numberBtns[1]",

@@ -6,6 +6,7 @@
 
 #include "rules/limits.hpp"
 #include "frontends/headless/driver.hpp"
+#include "platform/input.hpp"
 #include "platform/json_text.hpp"
 
 namespace {
@@ -66,8 +67,8 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
     return [targets = std::move(targets)](Driver& d) { d.Drag(targets); };
   }
   if (kind == "key") {
-    std::string key = RequireString(v, "\"back\" or \"a\"");
-    if (key != "back" && key != "a") throw std::invalid_argument("key needs \"back\" or \"a\"");
+    std::string key = RequireString(v, "a key name");
+    if (!KeyNamed(key)) throw std::invalid_argument("unknown key \"" + key + "\"");
     return WithText(&Driver::Key, std::move(key));
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };

@@ -378,6 +378,44 @@ var SumtrailWeb = (function () {
     }
   });
 
+  // ---- keyboard play: digits, signs, Backspace, Enter, Space, Tab and the arrows ----
+  // Escape and A are the back key and key A above; these go to the game by the names of its
+  // headless scripts, one frame at a time, in the order they were typed.
+  const gameKeys = [];
+  function gameKeyName(e) {
+    if (e.ctrlKey || e.metaKey || e.altKey) return null;
+    if (/^[1-9]$/.test(e.key)) return e.key;
+    switch (e.key) {
+      case '+': case '-': case '*': case '/': return e.key;
+      case 'x': case 'X': return 'x';
+      case 'Backspace': return 'backspace';
+      case 'Enter': return 'enter';
+      case ' ': case 'Spacebar': return 'space';
+      case 'Tab': return e.shiftKey ? 'shift+tab' : 'tab';
+      case 'ArrowLeft': return 'left';
+      case 'ArrowRight': return 'right';
+      case 'ArrowUp': return 'up';
+      case 'ArrowDown': return 'down';
+      default: return null;
+    }
+  }
+  const kRepeatingKeys = new Set(['tab', 'shift+tab', 'left', 'right', 'up', 'down']);
+  window.addEventListener('keydown', (e) => {
+    const name = gameKeyName(e);
+    if (!name || (e.repeat && !kRepeatingKeys.has(name))) return;
+    e.preventDefault();  // no scrolling, no leaving the page's focus, no history step back
+    gameKeys.push(name);
+  });
+  // The keys typed since the last frame, as ASCII names joined by spaces, at most `capacity`
+  // characters; keys that do not fit wait for the next frame.
+  function takeKeys(capacity) {
+    let text = '';
+    while (gameKeys.length > 0 && text.length + gameKeys[0].length + 1 <= capacity) {
+      text += (text ? ' ' : '') + gameKeys.shift();
+    }
+    return text;
+  }
+
   // The browser's back navigation: a few extra history entries lie on top of the page's own;
   // going back pops one, which the game takes as its back key, and they are put back at once.
   // There are several because a quick second press can arrive before the first is put back.
@@ -751,6 +789,7 @@ var SumtrailWeb = (function () {
     beginGroup: beginGroup,
     endGroup: endGroup,
     takeInput: takeInput,
+    takeKeys: takeKeys,
     audioRunning: audioRunning,
     pushAudio: pushAudio,
     storageGet: storageGet,

@@ -2,7 +2,11 @@
 
 #include <emscripten.h>
 
+#include <string_view>
+
 namespace {
+
+constexpr int kKeyTextCapacity = 128;
 
 // clang-format off
 EM_JS(void, js_take_input, (float* out), {
@@ -10,7 +14,22 @@ EM_JS(void, js_take_input, (float* out), {
   SumtrailWeb.takeInput(values);
   HEAPF32.set(values, out >> 2);
 });
+
+EM_JS(void, js_take_keys, (char* out, int capacity), {
+  const text = SumtrailWeb.takeKeys(capacity - 1);
+  for (let i = 0; i < text.length; i++) HEAPU8[out + i] = text.charCodeAt(i);
+  HEAPU8[out + text.length] = 0;
+});
 // clang-format on
+
+// The page names keys as the headless scripts do, joined by spaces.
+void AppendNamedKeys(std::string_view names, std::vector<Key>& keys) {
+  while (!names.empty()) {
+    size_t end = names.find(' ');
+    if (std::optional<Key> k = KeyNamed(names.substr(0, end))) keys.push_back(*k);
+    names = end == std::string_view::npos ? std::string_view{} : names.substr(end + 1);
+  }
+}
 
 }  // namespace
 
@@ -23,7 +42,10 @@ InputState TakeFrameInput(const Letterbox& cssBox) {
   in.pointerHeld = v[2] != 0;
   in.pointerPresent = v[3] != 0;
   in.pointer = cssBox.WindowToLogical({v[4], v[5]});
-  in.backDown = v[6] != 0;
-  in.aDown = v[7] != 0;
+  if (v[6] != 0) in.keys.push_back(Key::Back);
+  if (v[7] != 0) in.keys.push_back(Key::A);
+  char names[kKeyTextCapacity];
+  js_take_keys(names, kKeyTextCapacity);
+  AppendNamedKeys(names, in.keys);
   return in;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The page's touch, mouse and keys as one frame's input: one finger, the back key (Escape or
-// the browser's back navigation) and the key A.
+// the browser's back navigation), the key A and the keys of keyboard play.
 #include "platform/geometry.hpp"
 #include "platform/input.hpp"
 

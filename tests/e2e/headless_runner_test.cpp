@@ -116,6 +116,30 @@ TEST_F(HeadlessRunner, PlayFromTheMenuLaysOutAnExamAndShootsIt) {
   EXPECT_GT(DistinctColours(Path("game.png")), 8u);
 }
 
+TEST_F(HeadlessRunner, KeysAlonePlayTheFirstExam) {
+  // The first exam of "Primary" is authored: 7 = 2+5 and 8 = 3+5.
+  json steps = json::array({{{"wait", 3}}, {{"key", "tab"}}, {{"key", "down"}}, {{"dump", "menu.json"}},
+                            {{"key", "enter"}}, {{"wait", 1}}});
+  for (const char* key : {"2", "+", "5", "enter", "3", "+", "5", "space"}) steps.push_back({{"key", key}});
+  steps.push_back({{"wait", 1.5}});
+  steps.push_back({{"key", "down"}});
+  steps.push_back({{"dump", "end.json"}});
+  steps.push_back({{"key", "enter"}});
+  steps.push_back({{"wait", 1}});
+  steps.push_back({{"dump", "next.json"}});
+  Outcome run = Script(steps);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+
+  EXPECT_EQ(ReadDump("menu.json")["focus"], "menuPlayBtn");
+  json end = ReadDump("end.json");
+  EXPECT_EQ(end["controller"]["solveCount"], 2);
+  EXPECT_FALSE(end["controller"]["examStart"]);
+  EXPECT_EQ(end["focus"], "playBtn");
+  json next = ReadDump("next.json");
+  EXPECT_TRUE(next["controller"]["examStart"]);
+  EXPECT_EQ(next["labels"]["examCounter"], "2/8");
+}
+
 TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
   struct Case {
     const char* what;
@@ -125,7 +149,7 @@ TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
   const Case cases[] = {
       {"unknown target", R"({"steps":[{"wait":0.1},{"tap":"noSuchButton"}]})", "step 1 {\"tap\":\"noSuchButton\"}"},
       {"unknown step", R"({"steps":[{"jump":1}]})", "step 0"},
-      {"bad key", R"({"steps":[{"key":"space"}]})", "step 0"},
+      {"bad key", R"({"steps":[{"key":"f1"}]})", "step 0"},
       {"drag of nothing", R"({"steps":[{"drag":[]}]})", "step 0"},
       {"not JSON", R"({"steps":[)", "not valid JSON"},
       {"no steps", R"({"moves":[]})", "steps"},

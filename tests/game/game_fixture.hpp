@@ -76,7 +76,7 @@ class GameFixture : public ::testing::Test {
   }
   void PressBack() {
     InputState input;
-    input.backDown = true;
+    input.keys = {Key::Back};
     Frame(input);
   }
   // The splash lasts about two seconds.

@@ -1,0 +1,18 @@
+#include "platform/input.hpp"
+
+#include <utility>
+
+std::optional<Key> KeyNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"back", Key::Back},         {"a", Key::A},         {"1", Key::Digit1},     {"2", Key::Digit2},
+      {"3", Key::Digit3},          {"4", Key::Digit4},    {"5", Key::Digit5},     {"6", Key::Digit6},
+      {"7", Key::Digit7},          {"8", Key::Digit8},    {"9", Key::Digit9},     {"+", Key::Plus},
+      {"-", Key::Minus},           {"*", Key::Multiply},  {"x", Key::Multiply},   {"/", Key::Divide},
+      {"backspace", Key::Backspace}, {"enter", Key::Enter}, {"space", Key::Space}, {"tab", Key::Tab},
+      {"shift+tab", Key::BackTab}, {"left", Key::Left},   {"right", Key::Right},  {"up", Key::Up},
+      {"down", Key::Down},         {"escape", Key::Back},
+  };
+  for (auto& [n, k] : kNames)
+    if (n == name) return k;
+  return std::nullopt;
+}
