@@ -24,17 +24,17 @@ inline constexpr Color kSurfaceLine = Hex(0x2E3560);
 inline constexpr Color kBackdrop = Hex(0x05060E, 0.8f);
 inline constexpr Color kText = Hex(0xEEF0FA);
 inline constexpr Color kTextMuted = Hex(0xA3A9CC);   // readable on every surface
-inline constexpr Color kTextFaint = Hex(0x6F76A3);   // captions that stay in the background
-inline constexpr Color kAccent = Hex(0x7C6CFF);      // primary controls
-inline constexpr Color kPositive = Hex(0x22B07D);    // next exam, watch a video
-inline constexpr Color kWarning = Hex(0xCF3A48);     // quit: deep enough for white text
+inline constexpr Color kTextFaint = Hex(0x7C84B2);   // captions that stay in the background, still 4.5:1 on cards
+inline constexpr Color kAccent = Hex(0x6659D3);      // primary controls, deep enough for white text
+inline constexpr Color kPositive = Hex(0x177B57);    // next exam, watch a video: deep enough for white text
+inline constexpr Color kWarning = Hex(0xC43744);     // quit: deep enough for white text
 inline constexpr Color kGold = Hex(0xFFC94D);        // pi, praise
 inline constexpr Color kDot = Hex(0x3A4270);
 inline constexpr Color kMark = Hex(0x232849, 0.7f);  // the faint operation marks of the background
 
 // Chain colours (controller scene fields).
 inline constexpr Color kResultText = kText;
-inline constexpr Color kLine = Hex(0xFF5E8A);         // the chain's line and chosen faces
+inline constexpr Color kLine = Hex(0xE5547C);         // the chain's line and chosen faces, under white digits
 inline constexpr Color kNumberFace = Hex(0x2E3566);   // a free number button
 // A free sign button's face by operation: plus, minus, multiply, divide. Saturated and dark
 // enough that the white icon stands out even while the button waits dimmed.
@@ -43,7 +43,7 @@ inline constexpr std::array<Color, 4> kSignFaces{Hex(0x0F9E8A), Hex(0xE2680F), H
 inline constexpr std::array<Color, kMaxSignCount> kIslemColors{Hex(0x5CCFFF), Hex(0x7EE07A), Hex(0xFFC24B),
                                                                Hex(0xD39BFF)};
 // Sound and music toggle text: entry 0 off, entry 1 on.
-inline constexpr std::array<Color, 2> kToggleColors{Hex(0x5A6190), kText};
+inline constexpr std::array<Color, 2> kToggleColors{Hex(0x9097C0), kText};
 
 // ---- type scale (logical pixels) ----
 inline constexpr float kFontLogo = 104;

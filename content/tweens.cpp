@@ -48,29 +48,64 @@ Tween FromCurrent(float duration, std::function<Effects(const Effects& from, flo
 
 Color Flash(float a) { return {1, 1, 1, a}; }
 
+// Calm forms for reduced motion: no scale, no offset, no pulses, no drawing in; a fade over the
+// first part of the tween's time, and the same end as the full tween.
+constexpr float kCalmFadePart = 0.3f;
+float CalmProgress(float t) { return t >= 1 ? 1 : Clamp01(t / kCalmFadePart); }
+
+using Apply = std::function<void(Element&, float)>;
+
+// Fades alpha from where it stands to `to`, fully drawn; `endReveal` is how much shows at the end.
+Apply CalmFade(float to, float endReveal = 1) {
+  auto from = std::make_shared<float>(1);
+  return [from, to, endReveal](Element& e, float t) {
+    if (t <= 0) *from = e.fx.alpha;
+    e.fx = Rest();
+    e.fx.alpha = Lerp(*from, to, CalmProgress(t));
+    if (t >= 1) e.fx.reveal = endReveal;
+  };
+}
+
+// Fades in from nothing, fully drawn at once.
+Apply CalmAppear() {
+  return [](Element& e, float t) {
+    e.fx = Rest();
+    e.fx.alpha = CalmProgress(t);
+  };
+}
+
+Tween WithCalm(Tween tween, Apply calm) {
+  tween.calm = std::move(calm);
+  return tween;
+}
+
 }  // namespace
 
 Effects Rest() { return Effects{}; }
 
 Tween Highlight() {
-  return FromCurrent(0.32f, [](const Effects& from, float t) {
+  return WithCalm(FromCurrent(0.32f, [](const Effects& from, float t) {
     Effects e = Rest();
     e.scale = 1 + 0.22f * std::sin(kPi * t);
     e.alpha = Lerp(from.alpha, 1, Clamp01(t * 4));
     e.flash = Flash(0.35f * (1 - t));
     if (t >= 1) return Rest();
     return e;
-  });
+  }), CalmFade(1));
 }
 
 Tween Blink() {
-  return FromCurrent(0.78f, [](const Effects&, float t) {
+  // Calm: one flash that fades away instead of three pulses.
+  return WithCalm(FromCurrent(0.78f, [](const Effects&, float t) {
     if (t >= 1) return Rest();
     float pulse = std::fabs(std::sin(3 * kPi * t));
     Effects e = Rest();
     e.scale = 1 + 0.14f * pulse;
     e.flash = Flash(0.6f * pulse);
     return e;
+  }), [](Element& e, float t) {
+    e.fx = Rest();
+    if (t < 1) e.fx.flash = Flash(0.45f * (1 - t));
   });
 }
 
@@ -79,7 +114,8 @@ Tween Default() {
 }
 
 Tween LineIn() {
-  return {0.45f, [](Element& e, float t) {
+  return {0.45f,
+          [](Element& e, float t) {
             float k = EaseOutCubic(Clamp01(t));
             e.fx = Rest();
             e.fx.reveal = k;
@@ -87,11 +123,12 @@ Tween LineIn() {
               e.fx.scale = 0.15f + 0.85f * k;
               e.fx.alpha = Clamp01(t * 3);
             }
-          }};
+          },
+          CalmAppear()};
 }
 
 Tween LineOut() {
-  return FromCurrent(0.25f, [](const Effects& from, float t) {
+  return WithCalm(FromCurrent(0.25f, [](const Effects& from, float t) {
     float k = EaseInOut(t);
     Effects e = Rest();
     e.reveal = Lerp(from.reveal, 0, k);
@@ -99,34 +136,38 @@ Tween LineOut() {
     e.scale = Lerp(from.scale, 0.3f, k);
     if (t >= 1) e.scale = 1;  // invisible now; leave the size at rest for the next draw-in
     return e;
-  });
+  }), CalmFade(0, 0));
 }
 
 Tween Disapare() {
-  return FromCurrent(0.22f, [](const Effects& from, float t) {
+  return WithCalm(FromCurrent(0.22f, [](const Effects& from, float t) {
     float k = EaseInOut(t);
     Effects e = Rest();
     e.alpha = Lerp(from.alpha, 0, k);
     e.scale = t >= 1 ? 1 : Lerp(from.scale, 0.7f, k);
     return e;
-  });
+  }), CalmFade(0));
 }
 
 Tween In() {
-  return {0.36f, [](Element& e, float t) {
+  return {0.36f,
+          [](Element& e, float t) {
             e.fx = Rest();
             e.fx.alpha = Clamp01(t * 2.5f);
             e.fx.scale = t >= 1 ? 1 : 0.3f + 0.7f * EaseOutBack(Clamp01(t));
-          }};
+          },
+          CalmAppear()};
 }
 
 Tween Rise() {
-  return {0.5f, [](Element& e, float t) {
+  return {0.5f,
+          [](Element& e, float t) {
             float k = EaseOutCubic(Clamp01(t));
             e.fx = Rest();
             e.fx.alpha = k;
             e.fx.offset = {0, 28 * (1 - k)};
-          }};
+          },
+          CalmAppear()};
 }
 
 Tween Make(const std::string& trigger) {
@@ -142,13 +183,16 @@ Tween Make(const std::string& trigger) {
 }
 
 Tween Delayed(Tween inner, float delay) {
-  float duration = inner.duration;
-  auto apply = inner.apply;
-  return {delay + duration, [apply, delay, duration](Element& e, float t) {
-            float seconds = t * (delay + duration);
-            float local = seconds <= delay ? 0 : (seconds - delay) / duration;
-            apply(e, t >= 1 ? 1 : std::min(local, 1.0f));
-          }};
+  const float duration = inner.duration;
+  auto later = [delay, duration](Apply apply) -> Apply {
+    if (!apply) return {};
+    return [apply, delay, duration](Element& e, float t) {
+      float seconds = t * (delay + duration);
+      float local = seconds <= delay ? 0 : (seconds - delay) / duration;
+      apply(e, t >= 1 ? 1 : std::min(local, 1.0f));
+    };
+  };
+  return {delay + duration, later(inner.apply), later(inner.calm)};
 }
 
 Tween WithDuration(Tween inner, float duration) {

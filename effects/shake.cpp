@@ -15,6 +15,8 @@ void Shake::ShakeIt(float value) { element->world()->sequences.Start(DoShake(val
 Sequence Shake::DoShake(float value) {
   // The position runs at 1 / time per second and is compared with time itself.
   SUMTRAIL_CHECK(backGround, "the shake moves the background");
+  // Reduced motion keeps the pulse's frames (it ends when it always would) but not its size.
+  if (element->world()->reducedMotion) value = 0;
   float position = 0;
   while (position < time) {
     float c = camShake.Evaluate(position);

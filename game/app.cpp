@@ -35,6 +35,7 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   assert(options.store);
   if (!options.soundsInBackground) sounds::SynthesizeAll();
   world_->store = options.store;
+  world_->reducedMotion = options.reducedMotion;
   content_ = OwnSchools(options.content ? std::move(*options.content) : EmbeddedContent());
 
   ads_ = options.ads ? std::move(options.ads) : std::make_unique<SimulatedAdService>(*world_);

@@ -29,6 +29,7 @@ struct AppOptions {
   // the background (sounds::SynthesisThread, sounds::SynthesizeFor) so that the first frame
   // comes at once; until a clip is there, an effect asking for it is not heard.
   bool soundsInBackground = false;
+  bool reducedMotion = false;  // the system asks for less motion; a choice the player stored wins
 };
 
 class GameApp {

@@ -170,6 +170,7 @@ class GamePlayManager : public Behaviour {
   void Menu();
   void MusicBtnClicked();
   void SoundBtnClicked();
+  void ReducedMotionBtnClicked();  // the reduced-motion switch, stored like the sound switches
   // Operations without arguments by name, for the ad wrapper's callbacks and the scene.
   const std::map<std::string, std::function<void()>>& Operations();
   bool Invoke(const std::string& operation);  // false when no operation has that name

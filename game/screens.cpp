@@ -147,6 +147,12 @@ void GamePlayManager::SoundBtnClicked() {
   soundBtnText->color = soundBtnTextColors[makeNoise->globalVolume];
 }
 
+void GamePlayManager::ReducedMotionBtnClicked() {
+  World& world = *element->world();
+  world.reducedMotion = !world.reducedMotion;
+  Store().SetInt(keys::ReducedMotion, world.reducedMotion ? 1 : 0);
+}
+
 const std::map<std::string, std::function<void()>>& GamePlayManager::Operations() {
   if (operations_.empty()) {
     // Every public operation without arguments that a control or the ad wrapper may name.
@@ -160,6 +166,7 @@ const std::map<std::string, std::function<void()>>& GamePlayManager::Operations(
         {"Menu", [this] { Menu(); }},
         {"MusicBtnClicked", [this] { MusicBtnClicked(); }},
         {"SoundBtnClicked", [this] { SoundBtnClicked(); }},
+        {"ReducedMotionBtnClicked", [this] { ReducedMotionBtnClicked(); }},
         {"ResetTabela", [this] { ResetTabela(); }},
         {"Fill", [this] { Fill(); }},
         {"CalculateResult", [this] { CalculateResult(); }},

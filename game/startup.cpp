@@ -50,6 +50,8 @@ void GamePlayManager::Awake() {
   SUMTRAIL_CHECK(giveMeTheMusic, "the scene gives the controller its music player");
   giveMeTheMusic->AwakeProc();
   musicBtnText->color = musicBtnTextColors[giveMeTheMusic->globalVolume];
+  // Reduced motion: the player's stored choice, else what the front end found the system asking for.
+  if (Store().HasKey(keys::ReducedMotion)) world.reducedMotion = Store().GetInt(keys::ReducedMotion) != 0;
 
   firstRowTabelas = BoardsOf(*firstRow);
   secondRowTabelas = BoardsOf(*secondRow);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/random.hpp"
+#include "platform/world.hpp"
 
 bool Button::CanPress() const {
   if (!interactable || !element->activeInHierarchy()) return false;
@@ -17,8 +18,10 @@ void Animator::SetTrigger(const std::string& name) {
   auto it = clips.find(name);
   if (it == clips.end()) return;
   current_ = &it->second;
+  const World* world = element->world();
+  calm_ = world && world->reducedMotion && current_->calm;
   time_ = 0;
-  if (current_->apply) current_->apply(*element, 0);
+  Apply(0);
 }
 
 void Animator::Advance(float dt) {
@@ -26,19 +29,23 @@ void Animator::Advance(float dt) {
   time_ += dt;
   float d = current_->duration;
   float t = d <= 0 ? 1 : std::fmin(time_ / d, 1.0f);
-  const Tween* playing = current_;
+  Apply(t);
   if (t >= 1) current_ = nullptr;
-  if (playing->apply) playing->apply(*element, t);
 }
 
-void ParticleEmitter::Advance(float dt, Random& random) {
+void Animator::Apply(float t) {
+  const auto& step = calm_ ? current_->calm : current_->apply;
+  if (step) step(*element, t);
+}
+
+void ParticleEmitter::Advance(float dt, Random& random, bool still) {
   for (auto& p : particles) {
     p.age += dt;
     p.position = p.position + p.velocity * dt;
     p.velocity.y += 260 * dt;  // a little gravity so bursts fall away
   }
   std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
-  if (!element->activeInHierarchy()) {
+  if (still || !element->activeInHierarchy()) {
     particles.clear();
     carry_ = 0;
     return;

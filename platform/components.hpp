@@ -86,9 +86,13 @@ class Line : public Component {
 struct Tween {
   float duration = 0.3f;
   std::function<void(Element&, float)> apply;
+  // The same tween for a player who asks for less motion: a short fade, or its end at once,
+  // over the same duration. Empty: `apply` serves both.
+  std::function<void(Element&, float)> calm;
 };
 
-// Accepts named triggers and plays the tween registered for each; remembers them for tests.
+// Accepts named triggers and plays the tween registered for each (its calm form while the world
+// asks for reduced motion); remembers them for tests.
 class Animator : public Component {
  public:
   std::map<std::string, Tween> clips;
@@ -101,7 +105,9 @@ class Animator : public Component {
   bool Playing() const { return current_ != nullptr; }
 
  private:
+  void Apply(float t);
   const Tween* current_ = nullptr;
+  bool calm_ = false;
   float time_ = 0;
 };
 
@@ -129,7 +135,8 @@ class ParticleEmitter : public Component {
   float particleSize = 10;
   std::vector<Particle> particles;
 
-  void Advance(float dt, class Random& random);
+  // `still`: reduced motion; nothing is emitted and what flies is gone.
+  void Advance(float dt, class Random& random, bool still = false);
 
  private:
   float carry_ = 0;

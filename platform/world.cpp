@@ -95,7 +95,7 @@ void World::AdvancePresentation(float dt, std::vector<float>* audioOut) {
   ForEachElement(*root_, [&](Element& e) {
     for (auto& c : e.components()) {
       if (auto* a = dynamic_cast<Animator*>(c.get())) a->Advance(dt);
-      if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) p->Advance(dt, fxRandom);
+      if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) p->Advance(dt, fxRandom, reducedMotion);
     }
   });
   audioCarry_ += static_cast<double>(dt) * kSampleRate;

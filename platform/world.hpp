@@ -58,6 +58,10 @@ class World {
   Mixer mixer;
   KeyValueStore* store = nullptr;
   int targetFrameRate = 60;
+  // The player asks for less motion: tweens take their calm form, particle emitters stay still
+  // and scale pulses keep their length but not their size. Presentation only: game time, waits
+  // and draws are the same either way.
+  bool reducedMotion = false;
   Vec2 screenSize{kLogicalWidth, kLogicalHeight};
   bool quitRequested = false;
   void Quit() { quitRequested = true; }

@@ -11,6 +11,7 @@ inline const std::string ChallengeBtn = "ChallengeBtn";
 inline const std::string PiCount = "PiCount";
 inline const std::string MusicVolume = "MusicVolume";
 inline const std::string SoundVolume = "SoundVolume";
+inline const std::string ReducedMotion = "ReducedMotion";  // 1: calm tweens, no particles, no shakes
 inline std::string CurExam(const std::string& sName) { return sName + "CurExam"; }
 inline std::string Finished(const std::string& sName) { return sName + "Finished"; }
 inline std::string Challenge(const std::string& sName) { return sName + "Challenge"; }

@@ -113,6 +113,7 @@ void Driver::Restart() {
   app.seed = o.seed;
   app.dataDir = o.dataDir;
   app.content = o.content;
+  app.reducedMotion = o.reducedMotion;
   std::unique_ptr<AnalyticsClient> file;
   if (!o.dataDir.empty()) file = std::make_unique<FileAnalyticsClient>(o.dataDir);
   app.analytics = std::make_unique<RecordingAnalytics>(std::move(file), impl_->analyticsHits);

@@ -25,6 +25,7 @@ struct DriverOptions {
   // Wraps the store opened on the data dir, each time it is opened (tests watch what the game
   // commits through it).
   std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore>)> wrapStore;
+  bool reducedMotion = false;  // as a system that asks for less motion
 };
 
 class Driver {

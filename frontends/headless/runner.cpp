@@ -20,14 +20,15 @@ constexpr int kExitFailed = 1;  // the game could not start, or the bot did not 
 constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step that cannot be done
 
 constexpr const char* kUsage =
-    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N]\n"
-    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N]\n";
+    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion]\n"
+    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion]\n";
 
 struct Options {
   std::string script;
   std::optional<int> autoplay;
   std::string dataDir;
   uint64_t seed = 1;
+  bool reducedMotion = false;
 };
 
 template <class T>
@@ -42,6 +43,10 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--headless") continue;
+    if (arg == "--reduced-motion") {
+      o.reducedMotion = true;
+      continue;
+    }
     if (i + 1 >= argc) throw std::invalid_argument("unknown or incomplete option " + arg);
     std::string value = argv[++i];
     if (arg == "--script")
@@ -109,6 +114,7 @@ int RunHeadless(int argc, char** argv) {
     DriverOptions d;
     d.dataDir = options.dataDir;
     d.seed = options.seed;
+    d.reducedMotion = options.reducedMotion;
     driver = std::make_unique<Driver>(std::move(d));
   } catch (const std::exception& e) {
     std::cerr << "sumtrail: the game could not start: " << e.what() << "\n";

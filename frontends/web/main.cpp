@@ -54,6 +54,9 @@ EM_JS(int, js_store_held, (), {
 EM_JS(void, js_show_turn_card, (int show), {
   SumtrailWeb.showTurnCard(show !== 0);
 });
+EM_JS(int, js_prefers_reduced_motion, (), {
+  return SumtrailWeb.prefersReducedMotion() ? 1 : 0;
+});
 // clang-format on
 
 // A fingertip needs 44 CSS pixels; every control of the game takes the pointer over at least
@@ -160,6 +163,7 @@ int main() {
   options.store = &game->store;
   options.seed = FreshSeed();
   options.soundsInBackground = true;
+  options.reducedMotion = js_prefers_reduced_motion() != 0;
   game->app = std::make_unique<GameApp>(std::move(options));
   GrowTouchAreas(game->app->world());
   emscripten_set_main_loop(RunFrame, 0, false);

@@ -790,6 +790,7 @@ var SumtrailWeb = (function () {
     endGroup: endGroup,
     takeInput: takeInput,
     takeKeys: takeKeys,
+    prefersReducedMotion: () => !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches),
     audioRunning: audioRunning,
     pushAudio: pushAudio,
     storageGet: storageGet,

@@ -20,7 +20,7 @@
 #include "content/tweens.hpp"
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
-#include "frontends/sdl/sdl_painter.hpp"
+#include "software_screen.hpp"
 #include "game/companions.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/scene_fields.hpp"
@@ -494,23 +494,12 @@ TEST(Sounds, MusicTracksAreAboutAMinuteAndFadeAtBothEnds) {
 class TextFit : public SceneTest {
  protected:
   void SetUp() override {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface_, nullptr);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    ASSERT_NE(renderer_, nullptr);
-    painter_ = std::make_unique<SdlPainter>(renderer_);
-    if (!painter_->fontsLoaded()) GTEST_SKIP() << painter_->error();
+    ASSERT_NE(screen_.painter(), nullptr);
+    if (!screen_.painter()->fontsLoaded()) GTEST_SKIP() << screen_.painter()->error();
   }
-  void TearDown() override {
-    painter_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  Vec2 Measure(const Label& l, const std::string& text) { return painter_->MeasureText(text, l.fontSize, l.bold); }
+  Vec2 Measure(const Label& l, const std::string& text) { return screen_.painter()->MeasureText(text, l.fontSize, l.bold); }
 
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlPainter> painter_;
+  SoftwareScreen screen_;
 };
 
 TEST_F(TextFit, LongestTextsFitTheirBoxes) {

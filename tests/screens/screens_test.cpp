@@ -27,6 +27,7 @@ const char* const kScreens[] = {
     "splash",         "menu",          "store",         "rewarded_video", "exit_panel",   "exam_reveal",
     "exam_start",     "game_drag",     "board_solved",  "exam_end",       "graduation",   "menu_challenge",
     "exam_two_rows",  "hint_panel",    "hint_bought",   "hint_on_board",  "hint_price",
+    "solve_full_motion", "solve_reduced_motion",
 };
 
 struct Picture {
