@@ -145,25 +145,27 @@ void Draw(Painter& p, const Call& c) {
   }
 }
 
+// A key for each call: its hash and how many equal hashes came before it in the frame, so that
+// calls that repeat (the end of every group, like shapes) are matched in turn.
+std::vector<uint64_t> Keys(const std::vector<Call>& calls) {
+  std::unordered_map<uint64_t, uint64_t> seen;
+  std::vector<uint64_t> keys;
+  keys.reserve(calls.size());
+  for (const Call& c : calls) keys.push_back(Mixed(c.hash, seen[c.hash]++));
+  return keys;
+}
+
 // Which calls of `next` are also in `last`, in the same order: a longest increasing run of the
-// old positions of the calls that stand once in each list. Any common run keeps the picture
-// right; a longest one leaves least to draw again.
+// old positions of the calls matched by key. Any common run keeps the picture right; a longest
+// one leaves least to draw again.
 std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<Call>& next, std::vector<bool>& lastKept) {
-  std::unordered_map<uint64_t, long> inLast, inNext;  // position, or -1 when not alone
-  for (size_t i = 0; i < last.size(); ++i) {
-    auto [it, added] = inLast.emplace(last[i].hash, static_cast<long>(i));
-    if (!added) it->second = -1;
-  }
-  for (size_t i = 0; i < next.size(); ++i) {
-    auto [it, added] = inNext.emplace(next[i].hash, static_cast<long>(i));
-    if (!added) it->second = -1;
-  }
+  const std::vector<uint64_t> lastKeys = Keys(last), nextKeys = Keys(next);
+  std::unordered_map<uint64_t, size_t> inLast;
+  for (size_t i = 0; i < last.size(); ++i) inLast.emplace(lastKeys[i], i);
   std::vector<std::pair<size_t, size_t>> pairs;  // (next, last), in next's order
   for (size_t i = 0; i < next.size(); ++i) {
-    if (inNext[next[i].hash] < 0) continue;
-    auto it = inLast.find(next[i].hash);
-    if (it != inLast.end() && it->second >= 0 && last[static_cast<size_t>(it->second)] == next[i])
-      pairs.push_back({i, static_cast<size_t>(it->second)});
+    auto it = inLast.find(nextKeys[i]);
+    if (it != inLast.end() && last[it->second] == next[i]) pairs.push_back({i, it->second});
   }
   // Patience sorting: tails[k] ends the best run of length k + 1; back links rebuild it.
   std::vector<size_t> tails, back(pairs.size(), SIZE_MAX);

@@ -125,6 +125,20 @@ TEST_F(RetainedFrameTest, AFadingGroupIsDrawnAgainWhole) {
   EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "group", "rounded", "text 7", "end group"}));
 }
 
+// Calls that repeat within a frame (the end of every group, two groups of one alpha) are
+// matched in turn, so that a change inside one group leaves the other alone.
+TEST_F(RetainedFrameTest, AChangeInOneOfTwoLikeGroupsLeavesTheOtherAlone) {
+  left_->Add<AlphaGroup>().alpha = 0.5f;
+  right_->Add<AlphaGroup>().alpha = 0.5f;
+  Draw();
+  left_->child(0)->Get<Label>()->text = "8";
+  Draw();
+  ASSERT_EQ(painter_.areas.size(), 1u);
+  EXPECT_TRUE(painter_.areas[0].Contains({100, 100}));
+  EXPECT_FALSE(painter_.areas[0].Contains({600, 1100}));
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "group", "rounded", "text 8", "end group"}));
+}
+
 TEST_F(RetainedFrameTest, APainterThatLostItsPictureGetsTheWholeFrame) {
   Draw();
   painter_.keeps = false;
