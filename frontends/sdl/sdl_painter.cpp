@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "platform/element.hpp"
 
@@ -186,10 +188,13 @@ void SdlPainter::Present() {
 TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   Face& face = faces_[bold ? 1 : 0];
   if (!face.font) {
-    std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-    face.font = TTF_OpenFont(file.c_str(), pixelSize);
+    const std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    std::ifstream in(file, std::ios::binary);
+    face.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    SDL_RWops* memory = face.file.empty() ? nullptr : SDL_RWFromConstMem(face.file.data(), static_cast<int>(face.file.size()));
+    face.font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
     if (!face.font) {
-      error_ = "cannot open font " + file + ": " + TTF_GetError();
+      error_ = "cannot open font " + file + ": " + (face.file.empty() ? std::string("cannot read it") : TTF_GetError());
       return nullptr;
     }
     TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
@@ -199,6 +204,27 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   }
   face.size = pixelSize;
   return face.font;
+}
+
+int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
+  constexpr size_t kMostWidths = 4096;  // past this many, the scene's texts have changed a lot
+  TextKey key{line, pixelSize, bold};
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  TTF_Font* font = Font(pixelSize, bold);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
+  if (widths_.size() >= kMostWidths) widths_.clear();
+  widths_.emplace(std::move(key), w);
+  return w;
+}
+
+int SdlPainter::LineSkip(int pixelSize, bool bold) {
+  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  if (auto it = lineSkips_.find(key); it != lineSkips_.end()) return it->second;
+  TTF_Font* font = Font(pixelSize, bold);
+  const int skip = font ? TTF_FontLineSkip(font) : 0;
+  lineSkips_.emplace(key, skip);
+  return skip;
 }
 
 void SdlPainter::ReleaseFonts() {
@@ -242,10 +268,8 @@ void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c,
   if (!fontsLoaded_ || utf8.empty() || c.a <= 0 || devicePixels < 1) return;
   const int pixelSize = PixelSizeFor(devicePixels);
   const float k = DrawnScale(devicePixels, pixelSize);
-  TTF_Font* font = Font(pixelSize, bold);
-  if (!font) return;
   const std::vector<std::string> lines = SplitLines(utf8);
-  const float lineHeight = static_cast<float>(TTF_FontLineSkip(font)) * k;
+  const float lineHeight = static_cast<float>(LineSkip(pixelSize, bold)) * k;
   Vec2 a = ToDevice(anchor);
   float top = a.y - lineHeight * static_cast<float>(lines.size()) / 2;
   for (const std::string& line : lines) {
@@ -263,17 +287,13 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
   float devicePixels = size * box_.scale;
   if (!fontsLoaded_ || utf8.empty() || devicePixels < 1) return {0, 0};
   const int pixelSize = PixelSizeFor(devicePixels);
-  TTF_Font* font = Font(pixelSize, bold);
-  if (!font) return {0, 0};
   const std::vector<std::string> lines = SplitLines(utf8);
   int widest = 0;
-  for (const std::string& line : lines) {
-    int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
-  }
+  for (const std::string& line : lines)
+    if (!line.empty()) widest = std::max(widest, LineWidth(line, pixelSize, bold));
   const float toLogical = DrawnScale(devicePixels, pixelSize) / box_.scale;
   return {static_cast<float>(widest) * toLogical,
-          static_cast<float>(TTF_FontLineSkip(font)) * static_cast<float>(lines.size()) * toLogical};
+          static_cast<float>(LineSkip(pixelSize, bold)) * static_cast<float>(lines.size()) * toLogical};
 }
 
 bool SaveScenePng(const std::function<void(Painter&)>& draw, const std::string& path) {

@@ -68,7 +68,10 @@ class SdlPainter : public Painter {
     int w, h;
   };
   using TextLru = std::list<std::pair<TextKey, CachedText>>;
+  // A font file read once into memory: FreeType then loads glyphs at a new size without a
+  // read from the disk.
   struct Face {
+    std::vector<char> file;
     TTF_Font* font = nullptr;
     int size = 0;  // pixels
   };
@@ -81,6 +84,10 @@ class SdlPainter : public Painter {
 
   TTF_Font* Font(int pixelSize, bool bold);
   const CachedText* Rendered(const std::string& line, int pixelSize, bool bold);
+  // A line's width and a size's line height in output pixels, measured once: the scene is
+  // measured every frame, and a font changing size throws away its loaded glyphs.
+  int LineWidth(const std::string& line, int pixelSize, bool bold);
+  int LineSkip(int pixelSize, bool bold);
   void ReleaseFonts();
 
   SDL_Renderer* renderer_;
@@ -103,6 +110,8 @@ class SdlPainter : public Painter {
   Face faces_[2];  // regular, bold
   TextLru textLru_;  // most recently used first
   std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;
+  std::unordered_map<TextKey, int, TextKeyHash> widths_;
+  std::unordered_map<int, int> lineSkips_;  // by pixel size, times two, plus one when bold
 };
 
 // Draws with `draw` on a 720 × 1280 software surface and writes it as a PNG file. Needs no
