@@ -432,11 +432,46 @@ void FillPolygon(Target t, const std::vector<Vec2>& points, Color c) {
   if (edges.empty()) return;
   const PixelBox box = BoxAround(minX - 0.5f, minY - 0.5f, maxX + 0.5f, maxY + 0.5f).Intersect(t.clip);
   if (box.Empty()) return;
+  // Only pixels within half a pixel of an edge are partly covered, and only they need their
+  // distance to the outline; every other pixel is wholly inside or outside, which the edges
+  // that cross its row tell. The reach is a little wider, so that no rounding decides.
+  constexpr float kEdgeReach = 0.51f;
+  std::vector<Segment> segments;
+  segments.reserve(edges.size());
+  for (const Edge& e : edges) segments.push_back({e.a, e.ab, e.lengthSq, 0, std::sqrt(e.lengthSq)});
+  const int span = box.x1 - box.x0;
+  std::vector<uint8_t> nearEdge(span);
+  std::vector<std::pair<float, int>> crossings;  // where an edge crosses the row, and its winding
   for (int y = box.y0; y < box.y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
+    std::fill(nearEdge.begin(), nearEdge.end(), 0);
+    crossings.clear();
+    int winding = 0;  // left of every crossing
+    for (const Segment& e : segments) {
+      float a, b;
+      if (CapsuleChord(e, py, kEdgeReach, a, b)) {
+        int x0, x1;
+        CentresIn(a, b, x0, x1);
+        for (int x = std::max(x0, box.x0); x < std::min(x1, box.x1); ++x) nearEdge[x - box.x0] = 1;
+      }
+      const float y0 = e.a.y, y1 = e.a.y + e.ab.y;
+      const int dir = y0 <= py ? (y1 > py ? 1 : 0) : (y1 <= py ? -1 : 0);
+      if (dir == 0) continue;
+      crossings.push_back({e.a.x + e.ab.x * (py - y0) / e.ab.y, dir});
+      winding += dir;
+    }
+    std::sort(crossings.begin(), crossings.end());
     uint32_t* row = t.canvas->Row(y);
-    for (int x = box.x0; x < box.x1; ++x)
-      if (int cov = Coverage(PolygonDistance(edges, {static_cast<float>(x) + 0.5f, py}))) Blend(row + x, paint, cov);
+    size_t passed = 0;
+    for (int x = box.x0; x < box.x1; ++x) {
+      const float px = static_cast<float>(x) + 0.5f;
+      for (; passed < crossings.size() && crossings[passed].first <= px; ++passed) winding -= crossings[passed].second;
+      if (nearEdge[x - box.x0]) {
+        if (int cov = Coverage(PolygonDistance(edges, {px, py}))) Blend(row + x, paint, cov);
+      } else if (winding != 0) {
+        Blend(row + x, paint, 255);
+      }
+    }
   }
   t.canvas->Touch(box);
 }
