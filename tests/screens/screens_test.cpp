@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,31 @@ TEST_F(Screens, NoTwoScreensLookAlike) {
       if (a->second.rgba.size() != b->second.rgba.size() || a->second.rgba.empty()) continue;  // reported above
       EXPECT_GT(ShareDiffering(a->second, b->second), 0.0015) << a->first << " and " << b->first << " look the same";
     }
+}
+
+// The shots show what docs/screenshots shows, to within the rounding of a blend: a change to
+// how the game draws keeps every picture, and a change to a screen updates its picture there
+// (`make screenshots`).
+TEST_F(Screens, EveryShotMatchesItsPictureInTheDocs) {
+  constexpr int kTolerance = 2;  // per colour channel, out of 255
+  for (const auto& [name, picture] : *pictures_) {
+    SCOPED_TRACE(name);
+    const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
+    ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name << ".png is missing or of another size";
+    ASSERT_EQ(docs.h, picture.h);
+    int largest = 0;
+    size_t differing = 0, firstAt = 0;
+    for (size_t i = 0; i < docs.rgba.size(); ++i) {
+      const auto* a = reinterpret_cast<const uint8_t*>(&docs.rgba[i]);
+      const auto* b = reinterpret_cast<const uint8_t*>(&picture.rgba[i]);
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+      if (worst > kTolerance && differing++ == 0) firstAt = i;
+      largest = std::max(largest, worst);
+    }
+    EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
+                             << firstAt % docs.w << ", " << firstAt / docs.w << ")";
+  }
 }
 
 // The shots that the script files name are exactly the screens above, so none goes untested.
