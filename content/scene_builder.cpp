@@ -1,4 +1,4 @@
-// The whole scene of Sumtrail for the 720 × 1280 portrait screen, in the order it is built. Each
+// The whole scene of Sumtrail for the world's logical screen, in the order it is built. Each
 // screen's builder is in content/scene/ (scene_build.hpp lists them); the per-frame presentation
 // that follows game state is game/presentation/scene_dressing.*.
 #include "content/scene_builder.hpp"
@@ -19,21 +19,18 @@ using namespace theme;
 
 namespace {
 
-Element* BuildBackground(Element& root) {
-  Element* bg = Node(&root, "Background", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+Element* BuildBackground(Element& root, const Layout& layout) {
+  Element* bg = Node(&root, "Background", layout.Centre(), layout.screen);
   Paint(bg, Shape::Rect, kBackground);
-  Paint(Node(bg, "GlowTop", {620, 160}, {560, 560}), Shape::Circle, kBackgroundGlow);
-  Paint(Node(bg, "GlowBottom", {90, 1120}, {640, 640}), Shape::Circle, kBackgroundGlow2);
+  Paint(Node(bg, "GlowTop", layout.glowTop, {560, 560}), Shape::Circle, kBackgroundGlow);
+  Paint(Node(bg, "GlowBottom", layout.glowBottom, {640, 640}), Shape::Circle, kBackgroundGlow2);
   // Faint operation marks in the margins that no screen uses.
   const struct {
-    Vec2 at;
     float size;
     Shape shape;
-  } marks[] = {{{38, 742}, 36, Shape::IconDivide},
-               {{684, 776}, 34, Shape::IconMultiply},
-               {{620, 1246}, 36, Shape::IconPlus},
-               {{100, 1248}, 32, Shape::IconMultiply}};
-  for (const auto& m : marks) Icon(bg, "Mark", m.at, m.size, m.shape, kMark, 7);
+  } marks[] = {{36, Shape::IconDivide}, {34, Shape::IconMultiply}, {36, Shape::IconPlus}, {32, Shape::IconMultiply}};
+  for (size_t i = 0; i < layout.marks.size(); ++i)
+    Icon(bg, "Mark", layout.marks[i], marks[i].size, marks[i].shape, kMark, 7);
   return bg;
 }
 
@@ -91,12 +88,15 @@ void BuildAudio(Element& root, GamePlayManager& gm) {
 
 Scene BuildScene(World& world, const GameContent& content, const GameServices& services) {
   Element& root = world.root();
+  const Layout layout = LayoutFor(world.screenSize());
   Scene scene;
-  scene.background = BuildBackground(root);
+  scene.background = BuildBackground(root, layout);
   GamePlayManager& gm = BuildController(root, content, services);
   SceneDressing& dressing = root.AddChild("SceneDressing")->Add<SceneDressing>();
   dressing.game = &gm;
-  SceneBuild build(world, content, scene, gm, dressing);
+  dressing.layout = layout;
+  scene.dressing = &dressing;
+  SceneBuild build(world, content, layout, scene, gm, dressing);
   BuildHud(build, root);
   BuildSplash(build, root);
   BuildMenu(build, root);

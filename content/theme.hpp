@@ -1,6 +1,6 @@
 #pragma once
-// The look of Sumtrail in one place: colours, font sizes and the layout of every screen on the
-// 720 × 1280 logical portrait screen (y down, positions are element centres).
+// The look of Sumtrail in one place: colours, font sizes and the sizes of the parts of every
+// screen (logical pixels; where they stand on a screen of each size is content/layout.hpp).
 #include <array>
 #include <string_view>
 
@@ -67,88 +67,44 @@ inline constexpr float kFontFormula = 22;
 inline constexpr float kFontPi = 30;
 inline constexpr float kFontSchoolName = 24;
 
-// ---- shared sizes ----
-inline constexpr float kScreenW = kLogicalWidth;
-inline constexpr float kScreenH = kLogicalHeight;
+// ---- the sizes of the parts (where they stand is content/layout.hpp) ----
 inline constexpr float kCornerCard = 28;
 inline constexpr float kIconButton = 84;   // round icon controls of the top bar
 inline constexpr float kPillHeight = 112;
-
-// ---- top bar, shared by the menu and the game screen ----
-inline constexpr float kTopBarY = 58;
-inline constexpr float kTopBarHeight = 116;
-inline constexpr float kMenuBtnX = 60;
-// The controls stand far enough apart that each takes a fingertip of 112 px beyond its edge
-// (the browser's least touch size) without reaching the next one.
-inline constexpr float kMusicBtnX = 336;
-inline constexpr float kSoundBtnX = 448;
-inline constexpr float kPiPillX = 604;
 inline constexpr float kPiPillW = 196;
 inline constexpr float kPiPillH = 72;
 
-// ---- game screen ----
-inline constexpr float kHeaderY = 158;
+// The game screen's header pills.
 inline constexpr float kHeaderH = 76;
-inline constexpr float kCounterX = 92, kCounterW = 152;
-inline constexpr float kTitleW = 372;
-inline constexpr float kTimerX = 628, kTimerW = 152;
+inline constexpr float kCounterW = 152, kTimerW = 152;
 
 // Boards at their base size, the size of the fullest exam (three rows of four); sparser exams
 // show them larger, up to kMaxBoardScale, within the boards' area.
 inline constexpr float kBoardW = 164, kBoardH = 148, kBoardGap = 10, kRowGap = 12;
-inline constexpr float kBoardsTop = 218, kBoardsBottom = 692, kBoardMargin = 17;
-inline constexpr float kBoardsLowest = 712;       // the end card starts below
+inline constexpr float kBoardMargin = 17;
 inline constexpr float kBoardsAboveResult = 84;   // room between the boards and a result above short rows
 inline constexpr float kMaxBoardScale = 1.7f;
-inline constexpr std::array<float, kBoardRows> kRowY{295, 455, 615};
 inline constexpr float kRingDiameter = 124;
 
-// Buttons: an exam of more than three numbers has a number row above and below the signs; one
-// of at most three numbers has a single number row above the signs.
 inline constexpr float kNumberDiameter = 118;  // touch target of a number button
 inline constexpr float kSignDiameter = 112;    // touch target of a sign button
-inline constexpr float kNumberRowTopY = 892, kSignRowY = 1022, kNumberRowBottomY = 1152;
-inline constexpr float kShortNumberRowY = 1022, kShortSignRowY = 1152;
-// A row's buttons stand evenly spaced about the screen's middle, this far apart.
-inline constexpr float kNumberStep = 180, kSignStep = 132;
 inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this far inside its button
 
 // The running result stands this far above the top button row.
 inline constexpr float kResultAboveButtons = 137;
-inline constexpr float kResultY = kNumberRowTopY - kResultAboveButtons;
 inline constexpr float kResultUnderlineBelow = 58;
-inline constexpr float kResultSignX = 604;
 
-// The card of the exam's end, over the place of the buttons.
-inline constexpr Vec2 kEndCardPos{360, 968};
 inline constexpr Vec2 kEndCardSize{600, 470};
-inline constexpr float kPraiseY = 800;
-inline constexpr Vec2 kGradePos{222, 946};
 inline constexpr float kGradeRing = 140;
-inline constexpr Vec2 kFinishPos{492, 958};
 inline constexpr float kFinishW = 300;
-inline constexpr float kNextBtnY = 1112;
 inline constexpr float kNextBtnDiameter = 124;
 
-// ---- menu ----
-inline constexpr float kMenuTitleY = 206;
-inline constexpr float kMenuCounterY = 274;
-inline constexpr std::array<float, kChallengeButtons> kChallengeX{200, 360, 520};
 inline constexpr Vec2 kChallengeSize{140, 66};
-inline constexpr float kSchoolsTop = 330, kSchoolsBottom = 900;
-inline constexpr int kSchoolColumns = 3;
-inline constexpr float kSchoolCellW = 216;
 inline constexpr float kSchoolDisc = 148;
-inline constexpr float kMenuPlayY = 1010;
 inline constexpr Vec2 kMenuPlaySize{440, 124};
-inline constexpr float kDailyQuizY = 1156;
 inline constexpr Vec2 kDailyQuizSize{440, 100};
 
-// ---- panels ----
-// The hint panel stands high enough that its button leaves the number buttons beneath it
-// uncovered.
 inline constexpr Vec2 kHintPanelSize{600, 580};
-inline constexpr float kHintPanelY = 610;
 inline constexpr Vec2 kStorePanelSize{600, 560};
 inline constexpr Vec2 kExitPanelSize{560, 380};
 inline constexpr Vec2 kPanelPill{460, kPillHeight};

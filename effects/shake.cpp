@@ -6,7 +6,7 @@
 #include "platform/world.hpp"
 
 void Shake::Awake() {
-  Vec2 screen = element->world()->screenSize;
+  Vec2 screen = element->world()->screenSize();
   ratio = screen.x / screen.y;
 }
 

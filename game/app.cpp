@@ -3,11 +3,15 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "content/layout.hpp"
 #include "content/sounds.hpp"
 #include "content/theme.hpp"
+#include "effects/shake.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/scene_dressing.hpp"
 #include "platform/log.hpp"
 #include "platform/painter.hpp"
+#include "platform/placement.hpp"
 #include "services/file_analytics.hpp"
 #include "services/simulated_ads.hpp"
 #include "services/social.hpp"
@@ -58,3 +62,25 @@ void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audio
 void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }
 
 void GameApp::RenderChanges(Painter& painter) { retained_.Render(world_->root(), painter, theme::kBackground); }
+
+void GameApp::FitScreen(Vec2 window) {
+  const Vec2 screen = LogicalScreenFor(window);
+  if (screen == world_->screenSize()) return;
+  world_->SetScreenSize(screen);
+  LayOutAgain();
+}
+
+// A second scene, built for the new screen and never started, shows where everything stands
+// now; the running scene takes those places and keeps its state.
+void GameApp::LayOutAgain() {
+  World fresh;
+  fresh.SetScreenSize(world_->screenSize());
+  SimulatedAdService ads(fresh);
+  FileAnalyticsClient analytics("");
+  LocalSocialSdk social;
+  const Scene built = BuildScene(fresh, content_, {ads, analytics, social});
+  ads.Initialize("", false);  // the stand-in video, for a game that shows it
+  TakePlacement(world_->root(), fresh.root());
+  scene_.dressing->TakeLayout(*built.dressing);
+  controller().shake->Awake();
+}

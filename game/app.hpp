@@ -44,6 +44,11 @@ class GameApp {
   // Draws the frame on a painter that keeps its picture from frame to frame (a window): only
   // what changed since the last frame drawn this way is drawn again (RetainedFrame).
   void RenderChanges(Painter& painter);
+  // Fits the game to a window of this size (any unit): when the window's shape asks for
+  // another logical screen (LogicalScreenFor), the scene is laid out again for it; the game
+  // plays on as it was.
+  void FitScreen(Vec2 window);
+  Vec2 screen() const { return world_->screenSize(); }
 
   World& world() { return *world_; }
   GamePlayManager& controller() { return *scene_.controller; }
@@ -62,4 +67,6 @@ class GameApp {
   std::unique_ptr<SocialSdk> social_;
   Scene scene_;
   RetainedFrame retained_;
+
+  void LayOutAgain();
 };

@@ -37,23 +37,26 @@ struct Rect {
   Vec2 Center() const { return {x + w / 2, y + h / 2}; }
 };
 
-// The logical portrait screen that every front end letterboxes.
+// The logical screen of a phone held upright, the one the game starts on. A screen of another
+// shape gets a logical size of its own (World::screenSize()); the front ends letterbox whichever
+// it is.
 inline constexpr float kLogicalWidth = 720.0f;
 inline constexpr float kLogicalHeight = 1280.0f;
+inline constexpr Vec2 kPortraitScreen{kLogicalWidth, kLogicalHeight};
 
-// Maps a window of any size onto the logical screen, keeping its aspect ratio.
+// Maps a window of any size onto a logical screen, keeping its aspect ratio.
 struct Letterbox {
   float scale = 1, offsetX = 0, offsetY = 0;
-  static Letterbox Fit(float windowW, float windowH) {
+  static Letterbox Fit(float windowW, float windowH, Vec2 screen = kPortraitScreen) {
     Letterbox l;
-    l.scale = std::fmin(windowW / kLogicalWidth, windowH / kLogicalHeight);
-    l.offsetX = (windowW - kLogicalWidth * l.scale) / 2;
-    l.offsetY = (windowH - kLogicalHeight * l.scale) / 2;
+    l.scale = std::fmin(windowW / screen.x, windowH / screen.y);
+    l.offsetX = (windowW - screen.x * l.scale) / 2;
+    l.offsetY = (windowH - screen.y * l.scale) / 2;
     return l;
   }
   // The fit into one rectangle of the window (the part that nothing of the device covers).
-  static Letterbox FitInside(Rect area) {
-    Letterbox l = Fit(area.w, area.h);
+  static Letterbox FitInside(Rect area, Vec2 screen = kPortraitScreen) {
+    Letterbox l = Fit(area.w, area.h, screen);
     l.offsetX += area.x;
     l.offsetY += area.y;
     return l;

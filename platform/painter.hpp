@@ -45,6 +45,14 @@ class Painter {
     (void)area;
     return false;
   }
+
+  // The logical screen the frame is drawn on: Clear fills it and later drawing is clipped to
+  // it. RenderScene sets it from the root's size before Clear.
+  void SetScreen(Vec2 size) { screen_ = size; }
+  Vec2 screen() const { return screen_; }
+
+ private:
+  Vec2 screen_ = kPortraitScreen;
 };
 
 // Draws every element active in hierarchy, in draw order (Element::layer), through a painter.

@@ -326,6 +326,7 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
 }  // namespace
 
 void RenderScene(Element& root, Painter& painter, Color background) {
+  painter.SetScreen(root.size);
   painter.Clear(background);
   DrawState s;
   s.position = root.localPosition.xy();

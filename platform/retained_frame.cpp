@@ -7,6 +7,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/element.hpp"
+
 namespace {
 
 using Call = RetainedFrame::Call;
@@ -16,7 +18,6 @@ constexpr float kEdge = 2;
 // Past this many separate areas, or this share of the screen, one full draw is cheaper.
 constexpr size_t kMostAreas = 8;
 constexpr float kMostRedrawnShare = 0.6f;
-constexpr Rect kScreen{0, 0, kLogicalWidth, kLogicalHeight};
 
 bool Empty(Rect r) { return r.w <= 0 || r.h <= 0; }
 float Area(Rect r) { return Empty(r) ? 0 : r.w * r.h; }
@@ -69,7 +70,11 @@ class Recorder : public Painter {
  public:
   Recorder(std::vector<Call>& calls, Painter& measurer) : calls_(calls), measurer_(measurer) { calls_.clear(); }
 
-  void Clear(Color c) override { Add({.kind = Call::kClear, .c1 = c, .bounds = kScreen}); }
+  // A screen of another size changes the Clear call, and so the whole picture.
+  void Clear(Color c) override {
+    const Vec2 s = screen();
+    Add({.kind = Call::kClear, .f = {s.x, s.y}, .c1 = c, .bounds = {0, 0, s.x, s.y}});
+  }
   void FillRect(Rect r, Color c) override {
     Add({.kind = Call::kRect, .f = {r.x, r.y, r.w, r.h}, .c1 = c, .bounds = Grown(r, kEdge)});
   }
@@ -250,9 +255,11 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
     Recorder recorder(next_, target);
     RenderScene(root, recorder, background);
   }
+  const Rect screen{0, 0, root.size.x, root.size.y};
+  target.SetScreen(root.size);
   std::vector<Rect> areas = ChangedAreas();
   float share = 0;
-  for (Rect a : areas) share += Area(a) / Area(kScreen);
+  for (Rect a : areas) share += Area(a) / Area(screen);
   bool partial = !last_.empty() && share <= kMostRedrawnShare;
   if (partial && areas.empty()) {
     partial = target.RedrawOnly({});
@@ -265,7 +272,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
     if (partial) target.EndFrame();
   }
   if (!partial) {
-    areas = {kScreen};
+    areas = {screen};
     Replay(target, nullptr);
     target.EndFrame();
   }

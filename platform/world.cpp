@@ -6,8 +6,12 @@
 #include "platform/store.hpp"
 
 World::World(uint64_t seed) : random(seed), root_(std::make_unique<Element>("Root", this)) {
-  root_->size = {kLogicalWidth, kLogicalHeight};
-  root_->localPosition = {kLogicalWidth / 2, kLogicalHeight / 2, 0};
+  SetScreenSize(kPortraitScreen);
+}
+
+void World::SetScreenSize(Vec2 size) {
+  root_->size = size;
+  root_->localPosition = {size.x / 2, size.y / 2, 0};
 }
 
 void World::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {

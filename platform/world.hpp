@@ -62,7 +62,9 @@ class World {
   // and scale pulses keep their length but not their size. Presentation only: game time, waits
   // and draws are the same either way.
   bool reducedMotion = false;
-  Vec2 screenSize{kLogicalWidth, kLogicalHeight};
+  // The logical screen, which the root covers.
+  Vec2 screenSize() const { return root_->size; }
+  void SetScreenSize(Vec2 size);
   bool quitRequested = false;
   void Quit() { quitRequested = true; }
 

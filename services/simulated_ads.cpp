@@ -6,9 +6,6 @@
 #include "content/scene/parts.hpp"
 #include "platform/world.hpp"
 
-using theme::kScreenH;
-using theme::kScreenW;
-
 namespace {
 
 const std::string kPlacement = "rewardedVideo";
@@ -21,8 +18,19 @@ constexpr Color kRing = theme::kAccent;
 constexpr Color kScreen = theme::kSurface;
 constexpr Color kSkip = theme::kSurfaceHigh;
 
-// A point of the overlay, given from the screen's centre.
-Vec2 At(float x, float y) { return {kScreenW / 2 + x, kScreenH / 2 + y}; }
+// Where the overlay's parts stand, from the screen's centre: stacked on an upright screen; on
+// a wide one the stand-in video stands beside its words.
+struct OverlayPlaces {
+  Vec2 screen, title, ring, seconds, note, mark, thanks, skip, test;
+};
+
+OverlayPlaces PlacesOn(Vec2 screen) {
+  if (screen.x <= screen.y)
+    return {{0, -60}, {0, -300}, {0, -30}, {0, 150}, {0, 330}, {0, 440}, {0, 510}, {220, -560}, {-270, -560}};
+  const float right = screen.x / 2, top = -screen.y / 2;
+  return {{-300, 0},    {-300, -240},  {-300, 30},  {-300, 210},           {330, -60},
+          {330, 50},    {330, 120},    {right - 140, top + 64}, {-right + 100, top + 44}};
+}
 
 Element* AddLabel(Element* parent, const std::string& name, const std::string& text, Vec2 at, float fontSize,
                   Color color, bool bold) {
@@ -48,32 +56,35 @@ void SimulatedAdService::BuildOverlay() {
   Element* holder = world_.Create("RewardedVideoService");
   holder->Add<SimulatedAdDriver>().service = this;
 
-  overlay_ = Node(holder, "RewardedVideo", At(0, 0), {kLogicalWidth, kLogicalHeight});
+  const Vec2 size = world_.screenSize(), centre = size * 0.5f;
+  const OverlayPlaces at = PlacesOn(size);
+  auto At = [centre](Vec2 offset) { return centre + offset; };
+  overlay_ = Node(holder, "RewardedVideo", centre, size);
   overlay_->layer = kVideoLayer;
   Paint(overlay_, Shape::Rect, kShade).raycastTarget = true;
 
   // The stand-in video: a screen with the countdown in its middle, framed like a player.
-  Paint(Node(overlay_, "Screen", At(0, -60), {640, 620}), Shape::RoundedRect, kScreen).cornerRadius = 36;
-  AddLabel(overlay_, "Title", "Rewarded video", At(0, -300), theme::kFontHeadline, kTitle, true);
+  Paint(Node(overlay_, "Screen", At(at.screen), {640, 620}), Shape::RoundedRect, kScreen).cornerRadius = 36;
+  AddLabel(overlay_, "Title", "Rewarded video", At(at.title), theme::kFontHeadline, kTitle, true);
 
-  Paint(Node(overlay_, "Track", At(0, -30), {260, 260}), Shape::Ring, theme::kSurfaceHigh, 14);
-  ring_ = Node(overlay_, "Progress", At(0, -30), {260, 260});
+  Paint(Node(overlay_, "Track", At(at.ring), {260, 260}), Shape::Ring, theme::kSurfaceHigh, 14);
+  ring_ = Node(overlay_, "Progress", At(at.ring), {260, 260});
   Paint(ring_, Shape::Ring, kRing, 14);
-  countdown_ = &TextNode(overlay_, "Countdown", At(0, -30), {600, 96 * 1.4f}, "", 96, kTitle, true);
-  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(0, 150), theme::kFontSmall - 4, kDim, true);
+  countdown_ = &TextNode(overlay_, "Countdown", At(at.ring), {600, 96 * 1.4f}, "", 96, kTitle, true);
+  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(at.seconds), theme::kFontSmall - 4, kDim, true);
 
-  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(0, 330), theme::kFontBody, kDim, false);
-  Paint(Node(overlay_, "Mark", At(0, 440), {64, 64}), Shape::IconPi, theme::kGold, 10);
-  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(0, 510), theme::kFontSmall, kDim, false);
+  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(at.note), theme::kFontBody, kDim, false);
+  Paint(Node(overlay_, "Mark", At(at.mark), {64, 64}), Shape::IconPi, theme::kGold, 10);
+  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(at.thanks), theme::kFontSmall, kDim, false);
 
   // Top right, as video ads place it.
-  skipButton_ = Node(overlay_, "Skip", At(220, -560), {220, 88});
+  skipButton_ = Node(overlay_, "Skip", At(at.skip), {220, 88});
   PaintPill(skipButton_, kSkip);
   Write(skipButton_, "Skip", theme::kFontButton - 4, kTitle, true);
   OnPress(skipButton_, [this] { SkipNow(); });
 
   // Test mode says so quietly, in a small tag opposite the skip control.
-  testBadge_ = Node(overlay_, "Test", At(-270, -560), {120, 44});
+  testBadge_ = Node(overlay_, "Test", At(at.test), {120, 44});
   PaintPill(testBadge_, theme::kSurfaceHigh);
   Write(testBadge_, "TEST", theme::kFontSmall - 4, theme::kGold, true);
 

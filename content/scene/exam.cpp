@@ -22,9 +22,9 @@ class ExamBuilder : public SceneBuild {
   explicit ExamBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
   void BuildGame(Element& root) {
-    Element* game = Node(&root, "GameUI", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    Element* game = ScreenNode(&root, "GameUI");
     gm().gameUI = game;
-    Element* content = Node(game, "Content", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    Element* content = ScreenNode(game, "Content");
 
     BuildGameHeader(content);
     BuildBoards(content);
@@ -43,7 +43,7 @@ class ExamBuilder : public SceneBuild {
 
     BuildHintPanel(*this, game);
 
-    Element* block = Node(game, "Block", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    Element* block = ScreenNode(game, "Block");
     block->layer = kCoverLayer;  // over the hint panel too, while a sequence runs
     Paint(block, Shape::Rect, {0, 0, 0, 0}).raycastTarget = true;
     gm().block = block;
@@ -52,32 +52,35 @@ class ExamBuilder : public SceneBuild {
   // A pill of the header: a small caption over the value the game writes.
   Label& HeaderPill(Element* parent, const std::string& name, const std::string& caption, float x, float w,
                     const std::string& widest, Color color) {
-    Element* pill = Node(parent, name + "Card", {x, kHeaderY}, {w, kHeaderH});
+    const float y = layout().headerY;
+    Element* pill = Node(parent, name + "Card", {x, y}, {w, kHeaderH});
     PaintPill(pill, kSurface);
-    TextNode(pill, "Caption", {x, kHeaderY - 19}, {w - 24, 18}, caption, kFontCaption, kTextFaint, true);
-    return TextNode(pill, name, {x, kHeaderY + 9}, {w - 16, 40}, "", FitFontSize(widest, w - 28, kFontCounter, true),
-                    color, true);
+    TextNode(pill, "Caption", {x, y - 19}, {w - 24, 18}, caption, kFontCaption, kTextFaint, true);
+    return TextNode(pill, name, {x, y + 9}, {w - 16, 40}, "", FitFontSize(widest, w - 28, kFontCounter, true), color,
+                    true);
   }
 
   void BuildGameHeader(Element* content) {
-    Element* menuBtn = Node(content, "gameMenuBtn", {kMenuBtnX, kTopBarY}, {kIconButton, kIconButton});
+    const Layout& l = layout();
+    const Vec2 menuAt{l.menuBtnX, l.topBarY};
+    Element* menuBtn = Node(content, "gameMenuBtn", menuAt, {kIconButton, kIconButton});
     Paint(menuBtn, Shape::Circle, kSurfaceHigh);
-    Icon(menuBtn, "Icon", {kMenuBtnX, kTopBarY}, 40, Shape::IconMenu, kText, 5);
+    Icon(menuBtn, "Icon", menuAt, 40, Shape::IconMenu, kText, 5);
     OnPress(menuBtn, [gm = gm_] { gm->Menu(); });
     Control("gameMenuBtn", menuBtn);
     PiPill(content, "gameStoreBtn");
 
-    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", kCounterX, kCounterW, "Challenge", kText);
+    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", l.counterX, kCounterW, "Challenge", kText);
 
-    float titleFont = FitFontSize("Daily Quiz", kTitleW, kFontExamTitle, true);
+    float titleFont = FitFontSize("Daily Quiz", l.titleW, kFontExamTitle, true);
     for (auto& s : content_.schools) {
-      titleFont = std::min(titleFont, FitFontSize(s->sName, kTitleW, kFontExamTitle, true));
-      titleFont = std::min(titleFont, FitFontSize(s->sNameSchoolTag, kTitleW, kFontExamTitle, true));
+      titleFont = std::min(titleFont, FitFontSize(s->sName, l.titleW, kFontExamTitle, true));
+      titleFont = std::min(titleFont, FitFontSize(s->sNameSchoolTag, l.titleW, kFontExamTitle, true));
     }
     gm().examSchoolName =
-        &TextNode(content, "ExamSchoolName", {360, kHeaderY}, {kTitleW, kHeaderH}, "", titleFont, kText, true);
+        &TextNode(content, "ExamSchoolName", {l.titleX, l.headerY}, {l.titleW, kHeaderH}, "", titleFont, kText, true);
 
-    gm().timerText = &HeaderPill(content, "TimerText", "TIME", kTimerX, kTimerW, "10:59:59", kText);
+    gm().timerText = &HeaderPill(content, "TimerText", "TIME", l.timerX, kTimerW, "10:59:59", kText);
     gm().timerText->text = "0:00";
   }
 
@@ -86,13 +89,14 @@ class ExamBuilder : public SceneBuild {
     Element** rows[kBoardRows] = {&gm().firstRow, &gm().secondRow, &gm().thirsRow};
     const float step = kBoardW + kBoardGap;
     for (int r = 0; r < kBoardRows; ++r) {
-      Element* row = Node(content, names[r], {360, kRowY[r]}, {kScreenW, kBoardH});
+      const Vec2 at{layout().boardsX, layout().rowY[r]};
+      Element* row = Node(content, names[r], at, {layout().boardsW, kBoardH});
       *rows[r] = row;
       for (int b = 0; b < kBoardsPerRow; ++b) {
-        float x = 360 + (static_cast<float>(b) - (kBoardsPerRow - 1) / 2.0f) * step;
-        BuildBoard(row, "Tabela" + std::to_string(b), {x, kRowY[r]});
+        float x = at.x + (static_cast<float>(b) - (kBoardsPerRow - 1) / 2.0f) * step;
+        BuildBoard(row, "Tabela" + std::to_string(b), {x, at.y});
       }
-      dressing_->layout.rows.push_back(row);
+      dressing_->gameParts.rows.push_back(row);
     }
   }
 
@@ -155,39 +159,41 @@ class ExamBuilder : public SceneBuild {
   }
 
   void BuildResult(Element* content) {
-    Element* underline = Node(content, "ResultUnderline", {360, kResultY + kResultUnderlineBelow}, {300, 8});
+    const Vec2 at{layout().buttonsX, layout().numberRowTopY - kResultAboveButtons};
+    Element* underline = Node(content, "ResultUnderline", {at.x, at.y + kResultUnderlineBelow}, {300, 8});
     gm().resultUnderline = &PaintPill(underline, kResultText);
     Animate(*underline, {kLineIn, kLineOut});
     underline->fx.alpha = 0;
 
-    Label& hint = TextNode(content, "ResultHint", {360, kResultY}, {600, 40}, "Join numbers and signs to hit a target",
+    Label& hint = TextNode(content, "ResultHint", at, {600, 40}, "Join numbers and signs to hit a target",
                            kFontSmall + 2, kTextFaint);
     hint.element->SetActive(false);
 
-    Label& result = TextNode(content, "ResultText", {360, kResultY}, {400, 92}, "", kFontResult, kResultText, true);
+    Label& result = TextNode(content, "ResultText", at, {400, 92}, "", kFontResult, kResultText, true);
     Animate(*result.element, {kBlink, kHighlight, kDisapare});
     result.element->fx.alpha = 0;
     gm().resultText = &result;
 
-    Element* sign = Node(content, "ResultSign", {kResultSignX, kResultY}, {64, 64});
+    const Vec2 signAt{layout().resultSignX, at.y};
+    Element* sign = Node(content, "ResultSign", signAt, {64, 64});
     for (int i = 0; i < 4; ++i) {
-      Element* icon = Icon(sign, "Icon" + std::to_string(i), {kResultSignX, kResultY}, 52, kOperationIcons[i], kText, 9);
+      Element* icon = Icon(sign, "Icon" + std::to_string(i), signAt, 52, kOperationIcons[i], kText, 9);
       icon->SetActive(i == 0);
     }
     Animate(*sign, {kHighlight, kDisapare});
     sign->fx.alpha = 0;
     gm().resultSign = sign;
 
-    auto& layout = dressing_->layout;
-    layout.result = result.element;
-    layout.resultUnderline = underline;
-    layout.resultSign = sign;
-    layout.resultHint = hint.element;
+    auto& parts = dressing_->gameParts;
+    parts.result = result.element;
+    parts.resultUnderline = underline;
+    parts.resultSign = sign;
+    parts.resultHint = hint.element;
   }
 
   void BuildSlots(Element* content) {
-    const SlotPlaces at = PlaceSlots(0, 0);
-    Element* dots = Node(content, "Dots", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    const SlotPlaces at = PlaceSlots(layout(), 0, 0);
+    Element* dots = ScreenNode(content, "Dots");
     gm().dotsAnimation = &Animate(*dots, {kIn, kDefault});
     for (int i = 0; i < kNumberSlots; ++i) gm().numberDots.push_back(Dot(dots, "NumberDot" + std::to_string(i), at.numbers[i], kNumberDiameter));
     for (int i = 0; i < kSignSlots; ++i) gm().signDots.push_back(Dot(dots, "SignDot" + std::to_string(i), at.signs[i], kSignDiameter));
@@ -212,11 +218,11 @@ class ExamBuilder : public SceneBuild {
       gm().numberBtns.push_back(Connect(e, true));
     }
 
-    auto& layout = dressing_->layout;
-    layout.numberButtons = Elements(gm().numberBtns);
-    layout.signButtons = Elements(gm().signBtns);
-    layout.numberDots = gm().numberDots;
-    layout.signDots = gm().signDots;
+    auto& parts = dressing_->gameParts;
+    parts.numberButtons = Elements(gm().numberBtns);
+    parts.signButtons = Elements(gm().signBtns);
+    parts.numberDots = gm().numberDots;
+    parts.signDots = gm().signDots;
   }
 
   // A faint light edge that lifts a button off the background whatever its face.

@@ -13,37 +13,39 @@ class ExamEndBuilder : public SceneBuild {
   explicit ExamEndBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
   void BuildExamEnd(Element* content) {
+    const Layout& l = layout();
     // A card gathers the exam's result in the buttons' place while the praise is shown.
-    Element* card = Node(content, "EndCard", kEndCardPos, kEndCardSize);
+    Element* card = Node(content, "EndCard", l.endCardPos, kEndCardSize);
     Paint(card, Shape::RoundedRect, kSurface).cornerRadius = 36;
     card->SetActive(false);
 
-    Label& praise = TextNode(content, "Temenni", {360, kPraiseY}, {600, 84}, "",
+    Label& praise = TextNode(content, "Temenni", {l.buttonsX, l.praiseY}, {600, 84}, "",
                              FitFontSize("WONDERFUL", 580, kFontPraise, true), kGold, true);
     gm().temenni = praise.element;
     Pops(praise.element);
     dressing_->followers.push_back({praise.element, card});
     Pops(card);
-    dressing_->layout.praise = praise.element;
+    dressing_->gameParts.praise = praise.element;
 
-    Element* grade = Node(content, "Derece", kGradePos, {kGradeRing, kGradeRing});
-    TextNode(grade, "Grade", kGradePos, {kGradeRing - 24, 80}, "", kFontGrade, kText, true);
-    Element* gradeRing = Node(grade, "Ring", kGradePos, {kGradeRing, kGradeRing});
+    const Vec2 gradeAt = l.gradePos, finishAt = l.finishPos;
+    Element* grade = Node(content, "Derece", gradeAt, {kGradeRing, kGradeRing});
+    TextNode(grade, "Grade", gradeAt, {kGradeRing - 24, 80}, "", kFontGrade, kText, true);
+    Element* gradeRing = Node(grade, "Ring", gradeAt, {kGradeRing, kGradeRing});
     Paint(gradeRing, Shape::Ring, kAccent, 9);
     gradeRing->rotationZ = 180;
     Animate(*gradeRing, {kLineIn});
-    TextNode(grade, "Caption", {kGradePos.x, kGradePos.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
+    TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
              kTextMuted, true);
     gm().derece = grade;
     Pops(grade);
 
-    Element* finish = Node(content, "FinishTime", kFinishPos, {kFinishW, 90});
-    TextNode(finish, "Time", kFinishPos, {kFinishW, 70}, "", FitFontSize("10:59:59", kFinishW - 20, kFontFinish, true),
+    Element* finish = Node(content, "FinishTime", finishAt, {kFinishW, 90});
+    TextNode(finish, "Time", finishAt, {kFinishW, 70}, "", FitFontSize("10:59:59", kFinishW - 20, kFontFinish, true),
              kText, true);
-    Element* bar = Node(finish, "Line", {kFinishPos.x, kFinishPos.y + 44}, {200, 6});
+    Element* bar = Node(finish, "Line", {finishAt.x, finishAt.y + 44}, {200, 6});
     PaintPill(bar, kAccent);
     Animate(*bar, {kLineIn});
-    TextNode(finish, "Caption", {kFinishPos.x, kFinishPos.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
+    TextNode(finish, "Caption", {finishAt.x, finishAt.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
              kTextMuted, true);
     gm().finishTime = finish;
     Pops(finish);
@@ -56,7 +58,7 @@ class ExamEndBuilder : public SceneBuild {
 
   // Child 0 the face icon, child 1 the ring that draws in ("LineIn").
   Element* RoundEndButton(Element* parent, const std::string& name, Shape icon, Color face, std::function<void()> action) {
-    const Vec2 at{360, kNextBtnY};
+    const Vec2 at{layout().buttonsX, layout().nextBtnY};
     Element* e = Node(parent, name, at, {kNextBtnDiameter, kNextBtnDiameter});
     e->hitShape = HitShape::Circle;
     Paint(e, Shape::Circle, face);

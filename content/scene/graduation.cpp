@@ -16,10 +16,11 @@ class GraduationBuilder : public SceneBuild {
   // bursting from behind it, the school's name and the way back to the menu. The parts that
   // the game shows one by one are children of graduateText.
   void BuildGraduation(Element* content) {
-    Element* text = Node(content, "GraduateText", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    const Layout& l = layout();
+    Element* text = ScreenNode(content, "GraduateText");
     text->layer = kCoverLayer;
     Backdrop(text, kBackground);
-    const Vec2 medalAt{360, 570};
+    const Vec2 medalAt = l.medalAt;
     // A soft halo in the school's colour: a few faint discs stacked.
     std::vector<Image*> glow;
     for (float d : {480.0f, 410.0f, 350.0f}) glow.push_back(&Paint(Node(text, "Glow", medalAt, {d, d}), Shape::Circle, kText));
@@ -48,13 +49,13 @@ class GraduationBuilder : public SceneBuild {
       nameFont = std::min(nameFont, FitFontSize(s->sName, 640, 52, true));
       nameFont = std::min(nameFont, FitFontSize(s->sNameSchoolTag, 640, 52, true));
     }
-    gm().graduateSname = &TextNode(text, "GraduateSname", {360, 856}, {660, 150}, "", nameFont, kText, true);
+    gm().graduateSname = &TextNode(text, "GraduateSname", {l.graduateX, l.graduateNameY}, {660, 150}, "", nameFont, kText, true);
     Pops(gm().graduateSname->element);
 
-    Element* words = Node(text, "Words", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
-    TextNode(words, "Headline", {360, 232}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
-    TextNode(words, "Caption", {360, 304}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
-    Element* btn = PillButton(words, "GraduateBtn", {360, 1090}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
+    Element* words = ScreenNode(text, "Words");
+    TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
+    TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
+    Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
     Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
     press.interactable = false;
     gm().graduateBtn = &press;

@@ -17,28 +17,30 @@ class MenuBuilder : public SceneBuild {
   explicit MenuBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
   void BuildMenu(Element& root) {
-    Element* menu = Node(&root, "MenuUI", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    const Layout& l = layout();
+    Element* menu = ScreenNode(&root, "MenuUI");
     gm().menuUI = menu;
 
-    TextNode(menu, "Wordmark", {150, kTopBarY}, {240, 60}, "Sumtrail", 40, kText, true);
-    Element* music = Node(menu, "MusicBtn", {kMusicBtnX, kTopBarY}, {kIconButton, kIconButton});
+    TextNode(menu, "Wordmark", {l.wordmarkX, l.topBarY}, {240, 60}, "Sumtrail", 40, kText, true);
+    Element* music = Node(menu, "MusicBtn", {l.musicBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().musicBtnText = &Toggle(music, Shape::IconMusic, "MUSIC", [gm = gm_] { gm->MusicBtnClicked(); });
     Control("musicBtn", music);
     PiPill(menu, "storeOpenBtn");
 
-    Label& title = TextNode(menu, "SchoolName", {360, kMenuTitleY}, {660, 60}, "", MenuTitleFont(), kText, true);
+    Label& title =
+        TextNode(menu, "SchoolName", {l.menuX, l.menuTitleY}, {l.menuTitleW, 60}, "", MenuTitleFont(), kText, true);
     Animate(*title.element, {kHighlight});
     gm().schoolNameText = &title;
-    Element* counter = Node(menu, "SchoolExamCard", {360, kMenuCounterY}, {176, 56});
+    Element* counter = Node(menu, "SchoolExamCard", {l.menuX, l.menuCounterY}, {176, 56});
     PaintPill(counter, kSurface);
-    gm().schoolExamText = &TextNode(menu, "SchoolExam", {360, kMenuCounterY}, {160, 50}, "",
+    gm().schoolExamText = &TextNode(menu, "SchoolExam", {l.menuX, l.menuCounterY}, {160, 50}, "",
                                     FitFontSize("99/99", 140, kFontHeadline - 12, true), kTextMuted, true);
     dressing_->followers.push_back({gm().schoolExamText->element, counter});
 
     const char* stars[kChallengeButtons] = {"\xE2\x98\x85", "\xE2\x98\x85\xE2\x98\x85",
                                             "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85"};
     for (int i = 0; i < kChallengeButtons; ++i) {
-      Element* b = Node(menu, "ChallengeBtn" + std::to_string(i), {kChallengeX[i], kMenuCounterY}, kChallengeSize);
+      Element* b = Node(menu, "ChallengeBtn" + std::to_string(i), {l.challengeX[i], l.menuCounterY}, kChallengeSize);
       PaintPill(b, kSurfaceHigh);
       TextNode(b, "Label", CentreOf(b), kChallengeSize, stars[i], 30, kText, true);
       gm().challengeBtns.push_back(&b->Add<AlphaGroup>());
@@ -47,16 +49,18 @@ class MenuBuilder : public SceneBuild {
 
     BuildSchoolButtons(menu);
 
-    Element* play = PillButton(menu, "menuPlayBtn", {360, kMenuPlayY}, kMenuPlaySize, kAccent, "PLAY", kText,
+    Element* play = PillButton(menu, "menuPlayBtn", {l.menuX, l.menuPlayY}, kMenuPlaySize, kAccent, "PLAY", kText,
                                [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
     Control("menuPlayBtn", play);
 
-    Element* quiz = Node(menu, "DailyQuizBtn", {360, kDailyQuizY}, kDailyQuizSize);
+    const Vec2 quizAt{l.menuX, l.dailyQuizY};
+    Element* quiz = Node(menu, "DailyQuizBtn", quizAt, kDailyQuizSize);
     PaintPill(quiz, kSurfaceHigh);
-    const float quizTextW = EstimateTextWidth("Daily Quiz", kFontButton, true) * 0.9f, quizLeft = 360 - (46 + 18 + quizTextW) / 2;
-    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, kDailyQuizY}, {300, kDailyQuizSize.y}, "Daily Quiz",
+    const float quizTextW = EstimateTextWidth("Daily Quiz", kFontButton, true) * 0.9f;
+    const float quizLeft = quizAt.x - (46 + 18 + quizTextW) / 2;
+    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, quizAt.y}, {300, kDailyQuizSize.y}, "Daily Quiz",
              kFontButton, kText, true);
-    Icon(quiz, "Star", {quizLeft + 23, kDailyQuizY}, 46, Shape::IconStar, kGold, 5);
+    Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
     gm().dailyQuizBtn = quiz;
   }
@@ -64,26 +68,30 @@ class MenuBuilder : public SceneBuild {
   float MenuTitleFont() const {
     float size = kFontMenuTitle;
     for (auto& s : content_.schools)
-      size = std::min(size, FitFontSize(s->sName + " " + s->sNameSchoolTag + " CHALLENGE", 660, kFontMenuTitle, true));
+      size = std::min(size, FitFontSize(s->sName + " " + s->sNameSchoolTag + " CHALLENGE", layout().menuTitleW,
+                                        kFontMenuTitle, true));
     return size;
   }
 
   void BuildSchoolButtons(Element* menu) {
+    const Layout& l = layout();
+    const int columns = l.schoolColumns;
+    const float cellW = l.schoolCellW;
     const int count = static_cast<int>(content_.schools.size());
-    const int rows = std::max(1, (count + kSchoolColumns - 1) / kSchoolColumns);
-    const float cellH = std::min(260.0f, (kSchoolsBottom - kSchoolsTop) / static_cast<float>(rows));
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const float cellH = std::min(260.0f, (l.schoolsBottom - l.schoolsTop) / static_cast<float>(rows));
     const float disc = std::min(kSchoolDisc, cellH - 84);
     constexpr float kLock = 22, kLockGap = 8;
     float nameFont = kFontSchoolName;
     for (auto& s : content_.schools)
-      nameFont = std::min(nameFont, FitFontSize(s->sName, kSchoolCellW - 24 - kLock - kLockGap, kFontSchoolName, true));
+      nameFont = std::min(nameFont, FitFontSize(s->sName, cellW - 24 - kLock - kLockGap, kFontSchoolName, true));
 
     std::vector<Element*> buttons;
     for (int i = 0; i < count; ++i) {
-      const int row = i / kSchoolColumns, col = i % kSchoolColumns;
-      const int inRow = std::min(kSchoolColumns, count - row * kSchoolColumns);
-      const float x = 360 + (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * kSchoolCellW;
-      const float y = kSchoolsTop + cellH * (static_cast<float>(row) + 0.5f) - 16;
+      const int row = i / columns, col = i % columns;
+      const int inRow = std::min(columns, count - row * columns);
+      const float x = l.schoolsX + (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * cellW;
+      const float y = l.schoolsTop + cellH * (static_cast<float>(row) + 0.5f) - 16;
 
       Element* b = Node(menu, "SchoolBtn" + std::to_string(i), {x, y}, {disc, disc});
       b->hitShape = HitShape::Circle;
@@ -92,7 +100,7 @@ class MenuBuilder : public SceneBuild {
       Paint(circle, Shape::Ring, kText, 6);
       Element* cap = Cap(b, {x, y - 2}, disc * 0.58f, kText, 7);
       Animate(*cap, {kHighlight, kBlink});
-      TextNode(b, "Name", {x, y + disc / 2 + 34}, {kSchoolCellW - 24, 36}, "", nameFont, kText, true);
+      TextNode(b, "Name", {x, y + disc / 2 + 34}, {cellW - 24, 36}, "", nameFont, kText, true);
 
       b->Add<AlphaGroup>();
       SchoolBtn& sb = b->Add<SchoolBtn>();
@@ -104,7 +112,7 @@ class MenuBuilder : public SceneBuild {
 
     // Above the buttons: each name at full strength, with a lock before it while it is locked;
     // the button itself stays dimmed as the menu sets it.
-    Element* names = Node(menu, "SchoolNames", {kScreenW / 2, kScreenH / 2}, {});
+    Element* names = Node(menu, "SchoolNames", l.Centre(), {});
     for (int i = 0; i < count; ++i) {
       Element* name = buttons[static_cast<size_t>(i)]->child(2);
       const Vec2 at = CentreOf(name);

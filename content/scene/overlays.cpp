@@ -16,11 +16,12 @@ class OverlayBuilder : public SceneBuild {
 
   // Shown on the menu and the game screen from the end of the splash on.
   void BuildHud(Element& root) {
-    Element* sep = Node(&root, "Seperator", {kScreenW / 2, kTopBarHeight}, {kScreenW - 48, 2});
+    const Layout& l = layout();
+    Element* sep = Node(&root, "Seperator", {l.screen.x / 2, l.topBarHeight}, {l.screen.x - 48, 2});
     Paint(sep, Shape::Rect, kSurfaceLine);
     gm().seperator = sep;
 
-    Element* sound = Node(&root, "SoundBtn", {kSoundBtnX, kTopBarY}, {kIconButton, kIconButton});
+    Element* sound = Node(&root, "SoundBtn", {l.soundBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().soundBtnText = &Toggle(sound, Shape::IconSound, "SOUND", [gm = gm_] { gm->SoundBtnClicked(); });
     gm().soundBtn = sound;
     Control("soundBtn", sound);
@@ -28,9 +29,9 @@ class OverlayBuilder : public SceneBuild {
 
   // The exit panel: on its own, always active element, above everything.
   void BuildExit(Element& root) {
-    Element* host = Node(&root, "ExitGame", {kScreenW / 2, kScreenH / 2}, {});
+    Element* host = Node(&root, "ExitGame", layout().Centre(), {});
     exitGame& exit = host->Add<exitGame>();
-    const Vec2 c{360, 640};
+    const Vec2 c = layout().exitAt;
     const Panel p = BuildPanel(host, "ExitPanel", c, kExitPanelSize);
     Element* card = p.card;
     TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);

@@ -13,7 +13,7 @@ class PanelBuilder : public SceneBuild {
   explicit PanelBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
   void BuildCheatPanel(Element* game) {
-    const Vec2 c{360, kHintPanelY};
+    const Vec2 c = layout().hintPanelAt;
     const Panel p = TitledPanel(game, "CheatPanel", c, kHintPanelSize, "HINT");
     Element* card = p.card;
     const float top = p.top;
@@ -71,7 +71,7 @@ class PanelBuilder : public SceneBuild {
 
   // The store: above both screens, so a hint can send the player here.
   void BuildStore(Element& root) {
-    const Vec2 c{360, 640};
+    const Vec2 c = layout().storeAt;
     const Panel p = TitledPanel(&root, "Store", c, kStorePanelSize, "STORE");
     Element* card = p.card;
     const float top = p.top;

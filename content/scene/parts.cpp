@@ -68,7 +68,7 @@ Element* Cap(Element* parent, Vec2 centre, float size, Color color, float thickn
 }
 
 Element* Backdrop(Element* parent, Color color) {
-  Element* e = Node(parent, "Backdrop", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+  Element* e = Node(parent, "Backdrop", CentreOf(parent), parent->size);
   Paint(e, Shape::Rect, color).raycastTarget = true;
   return e;
 }

@@ -9,6 +9,10 @@ using namespace tweens;
 
 void SceneBuild::Control(const std::string& name, Element* e) { scene_->controls[name] = e; }
 
+Element* SceneBuild::ScreenNode(Element* parent, const std::string& name) const {
+  return Node(parent, name, layout().Centre(), layout().screen);
+}
+
 Label& SceneBuild::PiLabel(Element* parent, Vec2 centre, float width, float maximum) {
   Label& l = TextNode(parent, "PiCount", centre, {width, kPiPillH}, "0 " + gm().piChar,
                       FitFontSize("99999 " + gm().piChar, width - 8, maximum, true), kGold, true);
@@ -18,10 +22,11 @@ Label& SceneBuild::PiLabel(Element* parent, Vec2 centre, float width, float maxi
 }
 
 Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
-  Element* pill = Node(parent, controlName, {kPiPillX, kTopBarY}, {kPiPillW, kPiPillH});
+  const Vec2 at{layout().piPillX, layout().topBarY};
+  Element* pill = Node(parent, controlName, at, {kPiPillW, kPiPillH});
   PaintPill(pill, kSurfaceHigh);
-  PiLabel(pill, {kPiPillX - 20, kTopBarY}, kPiPillW - 56);
-  Element* plus = Node(pill, "Plus", {kPiPillX + kPiPillW / 2 - 30, kTopBarY}, {40, 40});
+  PiLabel(pill, {at.x - 20, at.y}, kPiPillW - 56);
+  Element* plus = Node(pill, "Plus", {at.x + kPiPillW / 2 - 30, at.y}, {40, 40});
   Paint(plus, Shape::Circle, kGold);
   Icon(plus, "Icon", CentreOf(plus), 20, Shape::IconPlus, kSurface, 5);
   OnPress(pill, [gm = gm_] { gm->OpenCloseStore(); });
@@ -58,7 +63,7 @@ void SceneBuild::FollowColour(const Color* from, Color* to, float lighten, float
 }
 
 SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
-  Element* panel = Node(parent, name, {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+  Element* panel = ScreenNode(parent, name);
   panel->layer = kCoverLayer;
   Backdrop(panel);
   Element* card = Card(panel, centre, size);

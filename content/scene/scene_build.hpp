@@ -1,21 +1,26 @@
 #pragma once
 // content/scene/: what the builders of the screens share while the scene is built: the world,
-// the content, the controller that the scene's fields are bound to, the named controls and the
-// presentation that follows game state. Each screen's builder is in the file of its name.
+// the content, the layout of the screen, the controller that the scene's fields are bound to,
+// the named controls and the presentation that follows game state. Each screen's builder is in the file of its name.
 #include <functional>
 #include <string>
 
+#include "content/layout.hpp"
 #include "content/scene/parts.hpp"
 #include "content/scene_builder.hpp"
 #include "game/presentation/scene_dressing.hpp"
 
 class SceneBuild {
  public:
-  SceneBuild(World& world, const GameContent& content, Scene& scene, GamePlayManager& gm, SceneDressing& dressing)
-      : world_(world), content_(content), scene_(&scene), gm_(&gm), dressing_(&dressing) {}
+  SceneBuild(World& world, const GameContent& content, const Layout& layout, Scene& scene, GamePlayManager& gm,
+             SceneDressing& dressing)
+      : world_(world), content_(content), layout_(&layout), scene_(&scene), gm_(&gm), dressing_(&dressing) {}
 
  protected:
   GamePlayManager& gm() { return *gm_; }
+  const Layout& layout() const { return *layout_; }
+  // A new element that covers the whole screen.
+  Element* ScreenNode(Element* parent, const std::string& name) const;
   void Control(const std::string& name, Element* e);
 
   // A pi balance label; every one of them is in piCounts.
@@ -44,6 +49,7 @@ class SceneBuild {
 
   World& world_;
   const GameContent& content_;
+  const Layout* layout_;
   Scene* scene_;
   GamePlayManager* gm_;
   SceneDressing* dressing_;

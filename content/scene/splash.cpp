@@ -15,11 +15,12 @@ class SplashBuilder : public SceneBuild {
   explicit SplashBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
   void BuildSplash(Element& root) {
-    Element* splash = Node(&root, "SplashUI", {kScreenW / 2, kScreenH / 2}, {kScreenW, kScreenH});
+    const Layout& l = layout();
+    Element* splash = ScreenNode(&root, "SplashUI");
     gm().splashUI = splash;
     splash->Add<SplashAnim>().controller = gm_;
 
-    const Vec2 mark{360, 470};
+    const Vec2 mark{l.splashX, l.splashMarkY};
     Element* ring = Node(splash, "Ring", mark, {236, 236});
     Paint(ring, Shape::Ring, kAccent, 12);
     ring->rotationZ = 200;
@@ -33,12 +34,12 @@ class SplashBuilder : public SceneBuild {
       icon->Add<Animator>().clips[kIn] = Delayed(In(), 0.15f + 0.15f * static_cast<float>(i));
     }
 
-    Label& logo = TextNode(splash, "Logo", {360, 690}, {660, 130}, "Sumtrail", kFontLogo, kText, true);
+    Label& logo = TextNode(splash, "Logo", {l.splashX, l.logoY}, {660, 130}, "Sumtrail", kFontLogo, kText, true);
     logo.element->Add<Animator>().clips[kIn] = Delayed(Highlight(), 0.88f);
-    Label& tagline = TextNode(splash, "Tagline", {360, 800}, {620, 48}, "Trace the sum. Hit the target.",
+    Label& tagline = TextNode(splash, "Tagline", {l.splashX, l.taglineY}, {620, 48}, "Trace the sum. Hit the target.",
                               kFontTagline, kTextMuted);
     tagline.element->Add<Animator>().clips[kIn] = Delayed(WithDuration(Rise(), 0.35f), 0.8f);
-    Element* line = Node(splash, "Underline", {360, 752}, {300, 6});
+    Element* line = Node(splash, "Underline", {l.splashX, l.logoUnderlineY}, {300, 6});
     PaintPill(line, kLine);
     line->Add<Animator>().clips[kIn] = Delayed(LineIn(), 0.9f);
 

@@ -294,7 +294,7 @@ void Driver::Solve(int count) {
 // ---- screenshots and dumps ----
 
 void Driver::Shot(const std::string& pngPath) {
-  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, pngPath))
+  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath))
     throw std::runtime_error("cannot write the screenshot " + pngPath);
 }
 

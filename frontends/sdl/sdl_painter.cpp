@@ -68,10 +68,10 @@ void SdlPainter::Clear(Color c) {
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  box_ = Letterbox::Fit(static_cast<float>(w), static_cast<float>(h));
+  box_ = Letterbox::Fit(static_cast<float>(w), static_cast<float>(h), screen());
   if (frame_.width() != w || frame_.height() != h) frame_.Resize(w, h);
 
-  Vec2 topLeft = ToDevice({0, 0}), bottomRight = ToDevice({kLogicalWidth, kLogicalHeight});
+  Vec2 topLeft = ToDevice({0, 0}), bottomRight = ToDevice(screen());
   screen_ = raster::PixelBox{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                              static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))}
                 .Intersect(frame_.bounds());
@@ -296,9 +296,9 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
           static_cast<float>(LineSkip(pixelSize, bold)) * static_cast<float>(lines.size()) * toLogical};
 }
 
-bool SaveScenePng(const std::function<void(Painter&)>& draw, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kLogicalWidth),
-                                                        static_cast<int>(kLogicalHeight), 32, SDL_PIXELFORMAT_RGBA32);
+bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(screen.x)),
+                                                        static_cast<int>(std::lround(screen.y)), 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   bool ok = renderer != nullptr;
   if (!ok) {
@@ -319,5 +319,5 @@ bool SaveScenePng(const std::function<void(Painter&)>& draw, const std::string& 
 }
 
 bool SaveScenePng(Element& root, Color background, const std::string& path) {
-  return SaveScenePng([&](Painter& painter) { RenderScene(root, painter, background); }, path);
+  return SaveScenePng([&](Painter& painter) { RenderScene(root, painter, background); }, root.size, path);
 }

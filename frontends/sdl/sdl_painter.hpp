@@ -1,7 +1,7 @@
 #pragma once
 // The scene painter for SDL: the frame is drawn on the CPU (anti-aliased shapes, translucent groups
-// composited once, text through SDL2_ttf) and handed to the renderer as one texture, the 720 × 1280
-// logical screen letterboxed into whatever it draws on: a window, or a software surface with no
+// composited once, text through SDL2_ttf) and handed to the renderer as one texture, the logical
+// screen (Painter::screen) letterboxed into whatever it draws on: a window, or a software surface with no
 // display at all. Software and GPU renderers thus show the same pixels.
 #include <SDL.h>
 
@@ -114,8 +114,9 @@ class SdlPainter : public Painter {
   std::unordered_map<int, int> lineSkips_;  // by pixel size, times two, plus one when bold
 };
 
-// Draws with `draw` on a 720 × 1280 software surface and writes it as a PNG file. Needs no
-// display. Returns false, with a message on stderr, when the image could not be made or written.
-bool SaveScenePng(const std::function<void(Painter&)>& draw, const std::string& path);
-// The scene under `root`, drawn by RenderScene on `background`.
+// Draws with `draw` on a software surface the size of the logical screen `screen` and writes it
+// as a PNG file. Needs no display. Returns false, with a message on stderr, when the image could
+// not be made or written.
+bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path);
+// The scene under `root` (its size is the screen's), drawn by RenderScene on `background`.
 bool SaveScenePng(Element& root, Color background, const std::string& path);

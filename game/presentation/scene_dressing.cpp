@@ -22,10 +22,10 @@ void MoveTo(Element* e, Vec2 screen) {
   e->localPosition = {screen.x - base.x, screen.y - base.y, 0};
 }
 
-// The centres of n buttons in a row about the screen's middle.
-std::vector<float> RowXs(int n, float step) {
+// The centres of n buttons in a row about x.
+std::vector<float> RowXs(float x, int n, float step) {
   std::vector<float> xs;
-  for (int i = 0; i < n; ++i) xs.push_back(kScreenW / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step);
+  for (int i = 0; i < n; ++i) xs.push_back(x + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step);
   return xs;
 }
 
@@ -89,24 +89,24 @@ void UpdatePop(SceneDressing::Pop& p) {
 
 }  // namespace
 
-SlotPlaces PlaceSlots(int numbers, int signs) {
-  SlotPlaces p{{}, {}, kNumberRowTopY};
+SlotPlaces PlaceSlots(const Layout& l, int numbers, int signs) {
+  SlotPlaces p{{}, {}, l.numberRowTopY};
   const bool full = numbers == 0;  // no exam yet: every slot in its own place
   const int n = full ? kNumberSlots : std::min(numbers, kNumberSlots);
   const int s = full ? kSignSlots : std::min(std::max(signs, 1), kSignSlots);
   std::vector<Vec2> used;
-  float signY = kSignRowY;
+  float signY = l.signRowY;
   if (n <= 3) {
-    for (float x : RowXs(n, kNumberStep)) used.push_back({x, kShortNumberRowY});
-    signY = kShortSignRowY;
-    p.topRowY = kShortNumberRowY;
+    for (float x : RowXs(l.buttonsX, n, l.numberStep)) used.push_back({x, l.shortNumberRowY});
+    signY = l.shortSignRowY;
+    p.topRowY = l.shortNumberRowY;
   } else {
     const int top = (n + 1) / 2;
-    for (float x : RowXs(top, kNumberStep)) used.push_back({x, kNumberRowTopY});
-    for (float x : RowXs(n - top, kNumberStep)) used.push_back({x, kNumberRowBottomY});
+    for (float x : RowXs(l.buttonsX, top, l.numberStep)) used.push_back({x, l.numberRowTopY});
+    for (float x : RowXs(l.buttonsX, n - top, l.numberStep)) used.push_back({x, l.numberRowBottomY});
   }
   for (int i = 0; i < kNumberSlots; ++i) p.numbers.push_back(used[static_cast<size_t>(i % n)]);
-  std::vector<float> signXs = RowXs(s, kSignStep);
+  std::vector<float> signXs = RowXs(l.buttonsX, s, l.signStep);
   for (int i = 0; i < kSignSlots; ++i) p.signs.push_back({signXs[static_cast<size_t>(i % s)], signY});
   return p;
 }
@@ -132,17 +132,23 @@ void SceneDressing::Update() {
   UpdateResultHint();
 }
 
+void SceneDressing::TakeLayout(const SceneDressing& built) {
+  layout = built.layout;
+  for (size_t i = 0; i < schoolNames.size() && i < built.schoolNames.size(); ++i) schoolNames[i].x = built.schoolNames[i].x;
+}
+
 // The rows' boards, the buttons and the running result, laid out for the exam's counts.
 void SceneDressing::LayOutGame() {
   const size_t numbers = game->usedNumbers.size(), signs = game->usedSigns.size();
-  const SlotPlaces places = PlaceSlots(static_cast<int>(numbers), static_cast<int>(signs));
-  PlaceButtons(layout.numberButtons, layout.numberDots, places.numbers, numbers);
-  PlaceButtons(layout.signButtons, layout.signDots, places.signs, signs);
+  const SlotPlaces places = PlaceSlots(layout, static_cast<int>(numbers), static_cast<int>(signs));
+  PlaceButtons(gameParts.numberButtons, gameParts.numberDots, places.numbers, numbers);
+  PlaceButtons(gameParts.signButtons, gameParts.signDots, places.signs, signs);
   const float resultY = places.topRowY - kResultAboveButtons;
-  MoveTo(layout.result, {kScreenW / 2, resultY});
-  MoveTo(layout.resultUnderline, {kScreenW / 2, resultY + kResultUnderlineBelow});
-  MoveTo(layout.resultSign, {kResultSignX, resultY});
-  MoveTo(layout.resultHint, {kScreenW / 2, resultY});
+  const float x = layout.buttonsX;
+  MoveTo(gameParts.result, {x, resultY});
+  MoveTo(gameParts.resultUnderline, {x, resultY + kResultUnderlineBelow});
+  MoveTo(gameParts.resultSign, {layout.resultSignX, resultY});
+  MoveTo(gameParts.resultHint, {x, resultY});
   LayOutBoards(resultY);
 }
 
@@ -152,21 +158,22 @@ void SceneDressing::LayOutGame() {
 void SceneDressing::LayOutBoards(float resultY) {
   std::vector<Element*> rows;
   size_t widest = 1;
-  for (Element* row : layout.rows)
+  for (Element* row : gameParts.rows)
     if (row->activeSelf()) {
       rows.push_back(row);
       widest = std::max(widest, ShownChildren(*row).size());
     }
   if (rows.empty()) return;
-  const float n = static_cast<float>(rows.size()), areaH = kBoardsBottom - kBoardsTop;
-  const float fitW = (kScreenW - 2 * kBoardMargin + kBoardGap) / (static_cast<float>(widest) * (kBoardW + kBoardGap));
+  const Layout& l = layout;
+  const float n = static_cast<float>(rows.size()), areaH = l.boardsBottom - l.boardsTop;
+  const float fitW = (l.boardsW - 2 * kBoardMargin + kBoardGap) / (static_cast<float>(widest) * (kBoardW + kBoardGap));
   const float fitH = (areaH + kRowGap) / (n * (kBoardH + kRowGap));
   const float scale = std::min({kMaxBoardScale, fitW, fitH});
   const float step = (kBoardH + kRowGap) * scale, blockH = n * step - kRowGap * scale;
-  const float bottom = std::max(kBoardsBottom, resultY - kBoardsAboveResult);
-  const float blockTop = std::min(kBoardsTop + (bottom - kBoardsTop - blockH) / 2, kBoardsLowest - blockH);
+  const float bottom = std::max(l.boardsBottom, resultY - kBoardsAboveResult);
+  const float blockTop = std::min(l.boardsTop + (bottom - l.boardsTop - blockH) / 2, l.boardsLowest - blockH);
   for (size_t r = 0; r < rows.size(); ++r) {
-    MoveTo(rows[r], {kScreenW / 2, blockTop + kBoardH * scale / 2 + step * static_cast<float>(r)});
+    MoveTo(rows[r], {l.boardsX, blockTop + kBoardH * scale / 2 + step * static_cast<float>(r)});
     std::vector<Element*> shown = ShownChildren(*rows[r]);
     for (size_t i = 0; i < shown.size(); ++i) {
       float x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * (kBoardW + kBoardGap) * scale;
@@ -188,9 +195,9 @@ void SceneDressing::UpdateHintTarget() {
 
 // While an exam is played and nothing is chained, a quiet line says what to do.
 void SceneDressing::UpdateResultHint() {
-  const bool playing = std::any_of(layout.numberButtons.begin(), layout.numberButtons.end(),
+  const bool playing = std::any_of(gameParts.numberButtons.begin(), gameParts.numberButtons.end(),
                                    [](Element* b) { return b->activeSelf(); });
-  const bool shown = playing && !layout.praise->activeSelf();
-  layout.resultHint->SetActive(shown);
-  layout.resultHint->fx.alpha = std::clamp(1 - 3 * layout.result->fx.alpha, 0.0f, 1.0f);
+  const bool shown = playing && !gameParts.praise->activeSelf();
+  gameParts.resultHint->SetActive(shown);
+  gameParts.resultHint->fx.alpha = std::clamp(1 - 3 * gameParts.result->fx.alpha, 0.0f, 1.0f);
 }

@@ -3,6 +3,7 @@
 // registers what the dressing follows; the dressing runs as a behaviour every frame.
 #include <vector>
 
+#include "content/layout.hpp"
 #include "platform/components.hpp"
 
 class GamePlayManager;
@@ -17,7 +18,7 @@ struct SlotPlaces {
   std::vector<Vec2> numbers, signs;
   float topRowY;
 };
-SlotPlaces PlaceSlots(int numbers, int signs);
+SlotPlaces PlaceSlots(const Layout& layout, int numbers, int signs);
 
 // Presentation that follows game state the game does not draw itself: the layout of the game
 // screen for the exam's counts, each board's operation-count marks and its target's size, the
@@ -69,7 +70,8 @@ class SceneDressing : public Behaviour {
     Label* value;
     Element* mark;
   };
-  struct GameLayout {
+  // The parts of the game screen that move with the exam's counts.
+  struct GameParts {
     std::vector<Element*> rows;  // first, second, third
     std::vector<Element*> numberButtons, numberDots, signButtons, signDots;
     Element* result = nullptr;
@@ -80,7 +82,8 @@ class SceneDressing : public Behaviour {
   };
 
   GamePlayManager* game = nullptr;
-  GameLayout layout;
+  Layout layout;  // of the screen the scene is shown on
+  GameParts gameParts;
   std::vector<BoardMark> marks;
   std::vector<Toggle> toggles;
   std::vector<SchoolName> schoolNames;
@@ -91,6 +94,9 @@ class SceneDressing : public Behaviour {
   HintTarget hintTarget{};
 
   void Update() override;
+  // Takes the layout of a dressing built for another screen (the scene is being laid out
+  // again for it).
+  void TakeLayout(const SceneDressing& built);
 
  private:
   void LayOutGame();

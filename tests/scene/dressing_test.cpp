@@ -11,6 +11,7 @@
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/scene_dressing.hpp"
 #include "platform/recording_painter.hpp"
 #include "play/connect_line.hpp"
 #include "support/schools.hpp"
@@ -198,7 +199,8 @@ TEST_F(Dressing, EveryExamShapeFitsTheScreenWithoutOverlaps) {
     }
     // The boards never reach down into the card of the exam's end.
     for (Tabela* t : game().tabelas)
-      EXPECT_LE(t->element->WorldRect().y + t->element->WorldRect().h, theme::kEndCardPos.y - theme::kEndCardSize.y / 2);
+      EXPECT_LE(t->element->WorldRect().y + t->element->WorldRect().h,
+                driver->app().scene().dressing->layout.endCardPos.y - theme::kEndCardSize.y / 2);
   }
 }
 

@@ -1,0 +1,176 @@
+// content/: where the parts of every screen stand (see layout.hpp).
+#include "content/layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Upright screens up to this shape (width / height) are phones: they show the 720 × 1280
+// screen, letterboxed when they are taller.
+constexpr float kPhoneShape = 0.6f;
+// A landscape screen is 720 logical pixels tall and as wide as its shape, within these: the
+// narrowest that holds the boards beside the buttons, and the widest worth filling (a squarer
+// or a wider window letterboxes it).
+constexpr float kWideHeight = 720, kLeastWideWidth = 1280, kMostWideWidth = 1728;
+
+// The portrait layout, 1280 logical pixels tall: on a phone 720 wide; on a wider screen (a
+// tablet held upright) the top bar and the header reach its edges and the rows spread out.
+Layout Portrait(Vec2 screen) {
+  const float w = screen.x, cx = w / 2;
+  const float spread = std::min(1.3f, w / kLogicalWidth);  // how far the rows' steps widen
+  Layout l;
+  l.screen = screen;
+
+  l.topBarY = 58;
+  l.topBarHeight = 116;
+  l.menuBtnX = 60;
+  l.wordmarkX = 150;
+  // The controls stand far enough apart that each takes a fingertip of 112 px beyond its edge
+  // (the browser's least touch size) without reaching the next one.
+  l.musicBtnX = w - 384;
+  l.soundBtnX = w - 272;
+  l.piPillX = w - 116;
+
+  l.headerY = 158;
+  l.counterX = 92;
+  l.titleX = cx;
+  l.titleW = w - 348;
+  l.timerX = w - 92;
+
+  l.boardsX = cx;
+  l.boardsW = w;
+  l.boardsTop = 218;
+  l.boardsBottom = 692;
+  l.boardsLowest = 712;  // the end card starts below
+  l.rowY = {295, 455, 615};
+
+  l.buttonsX = cx;
+  l.numberRowTopY = 892;
+  l.signRowY = 1022;
+  l.numberRowBottomY = 1152;
+  l.shortNumberRowY = 1022;
+  l.shortSignRowY = 1152;
+  l.numberStep = 180 * spread;
+  l.signStep = 132 * spread;
+  l.resultSignX = cx + 244 * spread;
+
+  l.endCardPos = {cx, 968};
+  l.praiseY = 800;
+  l.gradePos = {cx - 138, 946};
+  l.finishPos = {cx + 132, 958};
+  l.nextBtnY = 1112;
+
+  l.menuX = cx;
+  l.menuTitleW = w - 60;
+  l.menuTitleY = 206;
+  l.menuCounterY = 274;
+  l.challengeX = {cx - 160 * spread, cx, cx + 160 * spread};
+  l.schoolsX = cx;
+  l.schoolsTop = 330;
+  l.schoolsBottom = 900;
+  l.schoolCellW = 216 * spread;
+  l.schoolColumns = 3;
+  l.menuPlayY = 1010;
+  l.dailyQuizY = 1156;
+
+  // The hint panel stands high enough that its button leaves the number buttons beneath it
+  // uncovered.
+  l.hintPanelAt = {cx, 610};
+  l.storeAt = {cx, 640};
+  l.exitAt = {cx, 640};
+  l.medalAt = {cx, 570};
+  l.graduateX = cx;
+  l.headlineY = 232;
+  l.graduateCaptionY = 304;
+  l.graduateNameY = 856;
+  l.graduateBtnY = 1090;
+  l.splashX = cx;
+  l.splashMarkY = 470;
+  l.logoY = 690;
+  l.logoUnderlineY = 752;
+  l.taglineY = 800;
+
+  l.glowTop = {w - 100, 160};
+  l.glowBottom = {90, 1120};
+  l.marks = {Vec2{38, 742}, Vec2{w - 36, 776}, Vec2{w - 100, 1246}, Vec2{100, 1248}};
+  return l;
+}
+
+// The landscape layout, 720 tall: on the game screen the boards fill the left half under the
+// header and the result and buttons the right half; the menu's schools stand on the left and
+// its title, challenges and play on the right; the graduation's medal beside its words.
+Layout Wide(Vec2 screen) {
+  const float w = screen.x, h = screen.y;
+  const float left = w / 4, right = w * 3 / 4, half = w / 2;
+  Layout l = Portrait(screen);
+  l.wide = true;
+
+  l.counterX = 92;
+  l.titleX = left;
+  l.titleW = half - 348;
+  l.timerX = half - 92;
+  l.boardsX = left;
+  l.boardsW = half;
+
+  // The portrait rows of buttons, the result and the end card, raised into the right half.
+  constexpr float kRaise = 555;
+  l.buttonsX = right;
+  l.numberRowTopY -= kRaise;
+  l.signRowY -= kRaise;
+  l.numberRowBottomY -= kRaise;
+  l.shortNumberRowY -= kRaise;
+  l.shortSignRowY -= kRaise;
+  l.numberStep = 180;
+  l.signStep = std::min(132.0f, (half - 136) / (kSignSlots - 1));  // five signs fit the half
+  l.resultSignX = right + 244;
+  l.endCardPos = {right, l.endCardPos.y - kRaise};
+  l.praiseY -= kRaise;
+  l.gradePos = {right - 138, l.gradePos.y - kRaise};
+  l.finishPos = {right + 132, l.finishPos.y - kRaise};
+  l.nextBtnY -= kRaise;
+
+  l.schoolsX = left;
+  l.schoolsTop = 140;
+  l.schoolsBottom = h - 20;
+  l.schoolCellW = std::min(216.0f, (half - 40) / 3);
+  l.menuX = right;
+  l.menuTitleW = half - 60;
+  l.menuTitleY = 200;
+  l.menuCounterY = 290;
+  l.challengeX = {right - 160, right, right + 160};
+  l.menuPlayY = 450;
+  l.dailyQuizY = 590;
+
+  l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
+  l.storeAt = {half, h / 2};
+  l.exitAt = {half, h / 2};
+  l.medalAt = {left, 400};
+  l.graduateX = right;
+  l.headlineY = 180;
+  l.graduateCaptionY = 250;
+  l.graduateNameY = 400;
+  l.graduateBtnY = 570;
+  l.splashX = half;
+  l.splashMarkY = 200;
+  l.logoY = 420;
+  l.logoUnderlineY = 482;
+  l.taglineY = 530;
+
+  l.glowTop = {w - 100, 160};
+  l.glowBottom = {90, h - 160};
+  l.marks = {Vec2{half, 58}, Vec2{half, h - 26}, Vec2{w * 0.62f, h - 26}, Vec2{w - 44, h - 26}};
+  return l;
+}
+
+}  // namespace
+
+Vec2 LogicalScreenFor(Vec2 window) {
+  if (window.x <= 0 || window.y <= 0) return kPortraitScreen;
+  const float shape = window.x / window.y;
+  if (shape <= kPhoneShape) return kPortraitScreen;
+  if (shape < 1) return {std::round(kLogicalHeight * shape), kLogicalHeight};
+  return {std::round(std::clamp(kWideHeight * shape, kLeastWideWidth, kMostWideWidth)), kWideHeight};
+}
+
+Layout LayoutFor(Vec2 screen) { return screen.x > screen.y ? Wide(screen) : Portrait(screen); }

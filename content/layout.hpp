@@ -1,0 +1,61 @@
+#pragma once
+// Where the parts of every screen stand on a logical screen of a given size (y down, positions
+// are element centres). The scene's builders and its dressing read one Layout, made by
+// LayoutFor from the size of the screen the game is shown on; the sizes of the parts
+// themselves (buttons, boards, type) are the theme's.
+#include <array>
+
+#include "platform/geometry.hpp"
+#include "rules/limits.hpp"
+
+struct Layout {
+  Vec2 screen;          // the logical screen
+  bool wide = false;    // landscape: the exam's boards beside its buttons, the menu in two columns
+
+  // ---- the top bar, shared by the menu and the game screen ----
+  float topBarY, topBarHeight;
+  float menuBtnX, wordmarkX, musicBtnX, soundBtnX, piPillX;
+
+  // ---- the game screen ----
+  float headerY, counterX, titleX, titleW, timerX;
+  // The boards' area: its centre, width and the band it stands in. The dressing sizes the
+  // shown rows to it; rowY is where the rows stand before the first exam.
+  float boardsX, boardsW, boardsTop, boardsBottom, boardsLowest;
+  std::array<float, kBoardRows> rowY;
+  // The slot buttons: the rows stand about buttonsX (an exam of more than three numbers has a
+  // number row above and below the signs; one of at most three a single row above them).
+  float buttonsX, numberRowTopY, signRowY, numberRowBottomY, shortNumberRowY, shortSignRowY;
+  float numberStep, signStep;  // a row's buttons stand this far apart
+  float resultSignX;           // the chain's last sign, to the right of the running result
+  // The card of the exam's end, over the place of the buttons.
+  Vec2 endCardPos;
+  float praiseY;
+  Vec2 gradePos, finishPos;
+  float nextBtnY;
+
+  // ---- the menu ----
+  float menuX, menuTitleW, menuTitleY, menuCounterY;
+  std::array<float, kChallengeButtons> challengeX;
+  float schoolsX, schoolsTop, schoolsBottom, schoolCellW;
+  int schoolColumns;
+  float menuPlayY, dailyQuizY;
+
+  // ---- panels, the graduation and the splash ----
+  Vec2 hintPanelAt, storeAt, exitAt;
+  Vec2 medalAt;
+  float graduateX, headlineY, graduateCaptionY, graduateNameY, graduateBtnY;
+  float splashX, splashMarkY, logoY, logoUnderlineY, taglineY;
+
+  // ---- the background: two soft glows and faint operation marks where no screen stands ----
+  Vec2 glowTop, glowBottom;
+  std::array<Vec2, 4> marks;
+
+  Vec2 Centre() const { return screen * 0.5f; }
+};
+
+// The logical screen for a window of this size (in any unit; only its shape counts): a phone
+// held upright keeps the 720 × 1280 screen; a wider upright screen (a tablet) stays 1280 tall
+// and takes its width; a landscape one is 720 tall and as wide as its shape allows.
+Vec2 LogicalScreenFor(Vec2 window);
+// The layout of a logical screen of this size (one that LogicalScreenFor gives).
+Layout LayoutFor(Vec2 screen);

@@ -1,0 +1,38 @@
+#include "platform/placement.hpp"
+
+#include <string>
+
+#include "platform/components.hpp"
+#include "platform/element.hpp"
+
+namespace {
+
+// The child of `parent` that is the `rank`-th (from 0) of those named `name`, or null.
+const Element* NamedChild(const Element& parent, const std::string& name, int rank) {
+  for (size_t i = 0; i < parent.childCount(); ++i) {
+    const Element* c = parent.child(i);
+    if (c->name == name && rank-- == 0) return c;
+  }
+  return nullptr;
+}
+
+void TakeOwnPlacement(Element& to, const Element& from) {
+  to.localPosition = from.localPosition;
+  to.size = from.size;
+  if (Label* l = to.Get<Label>(); l && from.Get<Label>()) l->fontSize = from.Get<Label>()->fontSize;
+  if (Image* i = to.Get<Image>(); i && from.Get<Image>()) i->cornerRadius = from.Get<Image>()->cornerRadius;
+  if (Line* l = to.Get<Line>(); l && from.Get<Line>() && !from.Get<Line>()->points.empty())
+    l->points = from.Get<Line>()->points;
+}
+
+}  // namespace
+
+void TakePlacement(Element& to, const Element& from) {
+  TakeOwnPlacement(to, from);
+  for (size_t i = 0; i < to.childCount(); ++i) {
+    Element& child = *to.child(i);
+    int rank = 0;
+    for (size_t j = 0; j < i; ++j) rank += to.child(j)->name == child.name ? 1 : 0;
+    if (const Element* counterpart = NamedChild(from, child.name, rank)) TakePlacement(child, *counterpart);
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Laying a scene out again for another screen without losing its state: a second tree, built
+// the same way for the new screen, shows where everything stands; the running tree takes those
+// places and keeps everything else (what is shown, colours, texts, animations, components'
+// state).
+class Element;
+
+// Gives each element under `to` the place of its counterpart under `from`: its position, size,
+// a label's font size, an image's corner and the points of a line that was built with points
+// (lines the game draws start empty and stay as the game left them). Counterparts are the
+// children of the same name and the same rank among the children of that name, so that what
+// only one tree has (copies made at run time) is left alone.
+void TakePlacement(Element& to, const Element& from);
