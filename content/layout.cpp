@@ -111,7 +111,7 @@ Layout Wide(Vec2 screen) {
   l.titleW = half - 348;
   l.timerX = half - 92;
   l.boardsX = left;
-  l.boardsW = half;
+  l.boardsW = half - 24;  // the boards' hint chips keep a fingertip clear of the signs
 
   // The portrait rows of buttons, the result and the end card, raised into the right half.
   constexpr float kRaise = 555;
@@ -169,7 +169,7 @@ Vec2 LogicalScreenFor(Vec2 window) {
   if (window.x <= 0 || window.y <= 0) return kPortraitScreen;
   const float shape = window.x / window.y;
   if (shape <= kPhoneShape) return kPortraitScreen;
-  if (shape < 1) return {std::round(kLogicalHeight * shape), kLogicalHeight};
+  if (shape <= 1) return {std::round(kLogicalHeight * shape), kLogicalHeight};
   return {std::round(std::clamp(kWideHeight * shape, kLeastWideWidth, kMostWideWidth)), kWideHeight};
 }
 

@@ -46,6 +46,7 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   analytics_ = options.analytics ? std::move(options.analytics) : std::make_unique<FileAnalyticsClient>(options.dataDir);
   social_ = options.social ? std::move(options.social) : std::make_unique<LocalSocialSdk>();
 
+  world_->SetScreenSize(LogicalScreenFor(options.window));
   scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_});
   controller().Awake();
   controller().advertising->StartService();

@@ -29,6 +29,9 @@ struct AppOptions {
   // the background (sounds::SynthesisThread, sounds::SynthesizeFor) so that the first frame
   // comes at once; until a clip is there, an effect asking for it is not heard.
   bool soundsInBackground = false;
+  // The size of what the game is shown on (any unit; only its shape counts): the scene is built
+  // for the logical screen of that shape (LogicalScreenFor).
+  Vec2 window = kPortraitScreen;
   bool reducedMotion = false;  // the system asks for less motion; a choice the player stored wins
 };
 

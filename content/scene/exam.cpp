@@ -87,20 +87,24 @@ class ExamBuilder : public SceneBuild {
   void BuildBoards(Element* content) {
     const char* names[kBoardRows] = {"FirstRow", "SecondRow", "ThirsRow"};
     Element** rows[kBoardRows] = {&gm().firstRow, &gm().secondRow, &gm().thirsRow};
-    const float step = kBoardW + kBoardGap;
+    // Before the first exam the rows stand full, as large as the boards' area allows (the
+    // dressing sizes them to each exam).
+    const float scale =
+        std::min(1.0f, (layout().boardsW - 2 * kBoardMargin + kBoardGap) / (kBoardsPerRow * (kBoardW + kBoardGap)));
+    const float step = (kBoardW + kBoardGap) * scale;
     for (int r = 0; r < kBoardRows; ++r) {
       const Vec2 at{layout().boardsX, layout().rowY[r]};
       Element* row = Node(content, names[r], at, {layout().boardsW, kBoardH});
       *rows[r] = row;
       for (int b = 0; b < kBoardsPerRow; ++b) {
         float x = at.x + (static_cast<float>(b) - (kBoardsPerRow - 1) / 2.0f) * step;
-        BuildBoard(row, "Tabela" + std::to_string(b), {x, at.y});
+        BuildBoard(row, "Tabela" + std::to_string(b), {x, at.y})->localScale = {scale, scale, 1};
       }
       dressing_->gameParts.rows.push_back(row);
     }
   }
 
-  void BuildBoard(Element* row, const std::string& name, Vec2 c) {
+  Element* BuildBoard(Element* row, const std::string& name, Vec2 c) {
     Element* board = Node(row, name, c, {kBoardW, kBoardH});
     Image& card = Paint(board, Shape::RoundedRect, kSurface);
     card.cornerRadius = 24;
@@ -156,6 +160,7 @@ class ExamBuilder : public SceneBuild {
     tabela.Awake();
     OnPress(hint, [gm = gm_, &tabela] { gm->CheatBtnClicked(&tabela); });
     dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}});
+    return board;
   }
 
   void BuildResult(Element* content) {

@@ -123,6 +123,7 @@ class DesktopApp {
   std::unique_ptr<KeyValueStore> OpenStore(std::string& dataDir);
   void HandleEvent(const SDL_Event& event, InputState& keys);
   Vec2 WindowToLogical(float x, float y) const;
+  Vec2 OutputSize() const;  // the window's drawn size in pixels
   void QueueAudio(const std::vector<float>& pcm);
   void WaitForNextFrame(Uint64 frameStart, bool vsync) const;
 
@@ -136,6 +137,7 @@ class DesktopApp {
   OneFinger pointer_;
   int frameRate_ = 60;
   KeyValueStore* store_ = nullptr;
+  Vec2 screen_ = kPortraitScreen;  // the game's logical screen, as of the last frame
 };
 
 DesktopApp::~DesktopApp() {
@@ -204,11 +206,17 @@ std::unique_ptr<KeyValueStore> DesktopApp::OpenStore(std::string& dataDir) {
 
 // Window coordinates (as events give them) to the logical screen: window points become output
 // pixels (they differ on high-density displays), then the letterbox applies.
+Vec2 DesktopApp::OutputSize() const {
+  int w = 1, h = 1;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 Vec2 DesktopApp::WindowToLogical(float x, float y) const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh));
+  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh), screen_);
   return box.WindowToLogical({x * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1)),
                               y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))});
 }
@@ -323,6 +331,7 @@ int DesktopApp::Run() {
                                                                  std::chrono::steady_clock::now().time_since_epoch().count());
   appOptions.dataDir = dataDir;
   appOptions.soundsInBackground = true;
+  appOptions.window = OutputSize();
   GameApp app(std::move(appOptions));
   if (!options_.examCode.empty()) app.controller().OpenExamCode(options_.examCode);
   SdlPainter painter(renderer_);
@@ -340,6 +349,9 @@ int DesktopApp::Run() {
     if (quit_) break;
     InputState input = pointer_.TakeFrame();
     input.keys = std::move(keys.keys);
+    // A window resized to another shape gets the layout of that shape.
+    app.FitScreen(OutputSize());
+    screen_ = app.screen();
 
     app.Frame(dt, input, &pcm);
     QueueAudio(pcm);

@@ -1,7 +1,8 @@
 #pragma once
-// `sumtrail`: the game in a resizable portrait window. The mouse and real touch both act as one
-// finger, Escape and the Android back key are the back key, the mixer plays through an SDL audio
-// device and progress lives in SQLite under SDL's per-user preference path.
+// `sumtrail`: the game in a resizable window, laid out for the window's shape (upright, wide or
+// in between). The mouse and real touch both act as one finger, Escape and the Android back key
+// are the back key, the mixer plays through an SDL audio device and progress lives in SQLite
+// under SDL's per-user preference path.
 #include <cstdint>
 #include <optional>
 #include <string>

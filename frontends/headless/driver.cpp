@@ -114,6 +114,7 @@ void Driver::Restart() {
   app.dataDir = o.dataDir;
   app.content = o.content;
   app.reducedMotion = o.reducedMotion;
+  app.window = o.window;
   std::unique_ptr<AnalyticsClient> file;
   if (!o.dataDir.empty()) file = std::make_unique<FileAnalyticsClient>(o.dataDir);
   app.analytics = std::make_unique<RecordingAnalytics>(std::move(file), impl_->analyticsHits);
@@ -292,6 +293,11 @@ void Driver::Solve(int count) {
 }
 
 // ---- screenshots and dumps ----
+
+void Driver::FitScreen(Vec2 window) {
+  impl_->options.window = window;
+  app_->FitScreen(window);
+}
 
 void Driver::Shot(const std::string& pngPath) {
   if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath))

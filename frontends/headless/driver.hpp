@@ -26,6 +26,7 @@ struct DriverOptions {
   // commits through it).
   std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore>)> wrapStore;
   bool reducedMotion = false;  // as a system that asks for less motion
+  Vec2 window = kPortraitScreen;  // the size of the screen the game is shown on (FitScreen)
 };
 
 class Driver {
@@ -59,6 +60,9 @@ class Driver {
   // Opens an exam code as the player would; a refused code changes nothing, its reason goes
   // to stderr and into the dump's "codeRefusal".
   void OpenExamCode(const std::string& code);
+  // The game is shown on a screen of this size from now on, as when a phone turns or a window
+  // is resized (a restart keeps it); the scene is laid out for it and plays on.
+  void FitScreen(Vec2 window);
   void Shot(const std::string& pngPath);
   nlohmann::json Dump();
   // Quits and starts the game again on the same store (and data dir).

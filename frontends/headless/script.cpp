@@ -50,6 +50,14 @@ int SolveCount(const nlohmann::json& v) {
   return static_cast<int>(v.get<int64_t>());
 }
 
+// A screen's size in CSS or window pixels: [width, height], each 1 to kMaxScreenSide.
+Vec2 ScreenSize(const nlohmann::json& v) {
+  auto side = [](const nlohmann::json& n) { return n.is_number() && n.get<double>() >= 1 && n.get<double>() <= kMaxScreenSide; };
+  if (!v.is_array() || v.size() != 2 || !side(v[0]) || !side(v[1]))
+    throw std::invalid_argument("screen needs [width, height], each 1 to " + std::to_string(int(kMaxScreenSide)));
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
 std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann::json& v) {
   if (kind == "wait") return [seconds = WaitSeconds(v)](Driver& d) { d.Wait(seconds); };
   if (kind == "tap") return WithText(&Driver::Tap, RequireString(v, "a target name"));
@@ -73,6 +81,7 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
   if (kind == "exam") return WithText(&Driver::OpenExamCode, RequireString(v, "an exam code"));
+  if (kind == "screen") return [window = ScreenSize(v)](Driver& d) { d.FitScreen(window); };
   if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
   if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };
   throw std::invalid_argument("unknown step \"" + kind + "\"");

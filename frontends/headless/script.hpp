@@ -10,8 +10,10 @@
 
 class Driver;
 
-// A wait runs frames, a solve drags formulas: beyond these a script is a mistake, not a test.
+// A wait runs frames, a solve drags formulas, a screen is drawn: beyond these a script is a
+// mistake, not a test.
 inline constexpr double kMaxWaitSeconds = 24 * 60 * 60;  // a day of game time
+inline constexpr double kMaxScreenSide = 16384;  // pixels of a screen's side
 
 struct ScriptStep {
   nlohmann::json source;

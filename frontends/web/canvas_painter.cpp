@@ -15,8 +15,8 @@ EM_JS(void, js_begin_frame, (float* size), {
   SumtrailWeb.beginFrame();
   HEAPF32.set(SumtrailWeb.size(), size >> 2);
 });
-EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, float offsetY), {
-  SumtrailWeb.clear(r, g, b, scale, offsetX, offsetY);
+EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, float offsetY, float screenW, float screenH), {
+  SumtrailWeb.clear(r, g, b, scale, offsetX, offsetY, screenW, screenH);
 });
 EM_JS(void, js_redraw_only, (float x, float y, float w, float h, float scale, float offsetX, float offsetY), {
   SumtrailWeb.redrawOnly(x, y, w, h, scale, offsetX, offsetY);
@@ -76,11 +76,11 @@ void CanvasPainter::BeginFrame() {
   if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !sameStage) pictureKept_ = false;
 }
 
-Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_); }
+Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_, screen()); }
 
 Letterbox CanvasPainter::DeviceLetterbox() const {
   const float perCss = deviceWidth_ / cssWidth_;
-  return Letterbox::FitInside({stage_.x * perCss, stage_.y * perCss, stage_.w * perCss, stage_.h * perCss});
+  return Letterbox::FitInside({stage_.x * perCss, stage_.y * perCss, stage_.w * perCss, stage_.h * perCss}, screen());
 }
 
 void CanvasPainter::Clear(Color c) {
@@ -90,7 +90,7 @@ void CanvasPainter::Clear(Color c) {
     return;
   }
   Letterbox box = DeviceLetterbox();
-  js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY);
+  js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY, screen().x, screen().y);
 }
 
 void CanvasPainter::FillRect(Rect r, Color c) {

@@ -1,6 +1,7 @@
 #pragma once
-// The scene painter for the browser: Canvas 2D calls in logical pixels, with the 720 × 1280
-// logical screen letterboxed into the page's stage at the canvas's full device-pixel resolution.
+// The scene painter for the browser: Canvas 2D calls in logical pixels, with the logical screen
+// (Painter::screen) letterboxed into the page's stage at the canvas's full device-pixel
+// resolution.
 #include "platform/painter.hpp"
 
 class CanvasPainter : public Painter {
@@ -10,6 +11,8 @@ class CanvasPainter : public Painter {
   // The fit of the logical screen into the page's stage (the safe part of the canvas), in the
   // canvas's CSS pixels, where input arrives.
   Letterbox CssLetterbox() const;
+  // The stage in the canvas's CSS pixels.
+  Rect stage() const { return stage_; }
 
   // The whole canvas in `c`, the background; later drawing is clipped to the logical screen.
   void Clear(Color c) override;

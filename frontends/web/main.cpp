@@ -94,8 +94,9 @@ uint64_t FreshSeed() {
   return (static_cast<uint64_t>(device()) << 32) | device();
 }
 
-// While the picture would be too small to play, a card asks for a turn of the phone; the
-// game waits under it with its clocks stopped. True while the card is shown.
+// While even the layout for the screen's shape would be too small to play (a small phone on its
+// side, with the insets of its notch), a card asks for a turn of the phone; the game waits under
+// it with its clocks stopped. True while the card is shown.
 bool ShowTurnCard(bool show) {
   if (game->turnCardShown != show) {
     game->turnCardShown = show;
@@ -135,6 +136,10 @@ void RunFrame() {
     std::free(code);
     if (!refusal.empty()) LogNotice(refusal);
   }
+  // A phone turned or a window resized to another shape: the scene is laid out for it.
+  const Rect stage = game->painter.stage();
+  game->app->FitScreen({stage.w, stage.h});
+  game->painter.SetScreen(game->app->screen());
   const Letterbox box = game->painter.CssLetterbox();
   const InputState input = TakeFrameInput(box);  // taken even while waiting, so none piles up
   // Another tab that took the store shows its card over this one; the game waits under it.

@@ -43,15 +43,17 @@ var SumtrailWeb = (function () {
 
   // ---- drawing, in logical pixels once clear() has set the letterbox transform ----
 
-  const kLogicalWidth = 720, kLogicalHeight = 1280;
+  let screenW = 720, screenH = 1280;  // the logical screen, as the last clear() gave it
   const kLineHeight = 1.164;     // DejaVu Sans's line skip per em, as the desktop lays text out
   const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
   const measured = new Map();
 
   let transform = { scale: 1, offsetX: 0, offsetY: 0 };
 
-  function clear(r, g, b, scale, offsetX, offsetY) {
+  function clear(r, g, b, scale, offsetX, offsetY, width, height) {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
+    screenW = width;
+    screenH = height;
     ctx.restore();  // the previous frame's clip, if any
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = rgba(r, g, b, 1);  // the background runs to the edges, under any notch
@@ -59,7 +61,7 @@ var SumtrailWeb = (function () {
     ctx.save();
     ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
     ctx.beginPath();
-    ctx.rect(0, 0, kLogicalWidth, kLogicalHeight);
+    ctx.rect(0, 0, screenW, screenH);
     ctx.clip();
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
@@ -74,7 +76,7 @@ var SumtrailWeb = (function () {
     ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
     ctx.beginPath();
     const x0 = Math.max(x, 0), y0 = Math.max(y, 0);
-    ctx.rect(x0, y0, Math.max(0, Math.min(x + w, kLogicalWidth) - x0), Math.max(0, Math.min(y + h, kLogicalHeight) - y0));
+    ctx.rect(x0, y0, Math.max(0, Math.min(x + w, screenW) - x0), Math.max(0, Math.min(y + h, screenH) - y0));
     ctx.clip();
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
@@ -83,7 +85,7 @@ var SumtrailWeb = (function () {
   // After a frame drawn in parts, drawing is clipped to the logical screen again, as after a
   // whole frame.
   function endPartialFrame() {
-    redrawOnly(0, 0, kLogicalWidth, kLogicalHeight, transform.scale, transform.offsetX, transform.offsetY);
+    redrawOnly(0, 0, screenW, screenH, transform.scale, transform.offsetX, transform.offsetY);
   }
 
   // ---- translucent groups: drawn opaque on an offscreen layer, then faded onto what lies
@@ -135,8 +137,8 @@ var SumtrailWeb = (function () {
     const scale = transform.scale, offsetX = transform.offsetX, offsetY = transform.offsetY;
     const x0 = Math.max(Math.floor(Math.max(layer.x0, 0) * scale + offsetX) - 1, 0);
     const y0 = Math.max(Math.floor(Math.max(layer.y0, 0) * scale + offsetY) - 1, 0);
-    const x1 = Math.min(Math.ceil(Math.min(layer.x1, kLogicalWidth) * scale + offsetX) + 1, deviceWidth);
-    const y1 = Math.min(Math.ceil(Math.min(layer.y1, kLogicalHeight) * scale + offsetY) + 1, deviceHeight);
+    const x1 = Math.min(Math.ceil(Math.min(layer.x1, screenW) * scale + offsetX) + 1, deviceWidth);
+    const y1 = Math.min(Math.ceil(Math.min(layer.y1, screenH) * scale + offsetY) + 1, deviceHeight);
     return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
   }
 

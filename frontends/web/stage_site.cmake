@@ -5,7 +5,7 @@ foreach(file index.html manifest.json)
   configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
 endforeach()
 # The install prompt's screenshots: pictures the headless runner drew (`make screenshots`).
-foreach(file menu.png game_drag.png)
+foreach(file menu.png game_drag.png wide_game_drag.png)
   configure_file(${SOURCE}/../../docs/screenshots/${file} ${SITE}/screenshots/${file} COPYONLY)
 endforeach()
 

@@ -105,7 +105,7 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"signBtns", Buttons(c.signBtns, c.usedSigns.size(), box)},
       {"elements", std::move(elements)},
       {"controls", Controls(app.world(), box)},
-      {"screen", {{"left", box.offsetX}, {"top", box.offsetY}, {"w", kLogicalWidth * box.scale}, {"h", kLogicalHeight * box.scale}}},
+      {"screen", {{"left", box.offsetX}, {"top", box.offsetY}, {"w", app.screen().x * box.scale}, {"h", app.screen().y * box.scale}}},
       {"progress", std::move(progress)},
       {"progressKept", progressKept},
   };

@@ -2,6 +2,7 @@
 // operation count, toggles show their state beyond colour, and revealed buttons come to rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -43,10 +44,11 @@ const ExamShape kThreeRows{"three rows", 4, {Islem::plus, Islem::multiply, Islem
 class Dressing : public ::testing::Test {
  protected:
   void SetUp() override { Start(kThreeRows); }
-  void Start(const ExamShape& shape) {
+  void Start(const ExamShape& shape, Vec2 window = kPortraitScreen) {
     DriverOptions options;
     options.content = OneSchool(shape);
     options.seed = 3;
+    options.window = window;
     driver = std::make_unique<Driver>(std::move(options));
     driver->Wait(kPastSplashSeconds);
   }
@@ -168,19 +170,25 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// A sparse exam shows larger boards and fewer button rows; whatever the exam, what it shows
-// stays on the screen, below the header, and clear of everything else.
-TEST_F(Dressing, EveryExamShapeFitsTheScreenWithoutOverlaps) {
+// A sparse exam shows larger boards and fewer button rows; whatever the exam and whatever the
+// screen (a phone upright, a tablet upright, a phone on its side), what it shows stays on the
+// screen, below the header, and clear of everything else.
+TEST_F(Dressing, EveryExamShapeFitsEveryScreenWithoutOverlaps) {
   const ExamShape shapes[] = {
       {"three numbers, one short row", 3, {Islem::plus}, {2, 0, 0}},
       {"three numbers, one full row", 3, {Islem::plus, Islem::minus}, {4, 0, 0}},
       {"four numbers, two rows", 4, {Islem::plus, Islem::multiply}, {3, 3, 0}},
       {"six numbers, three full rows", 6, {Islem::plus, Islem::multiply, Islem::minus, Islem::divide}, {4, 4, 4}},
   };
+  for (Vec2 window : {Vec2{720, 1280}, Vec2{768, 1024}, Vec2{844, 390}, Vec2{1280, 720}})
   for (const ExamShape& shape : shapes) {
-    SCOPED_TRACE(shape.name);
-    Start(shape);
+    SCOPED_TRACE(std::string(shape.name) + " on " + std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+    Start(shape, window);
     Play();
+    const Vec2 screen = driver->app().screen();
+    const bool wide = screen.x > screen.y;
+    const std::vector<Element*> header{game().examCounter->element->parent(), game().examSchoolName->element,
+                                       game().timerText->element->parent()};
     std::vector<std::pair<std::string, Element*>> parts;
     for (Tabela* t : game().tabelas) parts.push_back({"board " + t->element->parent()->name + t->element->name, t->element});
     for (size_t i = 0; i < game().usedNumbers.size(); ++i) parts.push_back({"number " + std::to_string(i), game().numberBtns[i]->element});
@@ -191,16 +199,20 @@ TEST_F(Dressing, EveryExamShapeFitsTheScreenWithoutOverlaps) {
     for (size_t i = 0; i < parts.size(); ++i) {
       Rect a = parts[i].second->WorldRect();
       EXPECT_GE(a.x, 0) << parts[i].first;
-      EXPECT_LE(a.x + a.w, kLogicalWidth) << parts[i].first;
-      EXPECT_LE(a.y + a.h, kLogicalHeight) << parts[i].first;
-      EXPECT_GE(a.y, game().timerText->element->parent()->WorldRect().y + theme::kHeaderH) << parts[i].first;
+      EXPECT_LE(a.x + a.w, screen.x) << parts[i].first;
+      EXPECT_LE(a.y + a.h, screen.y) << parts[i].first;
+      // Below the header, or, on a wide screen, beside it.
+      const bool besideHeader = wide && std::none_of(header.begin(), header.end(), [&](Element* h) { return Overlap(a, h->WorldRect()); });
+      EXPECT_TRUE(a.y >= game().timerText->element->parent()->WorldRect().y + theme::kHeaderH || besideHeader)
+          << parts[i].first;
       for (size_t j = i + 1; j < parts.size(); ++j)
         EXPECT_FALSE(Overlap(a, parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
     }
-    // The boards never reach down into the card of the exam's end.
-    for (Tabela* t : game().tabelas)
-      EXPECT_LE(t->element->WorldRect().y + t->element->WorldRect().h,
-                driver->app().scene().dressing->layout.endCardPos.y - theme::kEndCardSize.y / 2);
+    // The boards never reach into the card of the exam's end.
+    const Vec2 card = driver->app().scene().dressing->layout.endCardPos;
+    const Rect cardRect{card.x - theme::kEndCardSize.x / 2, card.y - theme::kEndCardSize.y / 2, theme::kEndCardSize.x,
+                        theme::kEndCardSize.y};
+    for (Tabela* t : game().tabelas) EXPECT_FALSE(Overlap(t->element->WorldRect(), cardRect)) << t->element->name;
   }
 }
 

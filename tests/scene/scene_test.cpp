@@ -14,6 +14,7 @@
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "rules/limits.hpp"
+#include "content/layout.hpp"
 #include "content/scene_builder.hpp"
 #include "content/sounds.hpp"
 #include "content/theme.hpp"
@@ -49,12 +50,19 @@ GameContent FourSchools() {
 
 class SceneTest : public ::testing::Test {
  protected:
+  explicit SceneTest(Vec2 screen = kPortraitScreen) : screen_(screen) {}
+  static World& Sized(World& w, Vec2 screen) {
+    w.SetScreenSize(screen);
+    return w;
+  }
+
+  Vec2 screen_;
   World world;
   GameContent content = FourSchools();
   NoAds ads;
   FileAnalyticsClient analytics{""};
   LocalSocialSdk social;
-  Scene scene = BuildScene(world, content, {ads, analytics, social});
+  Scene scene = BuildScene(Sized(world, screen_), content, {ads, analytics, social});
   GamePlayManager& gm = *scene.controller;
 
   std::vector<Tabela*> AllBoards() const {
@@ -303,14 +311,27 @@ TEST_F(SceneTest, PressesReachTheControllerWithTheirOwnIndex) {
   EXPECT_TRUE(gm.selectedConnectLines.empty());
 }
 
-// ---- layout at 720 × 1280 ----
+// ---- layout on every shape of screen ----
 
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
-bool Inside(const Rect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= kLogicalWidth && r.y + r.h <= kLogicalHeight; }
 
-TEST_F(SceneTest, GameScreenPartsDoNotOverlap) {
+// The scene built for one logical screen: a phone upright, a tablet upright, a phone on its
+// side and a desktop window of the narrowest wide shape.
+class SceneOnEveryScreen : public SceneTest, public ::testing::WithParamInterface<Vec2> {
+ protected:
+  SceneOnEveryScreen() : SceneTest(GetParam()) {}
+  bool Inside(const Rect& r) const {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= screen_.x && r.y + r.h <= screen_.y;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SceneOnEveryScreen,
+                         ::testing::Values(kPortraitScreen, LogicalScreenFor({768, 1024}), LogicalScreenFor({844, 390}),
+                                           LogicalScreenFor({1280, 720})));
+
+TEST_P(SceneOnEveryScreen, GameScreenPartsDoNotOverlap) {
   std::vector<std::pair<std::string, Element*>> parts;
   for (Element* row : {gm.firstRow, gm.secondRow, gm.thirsRow})
     for (size_t i = 0; i < row->childCount(); ++i) parts.push_back({row->name + std::to_string(i), row->child(i)});
@@ -343,7 +364,7 @@ TEST_F(SceneTest, GameScreenPartsDoNotOverlap) {
     }
 }
 
-TEST_F(SceneTest, MenuPartsDoNotOverlap) {
+TEST_P(SceneOnEveryScreen, MenuPartsDoNotOverlap) {
   std::vector<Element*> parts{gm.schoolNameText->element, scene.controls.at("menuPlayBtn"), gm.dailyQuizBtn,
                               scene.controls.at("musicBtn"), gm.soundBtn, scene.controls.at("storeOpenBtn")};
   for (SchoolBtn* b : gm.schoolBtns) {

@@ -22,13 +22,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What each picture must show; a script that loses its way leaves a file missing or a copy
-// of another screen.
-const char* const kScreens[] = {
-    "splash",         "menu",          "store",         "rewarded_video", "exit_panel",   "exam_reveal",
-    "exam_start",     "game_drag",     "board_solved",  "exam_end",       "graduation",   "menu_challenge",
-    "exam_two_rows",  "hint_panel",    "hint_bought",   "hint_on_board",  "hint_price",
-    "solve_full_motion", "solve_reduced_motion",
+// What each picture must show, and the logical screen it is drawn on (a phone upright unless
+// the script turned it); a script that loses its way leaves a file missing or a copy of another
+// screen.
+constexpr Vec2 kWide{1558, 720}, kTablet{960, 1280};
+const struct {
+  const char* name;
+  Vec2 screen;
+} kScreens[] = {
+    {"splash", kPortraitScreen},         {"menu", kPortraitScreen},           {"store", kPortraitScreen},
+    {"rewarded_video", kPortraitScreen}, {"exit_panel", kPortraitScreen},     {"exam_reveal", kPortraitScreen},
+    {"exam_start", kPortraitScreen},     {"game_drag", kPortraitScreen},      {"board_solved", kPortraitScreen},
+    {"exam_end", kPortraitScreen},       {"graduation", kPortraitScreen},     {"menu_challenge", kPortraitScreen},
+    {"exam_two_rows", kPortraitScreen},  {"hint_panel", kPortraitScreen},     {"hint_bought", kPortraitScreen},
+    {"hint_on_board", kPortraitScreen},  {"hint_price", kPortraitScreen},     {"solve_full_motion", kPortraitScreen},
+    {"solve_reduced_motion", kPortraitScreen},
+    {"wide_splash", kWide},              {"wide_menu", kWide},                {"wide_store", kWide},
+    {"wide_rewarded_video", kWide},      {"wide_exit_panel", kWide},          {"wide_exam_start", kWide},
+    {"wide_game_drag", kWide},           {"wide_hint_panel", kWide},          {"wide_exam_end", kWide},
+    {"tablet_exam_end", kTablet},        {"tablet_exam_start", kTablet},      {"tablet_menu", kTablet},
 };
 
 struct Picture {
@@ -102,7 +114,7 @@ class Screens : public ::testing::Test {
                                 dir_->string() + "' > '" + dir_->string() + ".log' 2>&1";
     takeStatus_ = std::system(command.c_str());
     pictures_ = new std::map<std::string, Picture>;
-    for (const char* name : kScreens) (*pictures_)[name] = Load(*dir_ / (std::string(name) + ".png"));
+    for (const auto& shot : kScreens) (*pictures_)[shot.name] = Load(*dir_ / (std::string(shot.name) + ".png"));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*dir_);
@@ -120,10 +132,12 @@ class Screens : public ::testing::Test {
 };
 
 TEST_F(Screens, EveryScreenIsAFullPictureWithContent) {
-  for (const auto& [name, picture] : *pictures_) {
+  for (const auto& shot : kScreens) {
+    const std::string name = shot.name;
+    const Picture& picture = pictures_->at(name);
     SCOPED_TRACE(name);
-    ASSERT_EQ(picture.w, static_cast<int>(kLogicalWidth)) << "missing or unreadable " << name << ".png";
-    ASSERT_EQ(picture.h, static_cast<int>(kLogicalHeight));
+    ASSERT_EQ(picture.w, static_cast<int>(shot.screen.x)) << "missing or unreadable " << name << ".png";
+    ASSERT_EQ(picture.h, static_cast<int>(shot.screen.y));
     EXPECT_GT(ShareAwayFromDominant(picture), 0.03) << "looks blank";
     EXPECT_GT(LightPixels(picture), 400) << "shows no text";
   }

@@ -93,6 +93,9 @@ async function playerSession(browser, url, report) {
     assert(manifest.description && manifest.categories.includes('games'), 'no description or category');
     assert(manifest.icons.some((i) => i.purpose === 'maskable' && i.sizes === '512x512'), 'no maskable icon of 512 px');
     assert(manifest.screenshots.length >= 1, 'no screenshots');
+    assertEqual(['narrow', 'wide'].map((f) => manifest.screenshots.some((shot) => shot.form_factor === f)), [true, true],
+      'screenshots upright and on its side');
+    assertEqual(manifest.orientation, 'any', 'the orientation: the game has a layout for each');
     for (const shot of manifest.screenshots) {
       const size = await game.page.evaluate(async (src) => {
         const image = new Image();

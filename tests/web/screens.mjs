@@ -1,9 +1,10 @@
 // The game at the sizes of real phones and tablets, with the insets of their notches and home
-// indicators: nothing cut, every control inside the safe area, large enough for a fingertip and
-// clear of the others; a card in place of a picture too small to play; a notice that leaves
-// every control free.
+// indicators, upright and on their side: nothing cut, every control inside the safe area, large
+// enough for a fingertip and clear of the others; a running exam that survives a turn of the
+// phone; a card where even the layout for the screen's shape would be too small to play; a
+// notice that leaves every control free.
 import { GamePage, assert, assertEqual, shots, step } from './harness.mjs';
-import { buttonsRevealed, onMenu, shown } from './player.mjs';
+import { buttonsRevealed, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 
 // Insets as such devices report them (a notch or status bar on top, a home indicator below,
 // the notch at the side in landscape).
@@ -15,6 +16,9 @@ const kSizes = [
   { width: 768, height: 1024, safeArea: { top: 24, bottom: 20 } },
   { width: 844, height: 390, safeArea: { left: 47, right: 47, bottom: 21 } },
 ];
+// A small phone on its side above a home indicator: too low for the landscape layout, while
+// upright it has room.
+const kTooSmall = { width: 600, height: 300, safeArea: { bottom: 30 } };
 const kLeastControl = 44;  // CSS pixels under a fingertip
 
 // A player far into the game: every school up to the last finished, the last one selected, so
@@ -100,7 +104,40 @@ async function playableSize(browser, url, size) {
   });
 }
 
-// The picture would be too small: a card asks to turn the phone, and the game waits under it.
+// Turned from upright to its side in the middle of an exam, and back: the exam goes on with its
+// solved boards, its clock and its balance, and each layout fits the screen.
+async function turnedDuringAnExam(browser, url) {
+  await step('a phone turned during an exam keeps the exam, and each way up fits its layout', async () => {
+    const upright = kSizes[2], side = kSizes[5];
+    const { context, game } = await openAt(browser, url, upright);
+    try {
+      const menu = await game.until('the menu is shown', onMenu);
+      await game.tap(menu.elements.menuPlayBtn);
+      await solveOne(game);
+      const before = await steadyPi(game);
+      await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: side.safeArea });
+      await game.page.setViewportSize({ width: side.width, height: side.height });
+      const turned = await game.until('the exam is laid out on its side', (s) => s.screen.w > s.screen.h);
+      checkLayout(turned, safeRect(side), 'the exam turned on its side');
+      assertEqual(turned.boards.map((b) => [b.score, b.solved]), before.boards.map((b) => [b.score, b.solved]), 'the boards');
+      assertEqual([turned.examCounter, turned.pi, turned.solveCount], [before.examCounter, before.pi, before.solveCount],
+        'the exam counter, the balance and the solves');
+      await game.shot(shots, 'turned-844x390-exam');
+      await solveOne(game);
+      await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: upright.safeArea });
+      await game.page.setViewportSize({ width: upright.width, height: upright.height });
+      const back = await game.until('the exam is upright again', (s) => s.screen.w < s.screen.h);
+      checkLayout(back, safeRect(upright), 'the exam turned upright again');
+      assertEqual(back.solveCount, before.solveCount + 1, 'the solve made on its side');
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// Even the landscape layout would be too small: a card asks to turn the phone, and the game
+// waits under it.
 async function tooSmallSize(browser, url, size) {
   const name = `${size.width}x${size.height}`;
   await step(`${name}: a card asks to turn the phone, and the game goes on once it is upright`, async () => {
@@ -176,10 +213,9 @@ async function noticeLeavesControlsFree(browser, url) {
 }
 
 export async function phoneSizes(browser, url) {
-  for (const size of kSizes) {
-    if (size.width > size.height) await tooSmallSize(browser, url, size);
-    else await playableSize(browser, url, size);
-  }
+  for (const size of kSizes) await playableSize(browser, url, size);
+  await turnedDuringAnExam(browser, url);
+  await tooSmallSize(browser, url, kTooSmall);
   await underTheNotch(browser, url);
   await noticeLeavesControlsFree(browser, url);
 }

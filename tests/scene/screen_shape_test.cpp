@@ -1,0 +1,136 @@
+// The game on screens of every shape: which logical screen a window gets, and a running game
+// that is turned (a phone rotated, a window resized) keeps its exam, its clock and its
+// progress, and stands where a game started on that screen would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/layout.hpp"
+#include "exams/tabela.hpp"
+#include "frontends/headless/driver.hpp"
+#include "game/game_play_manager.hpp"
+#include "play/connect_line.hpp"
+#include "support/waits.hpp"
+
+namespace {
+
+TEST(LogicalScreen, EachWindowShapeGetsTheScreenOfItsKind) {
+  const struct {
+    const char* what;
+    Vec2 window, screen;
+  } cases[] = {
+      {"a phone as tall as the screen", {360, 640}, kPortraitScreen},
+      {"a taller phone, letterboxed", {390, 844}, kPortraitScreen},
+      {"a phone a pixel wider than 9:16", {320, 568}, kPortraitScreen},
+      {"a tablet upright takes its width", {768, 1024}, {960, 1280}},
+      {"a square window is as wide as it is tall", {900, 900}, {1280, 1280}},
+      {"a phone on its side", {844, 390}, {1558, 720}},
+      {"a 16:9 window", {1920, 1080}, {1280, 720}},
+      {"a squarer landscape window letterboxes the narrowest wide screen", {1000, 800}, {1280, 720}},
+      {"a very wide window letterboxes the widest", {3000, 600}, {1728, 720}},
+      {"a window of no size yet", {0, 0}, kPortraitScreen},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogicalScreenFor(c.window), c.screen) << c.what;
+}
+
+// Every element's place, by its path in the scene.
+std::map<std::string, std::pair<Vec3, Vec2>> Places(const Element& root) {
+  std::map<std::string, std::pair<Vec3, Vec2>> places;
+  std::vector<std::pair<const Element*, std::string>> open{{&root, root.name}};
+  while (!open.empty()) {
+    auto [e, path] = open.back();
+    open.pop_back();
+    places[path] = {e->localPosition, e->size};
+    for (size_t i = 0; i < e->childCount(); ++i)
+      open.push_back({e->child(i), path + "/" + std::to_string(i) + e->child(i)->name});
+  }
+  return places;
+}
+
+class TurnedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DriverOptions options;
+    options.seed = 5;
+    driver = std::make_unique<Driver>(std::move(options));
+    driver->Wait(kPastSplashSeconds);
+    driver->Tap("menuPlayBtn");
+    driver->Solve(1);
+    driver->Wait(2);
+  }
+  GamePlayManager& game() { return driver->controller(); }
+  std::unique_ptr<Driver> driver;
+};
+
+TEST_F(TurnedGame, KeepsTheExamItsClockAndItsProgress) {
+  std::vector<std::string> targets;
+  std::vector<bool> solved;
+  for (Tabela* t : game().tabelas) {
+    targets.push_back(t->scoreText->text);
+    solved.push_back(t->solved);
+  }
+  const std::string pi = game().piCounts[0]->text;
+  const std::vector<int> numbers = game().usedNumbers;
+  const std::string timeBefore = game().timerText->text;
+
+  driver->FitScreen({844, 390});
+  driver->Wait(1.5f);
+  EXPECT_EQ(driver->app().screen(), (Vec2{1558, 720}));
+  std::vector<std::string> targetsAfter;
+  std::vector<bool> solvedAfter;
+  for (Tabela* t : game().tabelas) {
+    targetsAfter.push_back(t->scoreText->text);
+    solvedAfter.push_back(t->solved);
+  }
+  EXPECT_EQ(targetsAfter, targets);
+  EXPECT_EQ(solvedAfter, solved);
+  EXPECT_EQ(game().usedNumbers, numbers);
+  EXPECT_EQ(game().piCounts[0]->text, pi) << "the balance as it was";
+  EXPECT_NE(game().timerText->text, timeBefore) << "the exam's clock runs on";
+  EXPECT_TRUE(game().gameUI->activeSelf());
+
+  // The exam can still be played to its end on the new screen.
+  driver->Solve(static_cast<int>(std::count(solved.begin(), solved.end(), false)));
+  driver->Wait(3);
+  EXPECT_TRUE(game().playBtn->activeInHierarchy()) << "the exam's end shows its way on";
+}
+
+// Turned to its side and back, the scene stands exactly where it stood: nothing drifts.
+TEST_F(TurnedGame, TurnedAndBackStandsWhereItStood) {
+  const auto before = Places(driver->app().world().root());
+  driver->FitScreen({844, 390});
+  driver->Frames(2);
+  EXPECT_NE(Places(driver->app().world().root()), before);
+  driver->FitScreen({768, 1024});
+  driver->Frames(2);
+  driver->FitScreen({360, 640});
+  driver->Frames(2);
+  EXPECT_EQ(Places(driver->app().world().root()), before);
+}
+
+// A game turned onto a screen stands as one started there: the same places for every part.
+TEST_F(TurnedGame, StandsAsAGameStartedOnThatScreen) {
+  driver->FitScreen({844, 390});
+  driver->Frames(2);
+  DriverOptions options;
+  options.seed = 5;
+  options.window = {844, 390};
+  Driver started(std::move(options));
+  started.Wait(kPastSplashSeconds);
+  started.Tap("menuPlayBtn");
+  started.Solve(1);
+  started.Wait(2);
+  for (size_t i = 0; i < game().numberBtns.size(); ++i)
+    EXPECT_EQ(game().numberBtns[i]->element->WorldPosition(), started.controller().numberBtns[i]->element->WorldPosition())
+        << "number " << i;
+  for (const char* control : {"gameMenuBtn", "gameStoreBtn"})
+    EXPECT_EQ(driver->app().scene().controls.at(control)->WorldPosition(),
+              started.app().scene().controls.at(control)->WorldPosition())
+        << control;
+}
+
+}  // namespace
