@@ -161,6 +161,8 @@ TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
       {"wait of a year", R"({"steps":[{"dump":"ran.json"},{"wait":3e7}]})", "wait needs a number of seconds, 0 to 86400"},
       {"solve count that wraps", R"({"steps":[{"dump":"ran.json"},{"solve":4294967297}]})", "step 1 {\"solve\":4294967297}"},
       {"solve of more boards than an exam has", R"({"steps":[{"dump":"ran.json"},{"solve":13}]})", "1 to 12"},
+      {"screen of no height", R"({"steps":[{"dump":"ran.json"},{"screen":[844,0]}]})", "screen needs [width, height], each 1 to 16384"},
+      {"screen of one side", R"({"steps":[{"dump":"ran.json"},{"screen":[844]}]})", "step 1 {\"screen\":[844]}"},
   };
   for (const Case& c : cases) {
     std::ofstream(Path("bad.json")) << c.script;
