@@ -61,9 +61,9 @@ Sequence GamePlayManager::GenerateAnim() {
   }
 }
 
-Sequence GamePlayManager::SuccessAnim(Tabela* t) {
-  // Noted now: a new exam started within the wait resets the board before the payment.
-  const int reward = NoteReward(t->piCount);
+// `reward` was noted at the solve: a new exam started within the wait resets the board before
+// the payment.
+Sequence GamePlayManager::SuccessAnim(Tabela* t, int reward) {
   const int exam = examSerial_;
   t->formulText->element->SetActive(false);
   t->formulBtn->SetActive(false);

@@ -230,7 +230,7 @@ class GamePlayManager : public Behaviour {
 
   // ---- timed sequences (effects/) ----
   Sequence GenerateAnim();
-  Sequence SuccessAnim(Tabela* t);
+  Sequence SuccessAnim(Tabela* t, int reward);
   Sequence GameOverAnim();
 
   // The selected school.
@@ -250,9 +250,13 @@ class GamePlayManager : public Behaviour {
   // Adds a completed exam to the records; the writes go into the batch of its progress.
   void RecordExam(const ExamResult& result, KeyValueStore::Batch& batch);
 
-  // A solved board's reward, noted at the solve and paid once by its solve sequence or at close.
-  int NoteReward(int pi);
+  // A solved board's reward, noted at the solve (owed in the store from the solve's `batch` on)
+  // and paid once by its solve sequence, at close, or at the next start after a kill.
+  int NoteReward(int pi, KeyValueStore::Batch& batch);
   void PayReward(int rewardId);
+  int OwedInAll() const;
+  void PayRewardsOwedByLastRun();
+  void StorePayment(int pi, int stillOwed);
 
   int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board
   int rewardSerial_ = 0;

@@ -79,6 +79,7 @@ void GamePlayManager::Awake() {
   ReadRecords();
 
   SetSchool();
+  PayRewardsOwedByLastRun();
   FillPiCounts();
 
   Hide(dailyQuizBtn);

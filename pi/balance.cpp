@@ -1,16 +1,20 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "game/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 
+namespace {
+// Summed in 64 bits so that a large change cannot wrap an int32 value; kept within [0, INT32_MAX].
+int32_t SumWithin(int32_t stored, int64_t change) {
+  return static_cast<int32_t>(std::clamp<int64_t>(stored + change, 0, INT32_MAX));
+}
+}  // namespace
+
 void GamePlayManager::SetPiCount(int value) {
   KeyValueStore& store = Store();
-  // Summed in 64 bits so that a large reward or price cannot wrap the balance.
-  int64_t balance = static_cast<int64_t>(store.GetInt(keys::PiCount)) + value;
-  if (balance < 0) balance = 0;
-  if (balance > INT32_MAX) balance = INT32_MAX;
-  store.SetInt(keys::PiCount, static_cast<int32_t>(balance));
+  store.SetInt(keys::PiCount, SumWithin(store.GetInt(keys::PiCount), value));
   FillPiCounts();
 }
 
@@ -23,8 +27,19 @@ void GamePlayManager::FillPiCounts() {
   }
 }
 
-int GamePlayManager::NoteReward(int pi) {
+// The pi noted and not yet paid in this run. The stored "UnpaidPi" mirrors it: what an earlier
+// run left owed is paid at start-up, before any solve.
+int GamePlayManager::OwedInAll() const {
+  int32_t owed = 0;
+  for (const auto& [id, pi] : unpaidRewards_) owed = SumWithin(owed, pi);
+  return owed;
+}
+
+// The reward is owed in the store too, from the solve's own batch on: a run killed before the
+// payment leaves it to the next start.
+int GamePlayManager::NoteReward(int pi, KeyValueStore::Batch& batch) {
   unpaidRewards_[++rewardSerial_] = pi;
+  batch.push_back({keys::UnpaidPi, OwedInAll()});
   return rewardSerial_;
 }
 
@@ -33,9 +48,23 @@ void GamePlayManager::PayReward(int rewardId) {
   if (it == unpaidRewards_.end()) return;  // paid already, when the game closed
   const int pi = it->second;
   unpaidRewards_.erase(it);
-  SetPiCount(pi);
+  StorePayment(pi, OwedInAll());
+  FillPiCounts();
 }
 
 void GamePlayManager::PayUnpaidRewards() {
   while (!unpaidRewards_.empty()) PayReward(unpaidRewards_.begin()->first);
+}
+
+// What an earlier run noted and never paid (it was killed within a solve's wait). Start-up
+// shows the balance next.
+void GamePlayManager::PayRewardsOwedByLastRun() {
+  const int32_t owed = Store().GetInt(keys::UnpaidPi);
+  if (owed != 0) StorePayment(std::max(owed, 0), 0);
+}
+
+// The balance and what stays owed change in one batch, so that a reward is never paid twice.
+void GamePlayManager::StorePayment(int pi, int stillOwed) {
+  KeyValueStore& store = Store();
+  store.Apply({{keys::PiCount, SumWithin(store.GetInt(keys::PiCount), pi)}, {keys::UnpaidPi, stillOwed}});
 }

@@ -94,14 +94,20 @@ void GamePlayManager::Success() {
   assert(solvedTabelaInd >= 0 && solvedTabelaInd < static_cast<int>(tabelas.size()));
   Tabela* solved = tabelas[solvedTabelaInd];
   solved->solved = true;
+  // The solve's writes: the reward it owes, and with the last board the exam's progress.
+  KeyValueStore::Batch writes;
+  const int reward = NoteReward(solved->piCount, writes);
   // Its first step copies the timer text into the board, before the reset below.
-  element->world()->sequences.Start(SuccessAnim(solved));
+  element->world()->sequences.Start(SuccessAnim(solved, reward));
   ResetResult();
   timeCounter->ResetTimer();
   solvedTabelaInd = -1;
   ++solveCount;
   makeNoise->PlaySFX("Solve");
-  if (solveCount != static_cast<int>(tabelas.size())) return;
+  if (solveCount != static_cast<int>(tabelas.size())) {
+    Store().Apply(writes);
+    return;
+  }
 
   examStart = false;
   timeCounter->startTimer = false;
@@ -115,10 +121,10 @@ void GamePlayManager::Success() {
   ShowResults(*this, grade, FinishTimeText(total));
   // The progress and the records of an exam land together, so that neither can stand without
   // the other after a kill.
-  KeyValueStore::Batch progress;
+  KeyValueStore::Batch progress = std::move(writes);
   RecordExam({GradeRank(grade.grade), total}, progress);  // before the school moves past this exam
   if (!codedExam) AdvanceSchool(*this, progress);
-  if (!progress.empty() && !Store().Apply(progress))
+  if (!Store().Apply(progress))
     LogNotice("could not store the completed exam; it counts until the game is closed");
 
   Scheduler& sequences = element->world()->sequences;

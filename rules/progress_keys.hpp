@@ -12,6 +12,9 @@ inline const std::string PiCount = "PiCount";
 inline const std::string MusicVolume = "MusicVolume";
 inline const std::string SoundVolume = "SoundVolume";
 inline const std::string ReducedMotion = "ReducedMotion";  // 1: calm tweens, no particles, no shakes
+// The pi of solved boards not yet paid (a board's pi arrives 0.75 s after its solve); a run
+// killed within that wait leaves it to be paid at the next start.
+inline const std::string UnpaidPi = "UnpaidPi";
 inline std::string CurExam(const std::string& sName) { return sName + "CurExam"; }
 inline std::string Finished(const std::string& sName) { return sName + "Finished"; }
 inline std::string Challenge(const std::string& sName) { return sName + "Challenge"; }

@@ -1,0 +1,91 @@
+// A board's pi arrives 0.75 s after its solve. The game killed within that wait, or just after
+// the payment, and started again: the reward is in the balance exactly once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "store/game_session.hpp"
+
+namespace {
+
+struct KillCase {
+  const char* name;
+  float secondsAfterTheSolve;
+  bool paidBeforeTheKill;
+};
+
+class ARewardAndAKill : public TempDirTest, public ::testing::WithParamInterface<KillCase> {};
+
+struct Earned {
+  int32_t before = -1;  // the balance before the solve
+  int32_t reward = -1;
+  int32_t atTheKill = -1;  // the stored balance when the child was killed
+};
+
+// In a child: one board solved, then the process killed once everything it committed is on
+// disk. Tells the parent the balance it had and the reward it earned.
+Earned SolveAndGetKilled(const std::string& dataDir, float secondsAfterTheSolve) {
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    try {
+      DriverOptions options;
+      options.dataDir = dataDir;
+      Driver d(std::move(options));
+      d.Wait(3);
+      d.Tap("menuPlayBtn");
+      d.Wait(1);
+      Earned earned;
+      earned.before = d.store().GetInt(keys::PiCount);
+      d.Solve(1);
+      for (const Tabela* t : d.controller().tabelas)
+        if (t->solved) earned.reward = t->piCount;
+      d.Wait(secondsAfterTheSolve);
+      d.store().Flush();
+      earned.atTheKill = d.store().GetInt(keys::PiCount);
+      [[maybe_unused]] ssize_t written = write(report[1], &earned, sizeof earned);
+      kill(getpid(), SIGKILL);
+    } catch (const std::exception&) {
+    }
+    _exit(1);
+  }
+  close(report[1]);
+  Earned earned;
+  const bool told = read(report[0], &earned, sizeof earned) == sizeof earned;
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(told && WIFSIGNALED(status)) << "the child did not get as far as the kill";
+  return earned;
+}
+
+TEST_P(ARewardAndAKill, IsPaidOnceAtTheNextStart) {
+  const std::string dataDir = PathIn("data");
+  const Earned earned = SolveAndGetKilled(dataDir, GetParam().secondsAfterTheSolve);
+  ASSERT_GT(earned.reward, 0);
+  ASSERT_EQ(earned.atTheKill, earned.before + (GetParam().paidBeforeTheKill ? earned.reward : 0));
+
+  DriverOptions options;
+  options.dataDir = dataDir;
+  Driver d(std::move(options));
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start) + " after the kill");
+    EXPECT_EQ(d.store().GetInt(keys::PiCount), earned.before + earned.reward);
+    EXPECT_EQ(d.store().GetInt(keys::UnpaidPi), 0);
+    for (Label* label : d.controller().piCounts)
+      EXPECT_EQ(label->text, std::to_string(earned.before + earned.reward) + " " + d.controller().piChar);
+    d.Restart();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ARewardAndAKill,
+                         ::testing::Values(KillCase{"WithinTheWait", 0.3f, false}, KillCase{"AfterThePayment", 1.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
