@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "platform/log.hpp"
+#include "platform/sqlite/store_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +20,9 @@ namespace {
 constexpr const char* kInMemory = ":memory:";
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kMaxSetAsideNames = 1000;
-// A file and the journals that belong to it; they are set aside together.
-constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+// A file and the journals that belong to it, in the order they are set aside: the file first.
+constexpr const char* kParts[] = {"", "-wal", "-shm", "-journal"};
+constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
 // The log is moved into the file once it holds this many pages (of 4 KiB): a few exams' writes.
 constexpr int kCheckpointPages = 16;
 // A log taken in whole is cut back to this size when it is next written.
@@ -29,12 +33,8 @@ bool Exists(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Moves `from` to `to` when it exists; true when there was nothing to move.
-bool MoveIfPresent(const fs::path& from, const fs::path& to) {
-  if (!Exists(from)) return true;
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
+bool AnyExists(const std::string& base, std::span<const char* const> parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](const char* part) { return Exists(base + part); });
 }
 
 std::optional<KeyValueStore::Value> ColumnValue(sqlite3_stmt* statement, int column) {
@@ -57,7 +57,7 @@ std::optional<KeyValueStore::Value> ColumnValue(sqlite3_stmt* statement, int col
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
   bool fresh = false;
-  OpenResult result = Identify(fresh);
+  OpenResult result = FinishSetAside() ? Identify(fresh) : OpenResult::Unavailable;
   if (result == OpenResult::Interrupted && RollBack()) result = Identify(fresh);
   if (result == OpenResult::NotOurs && SetAside()) {
     result = OpenResult::Ok;
@@ -230,27 +230,73 @@ void SqliteStore::Checkpoint(int mode) {
          "-wal and are read back at the next start");
 }
 
-// Keeps the unreadable file (and its journals) under the first unused name: path.corrupt-1, -2, ...
+std::string SqliteStore::AsideName(int number) const { return path_ + ".corrupt-" + std::to_string(number); }
+
+// The highest N of the names path.corrupt-N in use (by the file or any journal); 0 for none.
+int SqliteStore::LastAsideNumber() const {
+  int last = 0;
+  for (int n = 1; n <= kMaxSetAsideNames; ++n)
+    if (AnyExists(AsideName(n), kParts)) last = n;
+  return last;
+}
+
+// Keeps the unreadable file and its journals together under the name after every one in use
+// (path.corrupt-1, -2, ...), so that the last set-aside is always the highest.
 bool SqliteStore::SetAside() {
-  for (int n = 1; n <= kMaxSetAsideNames; ++n) {
-    std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-    if (std::any_of(std::begin(kCompanions), std::end(kCompanions),
-                    [&](const char* c) { return Exists(candidate + c); }))
-      continue;
-    std::error_code ec;
-    fs::rename(path_, candidate, ec);
-    if (ec) {
-      Report("could not be moved aside to " + candidate + ": " + ec.message());
-      return false;
-    }
-    for (const char* c : kCompanions)
-      if (*c) MoveIfPresent(path_ + c, candidate + c);
-    setAsidePath_ = candidate;
-    Report("was kept as " + candidate + "; starting a fresh progress file");
-    return true;
+  const int last = LastAsideNumber();
+  if (last == kMaxSetAsideNames) {
+    Report("could not be moved aside: every name up to .corrupt-" + std::to_string(kMaxSetAsideNames) + " is taken");
+    return false;
   }
-  Report("could not be moved aside: every name up to .corrupt-" + std::to_string(kMaxSetAsideNames) + " is taken");
-  return false;
+  const std::string aside = AsideName(last + 1);
+  if (!MoveAllTo(aside)) return false;
+  setAsidePath_ = aside;
+  Report("was kept as " + aside + "; starting a fresh progress file");
+  return true;
+}
+
+// A set-aside cut short after the file moved leaves its journals under the file's name, where a
+// fresh store would delete them: they join the file (the last set-aside) first, or are kept on
+// their own when they cannot be its. False when they stay, so that nothing opens beside them.
+bool SqliteStore::FinishSetAside() {
+  if (Exists(path_) || !AnyExists(path_, kJournals)) return true;
+  const int last = LastAsideNumber();
+  const bool theirs = last > 0 && Exists(AsideName(last)) &&
+                      std::none_of(std::begin(kJournals), std::end(kJournals), [&](const char* journal) {
+                        return Exists(path_ + journal) && Exists(AsideName(last) + journal);
+                      });
+  if (!theirs && last == kMaxSetAsideNames) {
+    Report("has journals but no file, and every name up to .corrupt-" + std::to_string(kMaxSetAsideNames) + " is taken");
+    return false;
+  }
+  const std::string aside = AsideName(theirs ? last : last + 1);
+  if (!MoveAllTo(aside)) return false;
+  Report("is missing but its journals are not (a run that set it aside ended early, or it was deleted); they are "
+         "kept as " + aside + "-*");
+  return true;
+}
+
+// Moves the file and its journals, those that exist, to the same names under `aside`. When one
+// cannot be moved, those already moved go back, so the set stays whole in one place: a failure
+// loses nothing, and a kill at any move is finished by the next start (FinishSetAside).
+bool SqliteStore::MoveAllTo(const std::string& aside) {
+  StoreFiles& files = StoreFiles::Used();
+  std::vector<const char*> moved;
+  for (const char* part : kParts) {
+    if (!Exists(path_ + part)) continue;
+    const std::string failure = files.Rename(path_ + part, aside + part);
+    if (failure.empty()) {
+      moved.push_back(part);
+      continue;
+    }
+    Report("could not be moved aside to " + aside + part + ": " + failure);
+    for (auto undo = moved.rbegin(); undo != moved.rend(); ++undo) {
+      const std::string back = files.Rename(aside + *undo, path_ + *undo);
+      if (!back.empty()) Report("could not take back " + aside + *undo + ": " + back);
+    }
+    return false;
+  }
+  return true;
 }
 
 bool SqliteStore::Exec(const char* sql) {

@@ -1,8 +1,9 @@
 #pragma once
 // Stored progress in one SQLite file: WAL journal, synchronous=FULL, one connection.
 // An existing file is first read through a read-only connection: a file that is not ours is
-// renamed aside as it was (never changed, never overwritten) and a fresh store is started; if
-// even that fails the store lives in memory for this run. The log is moved into the file
+// renamed aside with its journals as it was (never changed, never overwritten; a failed or
+// interrupted set-aside leaves the set whole, in place or aside) and a fresh store is started;
+// if even that fails the store lives in memory for this run. The log is moved into the file
 // whenever it passes a few pages and at closing, so the files stay a small multiple of the data.
 #include <string>
 
@@ -43,7 +44,11 @@ class SqliteStore : public KeyValueStore {
   bool PrepareStatements();
   void Checkpoint(int mode);
   void Close();
+  std::string AsideName(int number) const;
+  int LastAsideNumber() const;
   bool SetAside();
+  bool FinishSetAside();
+  bool MoveAllTo(const std::string& aside);
   bool Exec(const char* sql);
   bool Step(sqlite3_stmt* statement) const;
   void Report(const std::string& what) const;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
@@ -220,6 +221,42 @@ TEST_F(SqliteFile, AJournalOfASetAsideFileGoesWithIt) {
   EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-1");
   EXPECT_TRUE(fs::exists(path() + ".corrupt-1-journal"));
   EXPECT_FALSE(fs::exists(path() + "-journal"));
+}
+
+// Journals standing where the file is missing (a run killed while it set the file aside) would
+// be deleted by a fresh store: they join the last set-aside file when they can be its, and are
+// kept under a name of their own otherwise.
+TEST_F(SqliteFile, JournalsLeftWithoutTheirFileAreKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> asideBefore;  // set-aside files already there
+    std::string expectedAside;
+  };
+  const Case cases[] = {
+      {"after a set-aside cut short", {".corrupt-1", ".corrupt-2"}, ".corrupt-2"},
+      {"whose set-aside has a log of its own", {".corrupt-1", ".corrupt-1-wal"}, ".corrupt-2"},
+      {"with nothing set aside", {}, ".corrupt-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const std::string& aside : c.asideBefore) WriteFile(path() + aside, "earlier " + aside);
+    WriteFile(path() + "-wal", "the log");
+    WriteFile(path() + "-journal", "the journal");
+    testing::internal::CaptureStderr();
+    {
+      SqliteStore store(path());
+      EXPECT_TRUE(store.persistent());
+      store.SetInt("PiCount", 3);
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(path() + c.expectedAside), std::string::npos) << message;
+    EXPECT_EQ(ReadFile(path() + c.expectedAside + "-wal"), "the log");
+    EXPECT_EQ(ReadFile(path() + c.expectedAside + "-journal"), "the journal");
+    for (const std::string& aside : c.asideBefore) EXPECT_EQ(ReadFile(path() + aside), "earlier " + aside);
+    EXPECT_EQ(SqliteStore(path()).GetInt("PiCount"), 3);
+  }
 }
 
 TEST_F(SqliteFile, AnUnusablePlaceStillGivesAWorkingStoreForThisRun) {

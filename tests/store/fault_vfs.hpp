@@ -1,9 +1,10 @@
 #pragma once
 // A SQLite VFS over the system's own that stands in for a failing disk. Every write, sync and
-// truncate of the files SQLite opens through it is counted; one of them can fail
-// (as an I/O error would) or kill the process (as a crash would), and a size budget makes
-// writes past it fail as a full disk does. Installed as the default VFS, so every SqliteStore
-// of the process (the game's own too) goes through it. It models a crash of the process, not a
+// truncate of the files SQLite opens through it, and every rename the store makes (its
+// StoreFiles), is counted; one of them can fail (as an I/O error would) or kill the process (as
+// a crash would), and a size budget makes writes past it fail as a full disk does. Installed as
+// the default VFS and as the store's files, so every SqliteStore of the process (the game's own
+// too) goes through it. It models a crash of the process, not a
 // power cut: writes that reached the system stay.
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,7 +18,9 @@
 #include <string>
 #include <system_error>
 
-class FaultVfs {
+#include "platform/sqlite/store_files.hpp"
+
+class FaultVfs : public StoreFiles {
  public:
   enum class Action { None, Fail, Kill };
   struct Plan {
@@ -37,6 +40,7 @@ class FaultVfs {
     plan_ = plan;
     operations_ = 0;
     syncs_ = 0;
+    renames_ = 0;
     fired_ = false;
     refusedForSpace_ = 0;
   }
@@ -47,12 +51,19 @@ class FaultVfs {
     ~Scope() { Installed().Disarm(); }
   };
   int64_t operations() const { return operations_; }
+  int64_t renames() const { return renames_; }
   int64_t syncs() const { return syncs_; }
   bool fired() const { return fired_; }
   int64_t refusedForSpace() const { return refusedForSpace_; }
   // Runs in the process about to be killed, just before it dies (say, to tell the parent
   // what it had finished).
   std::function<void()> beforeKill;
+
+  std::string Rename(const std::string& from, const std::string& to) override {
+    ++renames_;
+    if (Count(SQLITE_IOERR)) return "input/output error (injected)";
+    return StoreFiles::Rename(from, to);
+  }
 
  private:
   struct File {
@@ -126,6 +137,7 @@ class FaultVfs {
     };
     [[maybe_unused]] int rc = sqlite3_vfs_register(&vfs_, 1);
     assert(rc == SQLITE_OK);
+    StoreFiles::Use(this);
   }
 
   static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
@@ -177,6 +189,7 @@ class FaultVfs {
   Plan plan_;
   std::atomic<int64_t> operations_{0};
   std::atomic<int64_t> syncs_{0};
+  std::atomic<int64_t> renames_{0};
   std::atomic<bool> fired_{false};
   std::atomic<int64_t> refusedForSpace_{0};
 };

@@ -1,8 +1,10 @@
 // The real game on a failing disk: a short session (an exam left half done and resumed, a
-// restart, an exam finished) with the N-th write, sync or truncate failing, or the process
-// killed there, for every N. After each, the store reopens as a prefix of what the game
+// restart, an exam finished) with the N-th write, sync, truncate or rename failing, or the
+// process killed there, for every N. After each, the store reopens as a prefix of what the game
 // committed, holding at least what was stored before the fault, and a saved exam never
-// stands apart from its flag.
+// stands apart from its flag. The session starts on an empty data dir, or on one holding
+// another program's database, which the game sets aside (its renames are among the N): that
+// database is then kept whole, left in place by the faulty run and set aside by the next.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/game_session.hpp"
@@ -20,23 +23,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GameOnAFailingDisk : public TempDirTest, public ::testing::WithParamInterface<int> {
+enum class Start { Empty, OnAForeignDatabase };
+
+class GameOnAFailingDisk : public TempDirTest, public ::testing::WithParamInterface<std::tuple<Start, int>> {
  protected:
   static constexpr int kShards = 4;  // each test takes every fourth N, so they run side by side
 
   void SetUp() override {
     TempDirTest::SetUp();
+    const std::string dataDir = Fresh("reference");
     FaultVfs::Scope counting({});
-    PlaySession(Fresh("reference"), reference_);
+    testing::internal::CaptureStderr();  // the foreign database set aside
+    PlaySession(dataDir, reference_);
+    testing::internal::GetCapturedStderr();
     operations_ = FaultVfs::Installed().operations();
     ASSERT_GT(reference_.states.size(), 4u) << "the session committed too little to test";
     ASSERT_GT(operations_, 20) << "the session wrote too little to test";
+    if (foreign()) {
+      ASSERT_GE(FaultVfs::Installed().renames(), 2) << "the foreign database and its log were not moved";
+    }
   }
+
+  bool foreign() const { return std::get<0>(GetParam()) == Start::OnAForeignDatabase; }
 
   std::string Fresh(const std::string& name) const {
     fs::path dir = dir_ / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    if (foreign()) ForeignDatabase::Made().PlaceIn(dir.string());
     return dir.string();
   }
 
@@ -44,7 +58,7 @@ class GameOnAFailingDisk : public TempDirTest, public ::testing::WithParamInterf
   // varies with how the writer thread happened to group the commits).
   std::vector<int64_t> Points() const {
     std::vector<int64_t> points;
-    for (int64_t n = 1 + GetParam(); n <= operations_ + operations_ / 4 + 8; n += kShards) points.push_back(n);
+    for (int64_t n = 1 + std::get<1>(GetParam()); n <= operations_ + operations_ / 4 + 8; n += kShards) points.push_back(n);
     return points;
   }
 
@@ -73,6 +87,14 @@ TEST_P(GameOnAFailingDisk, AFailedWriteIsReportedAndNothingIsLost) {
     if (!fired) continue;
     const std::string when = "failing operation " + std::to_string(n);
     EXPECT_NE(errors.find("sumtrail:"), std::string::npos) << when << " was not reported";
+    if (foreign()) {
+      const std::string path = dataDir + "/progress.db";
+      EXPECT_TRUE(ForeignDatabase::Made().StandsAt(path) || ForeignDatabase::Made().StandsAt(path + ".corrupt-1"))
+          << when << ": the foreign database is neither in place nor aside, whole";
+      testing::internal::CaptureStderr();
+      ExpectForeignDatabaseKeptAside(dataDir, when);
+      testing::internal::GetCapturedStderr();
+    }
     const Values values = Reopened(dataDir);
     ExpectFlagsWithTheirExams(values, when);
     if (started) {
@@ -121,6 +143,7 @@ TEST_P(GameOnAFailingDisk, AKillLeavesAPrefixOfTheCommits) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     const std::string when = "killed at operation " + std::to_string(n);
     testing::internal::CaptureStderr();
+    if (foreign()) ExpectForeignDatabaseKeptAside(dataDir, when);
     const Values values = Reopened(dataDir);
     testing::internal::GetCapturedStderr();
     ExpectFlagsWithTheirExams(values, when);
@@ -130,6 +153,13 @@ TEST_P(GameOnAFailingDisk, AKillLeavesAPrefixOfTheCommits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFourthPoint, GameOnAFailingDisk, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(EveryFourthPoint, GameOnAFailingDisk,
+                         ::testing::Combine(::testing::Values(Start::Empty, Start::OnAForeignDatabase),
+                                            ::testing::Range(0, 4)),
+                         [](const auto& info) {
+                           const bool foreign = std::get<0>(info.param) == Start::OnAForeignDatabase;
+                           return std::string(foreign ? "OnAForeignDatabase_" : "Empty_") +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

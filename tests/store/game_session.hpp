@@ -3,8 +3,13 @@
 // commits, and the checks of a store reopened after a fault.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,4 +118,57 @@ inline void ExpectFlagsWithTheirExams(const Values& values, const std::string& w
 inline int64_t StateIndex(const Commits& reference, const Values& values) {
   auto it = std::find(reference.states.rbegin(), reference.states.rend(), values);
   return it == reference.states.rend() ? -1 : reference.states.rend() - it - 1;
+}
+
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Another program's database in WAL mode as that program's crash left it: the file, and the
+// log holding writes never moved into the file (without its log the file looks empty).
+struct ForeignDatabase {
+  std::string file, log;
+
+  static const ForeignDatabase& Made() {
+    static const ForeignDatabase made = [] {
+      const auto dir = std::filesystem::temp_directory_path() / ("sumtrail-foreign-" + std::to_string(getpid()));
+      std::filesystem::create_directories(dir);
+      const std::string path = (dir / "notes.db").string();
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL; CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                   "INSERT INTO notes(text) VALUES('not a game''s progress');",
+                   nullptr, nullptr, nullptr);
+      ForeignDatabase files{FileBytes(path), FileBytes(path + "-wal")};
+      sqlite3_close(db);
+      std::filesystem::remove_all(dir);
+      return files;
+    }();
+    return made;
+  }
+
+  // Puts it where the game keeps its progress.
+  void PlaceIn(const std::string& dataDir) const {
+    const auto at = std::filesystem::path(dataDir) / "progress.db";
+    std::ofstream(at, std::ios::binary) << file;
+    std::ofstream(at.string() + "-wal", std::ios::binary) << log;
+  }
+
+  // Whether the file and its log stand unchanged, together, at `path` (the log's index, the
+  // -shm file that any reader rebuilds, is not compared).
+  bool StandsAt(const std::string& path) const {
+    return std::filesystem::exists(path) && FileBytes(path) == file && FileBytes(path + "-wal") == log;
+  }
+};
+
+// After a fault and one more start, the foreign database is kept whole as progress.db.corrupt-1,
+// and nothing else was set aside.
+inline void ExpectForeignDatabaseKeptAside(const std::string& dataDir, const std::string& when) {
+  const std::string path = (std::filesystem::path(dataDir) / "progress.db").string();
+  { SqliteStore nextStart(path); }
+  EXPECT_TRUE(ForeignDatabase::Made().StandsAt(path + ".corrupt-1")) << when << ": the foreign database was not kept whole";
+  for (const char* file : {".corrupt-2", ".corrupt-2-wal", ".corrupt-2-shm", ".corrupt-2-journal"})
+    EXPECT_FALSE(std::filesystem::exists(path + file)) << when << ": " << file << " was set aside as well";
 }
