@@ -21,8 +21,6 @@ void TakeOwnPlacement(Element& to, const Element& from) {
   to.size = from.size;
   if (Label* l = to.Get<Label>(); l && from.Get<Label>()) l->fontSize = from.Get<Label>()->fontSize;
   if (Image* i = to.Get<Image>(); i && from.Get<Image>()) i->cornerRadius = from.Get<Image>()->cornerRadius;
-  if (Line* l = to.Get<Line>(); l && from.Get<Line>() && !from.Get<Line>()->points.empty())
-    l->points = from.Get<Line>()->points;
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 class Element;
 
 // Gives each element under `to` the place of its counterpart under `from`: its position, size,
-// a label's font size, an image's corner and the points of a line that was built with points
-// (lines the game draws start empty and stay as the game left them). Counterparts are the
-// children of the same name and the same rank among the children of that name, so that what
-// only one tree has (copies made at run time) is left alone.
+// a label's font size and an image's corner. Lines are the game's to draw and stay as they
+// are. Counterparts are the children of the same name and the same rank among the children of
+// that name, so that what only one tree has (copies made at run time) is left alone.
 void TakePlacement(Element& to, const Element& from);

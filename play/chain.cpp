@@ -179,7 +179,12 @@ void GamePlayManager::Update() {
     return;
   }
   if (!selectedConnectLines.empty() && touched) {
-    // The last button's line follows the finger.
+    // Each link joins its buttons where they stand now (a turned screen moves them), and the
+    // last button's line follows the finger.
+    for (size_t i = 0; i + 1 < selectedConnectLines.size(); ++i) {
+      selectedConnectLines[i]->line->points[0] = selectedConnectLines[i]->element->WorldPosition();
+      selectedConnectLines[i]->line->points[1] = selectedConnectLines[i + 1]->element->WorldPosition();
+    }
     ::ConnectLine& last = *selectedConnectLines[selectedInd];
     Vec3 from = last.element->WorldPosition();
     last.line->points[0] = from;

@@ -39,9 +39,8 @@ Label& SceneBuild::Toggle(Element* e, Shape icon, const std::string& caption, st
   Paint(e, Shape::Circle, kSurfaceHigh);
   Image& img = *Icon(e, "Icon", {c.x, c.y - 9}, 38, icon, kText, 5)->Get<Image>();
   Label& label = TextNode(e, "Text", {c.x, c.y + 25}, {70, 18}, caption, 14, kText, true);
-  Element* slash = Node(e, "Slash", c, {});
+  Element* slash = Node(e, "Slash", c, {});  // the dressing draws it across the toggle
   Line& line = slash->Add<Line>();
-  line.points = {{c.x - 24, c.y - 24, 0}, {c.x + 24, c.y + 24, 0}};
   line.widthMultiplier = 1;
   line.pixelsPerUnit = 5;
   line.startColor = line.endColor = kToggleColors[0];

@@ -47,6 +47,15 @@ void UpdateBoard(SceneDressing::BoardMark& m) {
   m.card->color = t.solved ? Mix(kSurface, c, 0.14f) : kSurface;
 }
 
+// The icon takes the label's colour and a slash crosses it while off, wherever the toggle stands.
+void UpdateToggle(SceneDressing::Toggle& t) {
+  t.icon->color = t.label->color;
+  t.slash->SetActive(t.label->color == t.off);
+  const Vec3 c = t.slash->WorldPosition();
+  constexpr float kReach = 24;
+  t.slash->Get<Line>()->points = {{c.x - kReach, c.y - kReach, 0}, {c.x + kReach, c.y + kReach, 0}};
+}
+
 // The socket of a spare slot lies under the used button it shares a place with; while that
 // button is shown it covers the socket, even while the button is translucent.
 void PlaceButtons(const std::vector<Element*>& buttons, const std::vector<Element*>& dots,
@@ -114,10 +123,7 @@ SlotPlaces PlaceSlots(const Layout& l, int numbers, int signs) {
 void SceneDressing::Update() {
   LayOutGame();
   for (auto& m : marks) UpdateBoard(m);
-  for (auto& t : toggles) {
-    t.icon->color = t.label->color;
-    t.slash->SetActive(t.label->color == t.off);
-  }
+  for (auto& t : toggles) UpdateToggle(t);
   for (auto& n : schoolNames) UpdateSchoolName(n);
   for (auto& p : pops) UpdatePop(p);
   for (auto& p : placeholders)

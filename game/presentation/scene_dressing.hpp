@@ -36,7 +36,7 @@ class SceneDressing : public Behaviour {
   struct Toggle {
     Label* label;   // tinted by the game: entry 0 off, entry 1 on
     Image* icon;
-    Element* slash;
+    Element* slash;  // a line across the toggle, drawn where the toggle stands
     Color off;
   };
   struct SchoolName {

@@ -112,6 +112,24 @@ TEST_F(TurnedGame, TurnedAndBackStandsWhereItStood) {
   EXPECT_EQ(Places(driver->app().world().root()), before);
 }
 
+// A chain held while the phone turns stays drawn between its buttons where they now stand.
+TEST_F(TurnedGame, AHeldChainJoinsItsButtonsWhereTheyStandNow) {
+  driver->Press("numberBtns[0]");
+  driver->Move("signBtns[0]");
+  driver->Move("numberBtns[1]");
+  ASSERT_EQ(game().selectedConnectLines.size(), 3u);
+  driver->FitScreen({844, 390});
+  driver->Frames(3);
+  const auto& chain = game().selectedConnectLines;
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    const Line& line = *chain[i]->line;
+    ASSERT_EQ(line.points.size(), 2u) << "link " << i;
+    EXPECT_EQ(line.points[0], chain[i]->element->WorldPosition()) << "link " << i;
+    EXPECT_EQ(line.points[1], chain[i + 1]->element->WorldPosition()) << "link " << i;
+  }
+  EXPECT_EQ(chain.back()->line->points[0], chain.back()->element->WorldPosition()) << "the link to the finger";
+}
+
 // A game turned onto a screen stands as one started there: the same places for every part.
 TEST_F(TurnedGame, StandsAsAGameStartedOnThatScreen) {
   driver->FitScreen({844, 390});
