@@ -40,6 +40,7 @@ const struct {
     {"wide_splash", kWide},              {"wide_menu", kWide},                {"wide_store", kWide},
     {"wide_rewarded_video", kWide},      {"wide_exit_panel", kWide},          {"wide_exam_start", kWide},
     {"wide_game_drag", kWide},           {"wide_hint_panel", kWide},          {"wide_exam_end", kWide},
+    {"wide_graduation", kWide},
     {"tablet_exam_end", kTablet},        {"tablet_exam_start", kTablet},      {"tablet_menu", kTablet},
 };
 
