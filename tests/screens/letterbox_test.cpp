@@ -1,5 +1,6 @@
-// The 720 × 1280 screen letterboxed into windows of other shapes: a window point maps to the
-// logical point that the player sees drawn under it, and a touch on the bars hits nothing.
+// The logical screen letterboxed into windows of other shapes (the 720 × 1280 one, and a wide
+// one): a window point maps to the logical point that the player sees drawn under it, and a
+// touch on the bars hits nothing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -77,23 +78,35 @@ bool Close(const uint8_t* a, const uint8_t* b, int tolerance) {
   return true;
 }
 
-bool OnLogicalScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x < kLogicalWidth && p.y < kLogicalHeight; }
+// A game shown on a screen of one shape, and windows of other shapes to draw it into.
+struct Window {
+  int w, h;
+};
+struct GameShape {
+  Vec2 window;
+  std::vector<Window> others;
+};
 
-class LetterboxedMenu : public ::testing::Test {
+// The menu of a game shown on a screen of the parameter's shape, drawn into other windows.
+class LetterboxedMenu : public ::testing::TestWithParam<GameShape> {
  protected:
   void SetUp() override {
-    driver_ = std::make_unique<Driver>(DriverOptions{});
+    DriverOptions options;
+    options.window = GetParam().window;
+    driver_ = std::make_unique<Driver>(std::move(options));
     driver_->Wait(4);  // past the splash: the menu, with buttons everywhere
-    reference_ = std::make_unique<DrawnWindow>(driver_->app(), static_cast<int>(kLogicalWidth),
-                                               static_cast<int>(kLogicalHeight));
+    screen_ = driver_->app().screen();
+    reference_ = std::make_unique<DrawnWindow>(driver_->app(), static_cast<int>(screen_.x), static_cast<int>(screen_.y));
     ASSERT_TRUE(reference_->ok()) << SDL_GetError();
   }
+
+  bool OnLogicalScreen(Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x < screen_.x && p.y < screen_.y; }
 
   // Colour is the same all round `p` (radius in logical pixels) on the reference picture, so
   // that a scaled picture must show that colour at p wherever its edges fall.
   bool Flat(Vec2 p, float radius) const {
     const int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y), r = static_cast<int>(std::ceil(radius));
-    if (x0 - r < 0 || y0 - r < 0 || x0 + r >= kLogicalWidth || y0 + r >= kLogicalHeight) return false;
+    if (x0 - r < 0 || y0 - r < 0 || x0 + r >= screen_.x || y0 + r >= screen_.y) return false;
     const uint8_t* centre = reference_->Pixel(x0, y0);
     for (int y = y0 - r; y <= y0 + r; ++y)
       for (int x = x0 - r; x <= x0 + r; ++x)
@@ -111,19 +124,22 @@ class LetterboxedMenu : public ::testing::Test {
   }
 
   std::unique_ptr<Driver> driver_;
+  Vec2 screen_;
   std::unique_ptr<DrawnWindow> reference_;
 };
 
-TEST_F(LetterboxedMenu, EveryWindowPointShowsWhatItsLogicalPointShows) {
-  const struct {
-    int w, h;
-  } windows[] = {{450, 800}, {1080, 1920}, {360, 640}, {1000, 1000}, {720, 1600}, {1280, 720}, {333, 777}};
-  for (const auto& size : windows) {
+INSTANTIATE_TEST_SUITE_P(
+    UprightAndWide, LetterboxedMenu,
+    ::testing::Values(GameShape{kPortraitScreen, {{450, 800}, {1080, 1920}, {360, 640}, {1000, 1000}, {720, 1600}, {1280, 720}, {333, 777}}},
+                      GameShape{{1280, 720}, {{1280, 720}, {1920, 1080}, {1000, 800}, {2560, 1080}, {844, 390}, {1000, 1000}}}));
+
+TEST_P(LetterboxedMenu, EveryWindowPointShowsWhatItsLogicalPointShows) {
+  for (const Window& size : GetParam().others) {
     SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
     DrawnWindow window(driver_->app(), size.w, size.h);
     ASSERT_TRUE(window.ok()) << SDL_GetError();
     // Input and drawing use one fit: the desktop maps events with Letterbox::Fit of the output.
-    const Letterbox input = Letterbox::Fit(static_cast<float>(size.w), static_cast<float>(size.h));
+    const Letterbox input = Letterbox::Fit(static_cast<float>(size.w), static_cast<float>(size.h), screen_);
     EXPECT_FLOAT_EQ(window.letterbox().scale, input.scale);
     EXPECT_FLOAT_EQ(window.letterbox().offsetX, input.offsetX);
     EXPECT_FLOAT_EQ(window.letterbox().offsetY, input.offsetY);
