@@ -21,6 +21,9 @@ EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, fl
 EM_JS(void, js_redraw_only, (float x, float y, float w, float h, float scale, float offsetX, float offsetY), {
   SumtrailWeb.redrawOnly(x, y, w, h, scale, offsetX, offsetY);
 });
+EM_JS(void, js_clear_part, (float r, float g, float b), {
+  SumtrailWeb.clearPart(r, g, b);
+});
 EM_JS(void, js_end_partial_frame, (), {
   SumtrailWeb.endPartialFrame();
 });
@@ -86,7 +89,7 @@ Letterbox CanvasPainter::DeviceLetterbox() const {
 void CanvasPainter::Clear(Color c) {
   assert(openGroups_ == 0 && "a group was left open in the last frame");
   if (limited_) {
-    js_fill_rect(area_.x, area_.y, area_.w, area_.h, c.r, c.g, c.b, 1);
+    js_clear_part(c.r, c.g, c.b);
     return;
   }
   Letterbox box = DeviceLetterbox();
@@ -162,7 +165,6 @@ bool CanvasPainter::RedrawOnly(Rect area) {
   if (!pictureKept_) return false;
   const Letterbox box = DeviceLetterbox();
   js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
-  area_ = area;
   limited_ = true;
   return true;
 }

@@ -39,6 +39,5 @@ class CanvasPainter : public Painter {
   float keptWidth_ = 0, keptHeight_ = 0;  // the canvas's size when its picture was drawn
   Rect keptStage_;                        // and the stage
   bool pictureKept_ = false, limited_ = false;
-  Rect area_;  // what the frame under way redraws, when limited_
   int openGroups_ = 0;
 };

@@ -68,18 +68,31 @@ var SumtrailWeb = (function () {
   }
 
   // Drawing that follows, until the next clear() or redrawOnly(), changes only the logical area
-  // (x, y, w, h) of the picture already on the canvas: it is clipped to it.
+  // (x, y, w, h) of the picture already on the canvas, widened to whole canvas pixels: it is
+  // clipped to them. A clip through the middle of a pixel would blend each call into that pixel
+  // by part, so that translucent calls leave a seam the whole drawing does not have.
+  let partArea = { x: 0, y: 0, w: 0, h: 0 };  // the clip, in logical pixels
   function redrawOnly(x, y, w, h, scale, offsetX, offsetY) {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
     ctx.restore();  // the last clip
     ctx.save();
-    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const x0 = Math.floor(Math.max(x, 0) * scale + offsetX), y0 = Math.floor(Math.max(y, 0) * scale + offsetY);
+    const x1 = Math.ceil(Math.min(x + w, screenW) * scale + offsetX);
+    const y1 = Math.ceil(Math.min(y + h, screenH) * scale + offsetY);
     ctx.beginPath();
-    const x0 = Math.max(x, 0), y0 = Math.max(y, 0);
-    ctx.rect(x0, y0, Math.max(0, Math.min(x + w, screenW) - x0), Math.max(0, Math.min(y + h, screenH) - y0));
+    ctx.rect(x0, y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0));
     ctx.clip();
+    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    partArea = { x: (x0 - offsetX) / scale, y: (y0 - offsetY) / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
+  }
+
+  // The background of a frame drawn in parts: every pixel of the clip, opaque.
+  function clearPart(r, g, b) {
+    ctx.fillStyle = rgba(r, g, b, 1);
+    ctx.fillRect(partArea.x - 1, partArea.y - 1, partArea.w + 2, partArea.h + 2);
   }
 
   // After a frame drawn in parts, drawing is clipped to the logical screen again, as after a
@@ -781,6 +794,7 @@ var SumtrailWeb = (function () {
     redrawOnly: redrawOnly,
     endPartialFrame: endPartialFrame,
     fillRect: fillRect,
+    clearPart: clearPart,
     fillRoundedRect: fillRoundedRect,
     fillCircle: fillCircle,
     strokeArc: strokeArc,
