@@ -27,6 +27,12 @@ GameContent EmbeddedContent() {
   return std::move(loaded.content);
 }
 
+// The rewarded video's overlay, when the game shows its own.
+Element* VideoOverlay(AdService& ads) {
+  auto* simulated = dynamic_cast<SimulatedAdService*>(&ads);
+  return simulated ? simulated->overlay() : nullptr;
+}
+
 // Each game keeps its own school records, so that the progress of one run never leaks into
 // another started from the same content (a restart, a second test).
 GameContent OwnSchools(GameContent content) {
@@ -50,6 +56,7 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_});
   controller().Awake();
   controller().advertising->StartService();
+  announcer_ = Announcer(scene_, VideoOverlay(*ads_));
 }
 
 GameApp::~GameApp() { Close(); }
@@ -58,6 +65,7 @@ void GameApp::Close() { controller().PayUnpaidRewards(); }
 
 void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
   world_->Frame(dt, input, audioOut);
+  announcement_ = announcer_.Observe(controller());
 }
 
 void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }

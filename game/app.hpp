@@ -9,6 +9,7 @@
 
 #include "rules/content.hpp"
 #include "content/scene_builder.hpp"
+#include "game/presentation/announcer.hpp"
 #include "platform/input.hpp"
 #include "platform/retained_frame.hpp"
 #include "platform/world.hpp"
@@ -61,6 +62,8 @@ class GameApp {
   AnalyticsClient& analytics() { return *analytics_; }
   SocialSdk& social() { return *social_; }
   bool quitRequested() const { return world_->quitRequested; }
+  // What a screen reader should say after the last frame, in words (Announcer); empty for nothing.
+  const std::string& announcement() const { return announcement_; }
 
  private:
   std::unique_ptr<World> world_;
@@ -70,6 +73,8 @@ class GameApp {
   std::unique_ptr<SocialSdk> social_;
   Scene scene_;
   RetainedFrame retained_;
+  Announcer announcer_;
+  std::string announcement_;
 
   void LayOutAgain();
 };

@@ -235,6 +235,7 @@ class GamePlayManager : public Behaviour {
 
   // The selected school.
   SchoolSetup& SelectedSchool() const;
+  int examSerial() const { return examSerial_; }  // counts exam starts
   KeyValueStore& Store() const;
 
  private:

@@ -85,6 +85,7 @@ struct Driver::Impl {
   bool pointerDown = false, pointerUp = false;
   std::string codeRefusal;  // why the last code opened was refused
   std::vector<::Key> keys;  // for the next frame
+  nlohmann::json announcements = nlohmann::json::array();  // since the (re)start
 };
 
 Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
@@ -119,6 +120,7 @@ void Driver::Restart() {
   if (!o.dataDir.empty()) file = std::make_unique<FileAnalyticsClient>(o.dataDir);
   app.analytics = std::make_unique<RecordingAnalytics>(std::move(file), impl_->analyticsHits);
   app_ = std::make_unique<GameApp>(std::move(app));
+  impl_->announcements = nlohmann::json::array();
   impl_->pointerHeld = impl_->pointerDown = impl_->pointerUp = false;
 }
 
@@ -142,6 +144,8 @@ void Driver::Frames(int count) {
       s.options.frame(*app_, input);
     else
       app_->Frame(kFrame, input);
+    if (const std::string& words = app_->announcement(); !words.empty())
+      s.announcements.push_back({{"frame", app_->world().frameCount()}, {"text", words}});
   }
 }
 
@@ -434,5 +438,6 @@ nlohmann::json Driver::Dump() {
   if (c.makeNoise)
     for (auto& r : c.makeNoise->requests) d["sounds"].push_back({{"name", r.name}, {"variant", r.variant}});
   d["analytics"] = impl_->analyticsHits;
+  d["announcements"] = impl_->announcements;
   return d;
 }

@@ -1,0 +1,312 @@
+#include "game/presentation/announcer.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "audio/give_me_the_music.hpp"
+#include "audio/make_noise.hpp"
+#include "content/scene_builder.hpp"
+#include "exams/tabela.hpp"
+#include "game/game_play_manager.hpp"
+#include "platform/store.hpp"
+#include "platform/world.hpp"
+#include "play/connect_line.hpp"
+#include "play/grading.hpp"
+#include "rules/progress_keys.hpp"
+
+namespace {
+
+const std::string kPiSign = "\xCF\x80";
+const std::string kStar = "\xE2\x98\x85";
+
+bool Shown(const Element* e) { return e && e->activeInHierarchy(); }
+
+// "7", "7 and 12", "7, 12 and 15".
+std::string List(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// "Target 7." or "Targets 7 and 12."; "Targets left: 7 and 12." after a `kind`; nothing for none.
+std::string Listed(const std::string& noun, const std::vector<std::string>& items, const std::string& kind = "") {
+  if (items.empty()) return "";
+  return noun + (items.size() == 1 ? "" : "s") + (kind.empty() ? " " : " " + kind + ": ") + List(items) + ".";
+}
+
+std::string Amount(int count, const std::string& unit) {
+  return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+}
+
+std::string SignWord(Islem islem) {
+  switch (islem) {
+    case Islem::plus: return "plus";
+    case Islem::minus: return "minus";
+    case Islem::multiply: return "times";
+    case Islem::divide: return "divided by";
+  }
+  return "";
+}
+
+// A formula as the game writes it ("3+4X2", or a hint's "3+4..."), in words; nothing for any
+// other text.
+std::optional<std::string> FormulaWords(std::string_view text) {
+  if (text.size() > 3 && text.substr(text.size() - 3) == "...") text.remove_suffix(3);
+  if (text.empty()) return std::nullopt;
+  std::string words;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i % 2 == 0) {
+      if (text[i] < '1' || text[i] > '9') return std::nullopt;
+      words += (i > 0 ? " " : "") + std::string(1, text[i]);
+    } else if (std::optional<Islem> islem = IslemFromChar(text[i])) {
+      words += " " + SignWord(*islem);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return words;
+}
+
+// A row of stars ("★★") as their count, or nothing for any other text.
+std::optional<std::string> StarWords(const std::string& text) {
+  int stars = 0;
+  for (size_t i = 0; i < text.size(); i += kStar.size(), ++stars)
+    if (text.compare(i, kStar.size(), kStar) != 0) return std::nullopt;
+  return stars > 0 ? std::optional(Amount(stars, "star")) : std::nullopt;
+}
+
+// A text of the scene as it is said: on one line, π as "pi", a formula in words, stars counted.
+std::string Spoken(const std::string& text) {
+  if (std::optional<std::string> formula = FormulaWords(text)) return *formula;
+  if (std::optional<std::string> stars = StarWords(text)) return *stars;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, kPiSign.size(), kPiSign) == 0) {
+      out += "pi";
+      i += kPiSign.size() - 1;
+      continue;
+    }
+    const char c = text[i] == '\n' ? ' ' : text[i];
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string Sentence(const std::string& words) {
+  const char last = words.empty() ? '.' : words.back();
+  return last == '.' || last == '!' || last == '?' ? words : words + ".";
+}
+
+// Every text shown under `root`, in scene order, a sentence each; a text that a control drawn
+// after it covers (a caption under an offer) is not seen, so it is not said.
+std::string TextsOf(Element& root) {
+  std::vector<Element*> shown;
+  ForEachElement(root, [&](Element& e) {
+    if (e.activeInHierarchy() && (e.Get<Label>() || e.Get<Button>())) shown.push_back(&e);
+  });
+  // Scene order is drawing order: a control that comes later is drawn over, never under.
+  auto covered = [&](size_t i) {
+    const Vec2 at = shown[i]->WorldRect().Center();
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (shown[j]->Get<Button>() && shown[j]->WorldRect().Contains(at)) return true;
+    return false;
+  };
+  std::string out;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Label* label = shown[i]->Get<Label>();
+    const std::string words = label ? Spoken(label->text) : "";
+    if (words.empty() || covered(i)) continue;
+    out += (out.empty() ? "" : " ") + Sentence(words);
+  }
+  return out;
+}
+
+// "3/10" as "exam 3 of 10"; a counter that is no fraction ("Challenge") as it is.
+std::string CounterWords(const std::string& counter) {
+  const size_t slash = counter.find('/');
+  if (slash == std::string::npos) return counter;
+  return "exam " + counter.substr(0, slash) + " of " + counter.substr(slash + 1);
+}
+
+// A finish time ("1:05", "1:2:05") in hours, minutes and seconds.
+std::string TimeWords(const std::string& text) {
+  std::vector<std::string> parts = TimerTextParts(text);
+  const int seconds = std::atoi(parts.back().c_str());
+  const int minutes = parts.size() >= 2 ? std::atoi(parts[parts.size() - 2].c_str()) : 0;
+  const int hours = parts.size() >= 3 ? std::atoi(parts[0].c_str()) : 0;
+  std::vector<std::string> words;
+  if (hours > 0) words.push_back(Amount(hours, "hour"));
+  if (minutes > 0) words.push_back(Amount(minutes, "minute"));
+  if (seconds > 0 || words.empty()) words.push_back(Amount(seconds, "second"));
+  return List(words);
+}
+
+// "A+" as "A plus", "C-" as "C minus".
+std::string GradeWords(const std::string& grade) {
+  std::string out;
+  for (char c : grade) out += c == '+' ? " plus" : c == '-' ? " minus" : std::string(1, c);
+  return out;
+}
+
+std::string LabelOf(const Element* e) {
+  const Label* label = e ? e->GetInChildren<Label>() : nullptr;
+  return label ? label->text : std::string();
+}
+
+std::string MenuWords(const GamePlayManager& g) {
+  std::string words = "Menu. " + Spoken(g.schoolNameText->text);
+  if (Shown(g.schoolExamText->element)) words += ", " + CounterWords(g.schoolExamText->text);
+  for (const AlphaGroup* challenge : g.challengeBtns)
+    if (Shown(challenge->element) && challenge->alpha > 0.75f) words += ", " + Spoken(LabelOf(challenge->element));
+  return Sentence(words);
+}
+
+std::vector<std::string> TargetsLeft(const GamePlayManager& g) {
+  std::vector<std::string> targets;
+  for (const Tabela* t : g.tabelas)
+    if (!t->solved) targets.push_back(std::to_string(t->score));
+  return targets;
+}
+
+std::string ExamWords(const GamePlayManager& g) {
+  std::string title = Spoken(g.examSchoolName->text);
+  const std::string counter = CounterWords(g.examCounter->text);
+  if (!counter.empty()) title += ", " + counter;
+  std::vector<std::string> numbers, signs;
+  for (size_t i = 0; i < g.usedNumbers.size() && i < g.numberBtns.size(); ++i)
+    numbers.push_back(std::to_string(g.numberBtns[i]->numberValue));
+  for (size_t i = 0; i < g.usedSigns.size() && i < g.signBtns.size(); ++i) signs.push_back(SignWord(g.signBtns[i]->islem));
+  return Sentence(title) + " " + Listed("Target", TargetsLeft(g)) + " " + Listed("Number", numbers) + " " +
+         Listed("Sign", signs);
+}
+
+std::string EndWords(const GamePlayManager& g) {
+  return "Exam complete. " + Spoken(LabelOf(g.temenni)) + ", grade " + GradeWords(LabelOf(g.derece)) +
+         ". Total time " + TimeWords(LabelOf(g.finishTime)) + ".";
+}
+
+// The chain as it is built: "3 plus 4 is 7", "3 plus 4 times", "3".
+std::string ChainWords(const GamePlayManager& g) {
+  const auto& numbers = g.selectedNumberValues;
+  const auto& signs = g.selectedSigns;
+  std::string words;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    words += (i > 0 ? " " : "") + std::to_string(numbers[i]);
+    if (i < signs.size()) words += " " + SignWord(signs[i]);
+  }
+  if (numbers.size() >= 2 && signs.size() < numbers.size()) words += " is " + std::to_string(g.result);
+  if (g.solvedTabelaInd != -1) words += ", a target";
+  return Sentence(words);
+}
+
+}  // namespace
+
+Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
+  const GamePlayManager& g = *scene.controller;
+  panels_ = {g.cheatPanel, g.store, videoOverlay, scene.controls.at("exitPanel")};
+  musicBtn_ = scene.controls.at("musicBtn");
+  // Controls drawn as icons, or whose texts alone do not say what they do.
+  const std::pair<const char*, const char*> named[] = {
+      {"gameMenuBtn", "Menu"}, {"storeOpenBtn", "Store"}, {"gameStoreBtn", "Store"},
+      {"cheatCloseBtn", "Close"}, {"storeCloseBtn", "Close"}};
+  for (const auto& [name, words] : named) controlNames_[scene.controls.at(name)] = words;
+  controlNames_[g.playBtn] = "Next exam";
+  controlNames_[g.dailyQuizEndBtn] = "Menu";
+}
+
+// The focused control: what it does, its texts, and whether a switch is on.
+std::string Announcer::ControlWords(const GamePlayManager& g, Element& control) const {
+  auto onOff = [](int volume) { return std::string(volume > 0 ? " on." : " off."); };
+  if (&control == musicBtn_) return "Music" + onOff(g.giveMeTheMusic->globalVolume);
+  if (&control == g.soundBtn) return "Sound" + onOff(g.makeNoise->globalVolume);
+  for (const Tabela* t : g.tabelas)
+    if (&control == t->formulBtn) return "Hint for " + std::to_string(t->score) + ".";
+  const std::string texts = TextsOf(control);
+  auto named = controlNames_.find(&control);
+  if (named == controlNames_.end()) return texts;
+  return Sentence(named->second) + (texts.empty() ? "" : " " + texts);
+}
+
+Announcer::View Announcer::ViewShown(const GamePlayManager& g) const {
+  for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
+    if (Shown(*it)) return {"panel " + (*it)->name, TextsOf(**it)};
+  if (Shown(g.gameUI)) {
+    const std::string exam = std::to_string(g.examSerial());
+    // Each shows once its last part is there: the school's name, the total time.
+    if (Shown(g.graduateSname->element)) return {"graduation " + exam, TextsOf(*g.graduateText)};
+    if (Shown(g.finishTime)) return {"end " + exam, EndWords(g)};
+    return {"exam " + exam, ExamWords(g)};
+  }
+  if (Shown(g.menuUI)) {
+    std::string words = MenuWords(g);
+    return {"menu " + words, words};
+  }
+  if (Shown(g.splashUI)) return {"splash", TextsOf(*g.splashUI)};
+  return {};
+}
+
+// The solves since the last frame, with the targets left, or a chain that ended on no target.
+// A new exam starts the boards afresh: its view tells them.
+std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
+  const bool sameExam = g.examSerial() == exam_ && solved_.size() == g.tabelas.size();
+  exam_ = g.examSerial();
+  solved_.resize(g.tabelas.size());
+  std::string news;
+  for (size_t i = 0; i < g.tabelas.size(); ++i) {
+    const Tabela& t = *g.tabelas[i];
+    if (sameExam && t.solved && !solved_[i])
+      news += std::string(news.empty() ? "" : " ") + "Solved " + std::to_string(t.score) + " for " + std::to_string(t.piCount) + " pi.";
+    solved_[i] = t.solved;
+  }
+  if (!sameExam) return "";
+  if (!news.empty()) {
+    const std::string left = Listed("Target", TargetsLeft(g), "left");
+    return left.empty() ? news : news + " " + left;
+  }
+  return chainEnded ? std::to_string(chainResult_) + " hits no target." : "";
+}
+
+std::string Announcer::Observe(const GamePlayManager& g) {
+  std::vector<std::string> said;
+  auto say = [&](const std::string& words) {
+    if (!words.empty()) said.push_back(words);
+  };
+
+  const View view = ViewShown(g);
+  const bool viewChanged = view.key != view_;
+  if (viewChanged) say(view.words);
+  view_ = view.key;
+
+  // A hint bought with the panel open; one shown as the panel opens is among its texts.
+  const std::string hint = Shown(g.cheatFormul->element) ? Spoken(g.cheatFormul->text) : "";
+  if (!viewChanged && !hint.empty() && hint != hint_) say("Hint: " + Sentence(hint));
+  hint_ = hint;
+
+  const std::string chain = g.selectedNumberValues.empty() ? "" : ChainWords(g);
+  say(BoardNews(g, chain.empty() && !chain_.empty()));
+  if (chain != chain_) say(chain);
+  chain_ = chain;
+  if (!chain.empty()) chainResult_ = g.result;
+
+  const int pi = g.Store().GetInt(keys::PiCount);
+  if (started_ && pi != pi_) say("Balance " + std::to_string(pi) + " pi.");
+  pi_ = pi;
+
+  const KeyFocus& focus = g.element->world()->focus;
+  Element* focused = focus.shown() ? focus.focused()->element : nullptr;
+  const std::string focusWords = focused ? ControlWords(g, *focused) : "";
+  if (focused && (focused != focus_ || focusWords != focusWords_)) say(focusWords);
+  focus_ = focused;
+  focusWords_ = focusWords;
+
+  started_ = true;
+  std::string out;
+  for (const std::string& words : said) out += (out.empty() ? "" : " ") + words;
+  return out;
+}

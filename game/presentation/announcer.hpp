@@ -1,0 +1,46 @@
+#pragma once
+// What a screen reader is told about the game, in words: the screen or panel shown, an exam's
+// targets and buttons as it starts, the chain as it grows and its result, a solve and the pi it
+// earned, a release that hits no target, the grade and total time, the pi balance and the
+// control that keys have focused. It reads the game's state once a frame and says only what
+// changed, all of a frame in one announcement, so that every front end can speak or show it.
+#include <map>
+#include <string>
+#include <vector>
+
+class Element;
+class GamePlayManager;
+struct Scene;
+
+class Announcer {
+ public:
+  Announcer() = default;
+  // `videoOverlay`: the rewarded video shown over everything, when the game has one.
+  Announcer(const Scene& scene, Element* videoOverlay);
+
+  // After a frame: what changed since the last call, in sentences; empty when nothing did.
+  std::string Observe(const GamePlayManager& game);
+
+ private:
+  struct View {
+    std::string key;  // what is shown; a change of it is announced
+    std::string words;
+  };
+  View ViewShown(const GamePlayManager& game) const;
+  std::string BoardNews(const GamePlayManager& game, bool chainEnded);
+  std::string ControlWords(const GamePlayManager& game, Element& control) const;
+
+  std::vector<Element*> panels_;  // lowest first: the highest one shown is read out by its texts
+  std::map<const Element*, std::string> controlNames_;  // of controls that show no words
+  const Element* musicBtn_ = nullptr;
+  bool started_ = false;
+  std::string view_;
+  std::string chain_;        // the chain's words as last announced; empty while there is none
+  int chainResult_ = 0;      // the running result of the last chain
+  std::string hint_;         // the hint shown in the open hint panel
+  int exam_ = -1;            // the exam whose boards are followed
+  std::vector<bool> solved_; // of its boards, in order
+  int pi_ = 0;
+  const Element* focus_ = nullptr;
+  std::string focusWords_;
+};
