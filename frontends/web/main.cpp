@@ -54,6 +54,9 @@ EM_JS(int, js_store_held, (), {
 EM_JS(void, js_show_turn_card, (int show), {
   SumtrailWeb.showTurnCard(show !== 0);
 });
+EM_JS(void, js_announce, (const char* words), {
+  SumtrailWeb.announce(UTF8ToString(words));
+});
 EM_JS(int, js_prefers_reduced_motion, (), {
   return SumtrailWeb.prefersReducedMotion() ? 1 : 0;
 });
@@ -119,6 +122,7 @@ void PlayFrame(float dt, const InputState& input) {
   const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
   game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
   if (audio) WebAudioPush(game->pcm);
+  if (const std::string& words = game->app->announcement(); !words.empty()) js_announce(words.c_str());
   game->app->RenderChanges(game->painter);
   // The sounds are made a little after each frame until all are there (no threads here).
   if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);

@@ -760,6 +760,18 @@ var SumtrailWeb = (function () {
     turnCard.hidden = !show;
   }
 
+  // ---- what a screen reader says: the game's words (game/presentation/announcer.hpp) ----
+  // Each frame's words are a paragraph of their own in the polite live region, so that a reader
+  // still speaking the last one queues the next; a few are kept.
+  const kKeptAnnouncements = 4;
+  const announcements = document.getElementById('announcements');
+  function announce(words) {
+    const line = document.createElement('p');
+    line.textContent = words;
+    announcements.append(line);
+    while (announcements.childElementCount > kKeptAnnouncements) announcements.firstElementChild.remove();
+  }
+
   // ---- the first frame and the end of the game ----
 
   // The time from navigation to the first drawn frame is kept for the tests' report.
@@ -768,6 +780,7 @@ var SumtrailWeb = (function () {
     performance.mark('sumtrail-first-frame');
     const loading = document.getElementById('loading');
     if (loading) loading.hidden = true;
+    canvas.focus({ preventScroll: true });  // a screen reader then passes the keys to the game
   }
 
 
@@ -815,6 +828,7 @@ var SumtrailWeb = (function () {
     showTurnCard: showTurnCard,
     storeHeld: () => storeState === 'held',
     firstFrame: firstFrame,
+    announce: announce,
     quit: quit,
   };
 })();

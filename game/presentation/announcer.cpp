@@ -280,12 +280,11 @@ std::string Announcer::Observe(const GamePlayManager& g) {
 
   const View view = ViewShown(g);
   const bool viewChanged = view.key != view_;
-  if (viewChanged) say(view.words);
   view_ = view.key;
 
   // A hint bought with the panel open; one shown as the panel opens is among its texts.
   const std::string hint = Shown(g.cheatFormul->element) ? Spoken(g.cheatFormul->text) : "";
-  if (!viewChanged && !hint.empty() && hint != hint_) say("Hint: " + Sentence(hint));
+  if (!viewChanged && !settling_ && !hint.empty() && hint != hint_) say("Hint: " + Sentence(hint));
   hint_ = hint;
 
   const std::string chain = g.selectedNumberValues.empty() ? "" : ChainWords(g);
@@ -304,9 +303,21 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   if (focused && (focused != focus_ || focusWords != focusWords_)) say(focusWords);
   focus_ = focused;
   focusWords_ = focusWords;
-
   started_ = true;
-  std::string out;
-  for (const std::string& words : said) out += (out.empty() ? "" : " ") + words;
-  return out;
+
+  auto join = [](std::string a, const std::string& b) { return a.empty() || b.empty() ? a + b : a + " " + b; };
+  std::string news;
+  for (const std::string& words : said) news = join(news, words);
+  // What was just shown is dressed in the next frame (a panel's placeholders, its copy of a
+  // target): it is read then, with all that waited for it.
+  if (viewChanged) {
+    held_ = join(held_, news);
+    settling_ = true;
+    return "";
+  }
+  if (!settling_) return news;
+  settling_ = false;
+  news = join(join(view.words, held_), news);
+  held_.clear();
+  return news;
 }

@@ -35,6 +35,8 @@ class Announcer {
   const Element* musicBtn_ = nullptr;
   bool started_ = false;
   std::string view_;
+  bool settling_ = false;    // the view changed in the last frame: it is told once dressed
+  std::string held_;         // what else was to be said meanwhile
   std::string chain_;        // the chain's words as last announced; empty while there is none
   int chainResult_ = 0;      // the running result of the last chain
   std::string hint_;         // the hint shown in the open hint panel

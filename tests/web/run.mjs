@@ -8,6 +8,7 @@ import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, kPhone, launchBrowser, results, serve, shots, step } from './harness.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
+import { screenReaderSuite } from './screen_reader.mjs';
 import { sessionEnd } from './session_end.mjs';
 import { storeSuite } from './store.mjs';
 
@@ -325,6 +326,7 @@ try {
   await refusedStorage(browser, server.url, 'blocked', '13-storage-blocked');
   await refusedStorage(browser, server.url, 'full', '14-storage-full');
   await phoneSizes(browser, server.url);
+  await screenReaderSuite(browser, server.url);
   await sessionEnd(browser, server.url);
   await storeSuite(browser, server.url);
 } finally {

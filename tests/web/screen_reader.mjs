@@ -1,0 +1,126 @@
+// The game as a screen reader meets it: a canvas named for what it is and how it is played,
+// and a polite live region that says in words what the game shows. A whole exam is played by
+// keyboard alone, and every step is checked against what the region said.
+import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
+import { buttonsRevealed } from './player.mjs';
+
+// Everything the live region is given, from the first frame on, in order.
+function listenToAnnouncements() {
+  document.addEventListener('DOMContentLoaded', () => {
+    window.heard = [];
+    const region = document.getElementById('announcements');
+    new MutationObserver((changes) => {
+      for (const change of changes) for (const node of change.addedNodes) window.heard.push(node.textContent);
+    }).observe(region, { childList: true });
+  });
+}
+
+const kSignWords = { '+': 'plus', '-': 'minus', X: 'times', '/': 'divided by' };
+
+// What the region says of a chain that spells `formula` and hits `target`.
+function chainWords(formula, target) {
+  const words = [...formula].map((ch) => kSignWords[ch] ?? ch).join(' ');
+  return `${words} is ${target}, a target.`;
+}
+
+class Listener {
+  constructor(game) {
+    this.game = game;
+    this.read = 0;  // announcements already matched
+  }
+
+  all() {
+    return this.game.page.evaluate(() => window.heard);
+  }
+
+  // Waits for an announcement after the last one matched that contains `words` (a text or a
+  // pattern); returns it.
+  async hear(words, timeoutMs = 10000) {
+    const matches = (text) => (typeof words === 'string' ? text.includes(words) : words.test(text));
+    const end = Date.now() + timeoutMs;
+    let heard = [];
+    while (Date.now() < end) {
+      heard = await this.all();
+      const at = heard.findIndex((text, i) => i >= this.read && matches(text));
+      if (at >= 0) {
+        this.read = at + 1;
+        return heard[at];
+      }
+      await this.game.frames(3);
+    }
+    throw new Error(`the live region never said ${words}; it said ${JSON.stringify(heard.slice(this.read))}`);
+  }
+}
+
+async function examByKeyboard(browser, url) {
+  await step('a screen reader hears a whole exam played by keyboard alone', async () => {
+    const context = await browser.newContext(kPhone);
+    try {
+      await context.addInitScript(listenToAnnouncements);
+      const game = await GamePage.open(context, url);
+      const page = game.page;
+
+      const canvas = page.getByRole('application', { name: /^Sumtrail, an arithmetic puzzle game, played with the keys$/ });
+      assertEqual(await canvas.count(), 1, 'canvases named as the game played with the keys');
+      assert(/Enter/.test(await page.textContent('#keys')), 'the canvas does not describe its keys');
+      const region = page.locator('#announcements');
+      assertEqual(await region.getAttribute('aria-live'), 'polite', 'the live region');
+      const box = await region.boundingBox();
+      assert(box && box.width <= 1 && box.height <= 1, `the live region can be seen: ${JSON.stringify(box)}`);
+
+      const ear = new Listener(game);
+      await ear.hear('Sumtrail. Trace the sum. Hit the target.');
+      const menu = await ear.hear(/^Menu\. Primary SCHOOL, exam 1 of \d+\.$/);
+      assert(menu, 'no menu');
+      // Tab through the menu until the play control is focused, then press it.
+      for (let i = 0; ; i++) {
+        assert(i < 10, 'Tab never reached PLAY');
+        await page.keyboard.press('Tab');
+        const focused = await ear.hear(/\.$/);
+        if (focused === 'PLAY.') break;
+      }
+      await page.keyboard.press('Enter');
+
+      const state = await game.until('the exam buttons are revealed', buttonsRevealed);
+      const targets = state.boards.map((b) => String(b.score));
+      const list = (items) => (items.length === 1 ? items[0] : `${items.slice(0, -1).join(', ')} and ${items.at(-1)}`);
+      const exam = await ear.hear('Primary SCHOOL, exam 1 of');
+      assert(exam.includes(`Target${targets.length > 1 ? 's' : ''} ${list(targets)}.`), `the exam's targets ${targets}: "${exam}"`);
+      assert(exam.includes(`Numbers ${list(state.numberBtns.map((b) => String(b.value)))}.`), `the exam's numbers: "${exam}"`);
+
+      // One number released alone hits no target.
+      const first = state.numberBtns[0].value;
+      await page.keyboard.type(String(first));
+      await ear.hear(`${first}.`);
+      await page.keyboard.press('Enter');
+      await ear.hear(`${first} hits no target.`);
+
+      let pi = state.pi;
+      for (const [i, board] of state.boards.entries()) {
+        await page.keyboard.type(board.formul.replaceAll('X', 'x'));
+        await ear.hear(chainWords(board.formul, board.score));
+        await page.keyboard.press('Enter');
+        const solved = await ear.hear(`Solved ${board.score} for `);
+        const earned = Number(/for (\d+) pi/.exec(solved)[1]);
+        const left = targets.slice(i + 1);
+        if (left.length) assert(solved.includes(`left: ${list(left)}.`), `the targets left after ${board.score}: "${solved}"`);
+        if (i === state.boards.length - 1) {
+          await ear.hear(/^Exam complete\. [A-Z]+, grade [ABC] (plus|minus)\. Total time \d+ seconds?\.$/);
+        }
+        pi += earned;
+        await ear.hear(`Balance ${pi} pi.`);
+        if (i === 0) await game.shot(shots, 'screen-reader-solved');
+      }
+      const end = await game.state();
+      assertEqual(end.pi, pi, 'the balance the region said');
+      assert(!end.examStart && end.boards.every((b) => b.solved), 'the exam is not complete');
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+export async function screenReaderSuite(browser, url) {
+  await examByKeyboard(browser, url);
+}
