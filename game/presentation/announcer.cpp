@@ -22,6 +22,12 @@ const std::string kStar = "\xE2\x98\x85";
 
 bool Shown(const Element* e) { return e && e->activeInHierarchy(); }
 
+// Words after words, a space between.
+void Add(std::string& to, const std::string& words) {
+  if (!to.empty() && !words.empty()) to += ' ';
+  to += words;
+}
+
 // "7", "7 and 12", "7, 12 and 15".
 std::string List(const std::vector<std::string>& items) {
   std::string out;
@@ -121,8 +127,7 @@ std::string TextsOf(Element& root) {
   for (size_t i = 0; i < shown.size(); ++i) {
     const Label* label = shown[i]->Get<Label>();
     const std::string words = label ? Spoken(label->text) : "";
-    if (words.empty() || covered(i)) continue;
-    out += (out.empty() ? "" : " ") + Sentence(words);
+    if (!words.empty() && !covered(i)) Add(out, Sentence(words));
   }
   return out;
 }
@@ -181,7 +186,8 @@ std::string ExamWords(const GamePlayManager& g) {
   std::vector<std::string> numbers, signs;
   for (size_t i = 0; i < g.usedNumbers.size() && i < g.numberBtns.size(); ++i)
     numbers.push_back(std::to_string(g.numberBtns[i]->numberValue));
-  for (size_t i = 0; i < g.usedSigns.size() && i < g.signBtns.size(); ++i) signs.push_back(SignWord(g.signBtns[i]->islem));
+  for (size_t i = 0; i < g.usedSigns.size() && i < g.signBtns.size(); ++i)
+    signs.push_back(SignWord(g.signBtns[i]->islem));
   return Sentence(title) + " " + Listed("Target", TargetsLeft(g)) + " " + Listed("Number", numbers) + " " +
          Listed("Sign", signs);
 }
@@ -261,63 +267,55 @@ std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
   for (size_t i = 0; i < g.tabelas.size(); ++i) {
     const Tabela& t = *g.tabelas[i];
     if (sameExam && t.solved && !solved_[i])
-      news += std::string(news.empty() ? "" : " ") + "Solved " + std::to_string(t.score) + " for " + std::to_string(t.piCount) + " pi.";
+      Add(news, "Solved " + std::to_string(t.score) + " for " + std::to_string(t.piCount) + " pi.");
     solved_[i] = t.solved;
   }
-  if (!sameExam) return "";
-  if (!news.empty()) {
-    const std::string left = Listed("Target", TargetsLeft(g), "left");
-    return left.empty() ? news : news + " " + left;
-  }
-  return chainEnded ? std::to_string(chainResult_) + " hits no target." : "";
+  if (!news.empty()) Add(news, Listed("Target", TargetsLeft(g), "left"));
+  else if (sameExam && chainEnded) news = std::to_string(chainResult_) + " hits no target.";
+  return news;
 }
 
 std::string Announcer::Observe(const GamePlayManager& g) {
-  std::vector<std::string> said;
-  auto say = [&](const std::string& words) {
-    if (!words.empty()) said.push_back(words);
-  };
-
   const View view = ViewShown(g);
   const bool viewChanged = view.key != view_;
   view_ = view.key;
+  std::string news;
 
   // A hint bought with the panel open; one shown as the panel opens is among its texts.
   const std::string hint = Shown(g.cheatFormul->element) ? Spoken(g.cheatFormul->text) : "";
-  if (!viewChanged && !settling_ && !hint.empty() && hint != hint_) say("Hint: " + Sentence(hint));
+  if (!viewChanged && !settling_ && !hint.empty() && hint != hint_) Add(news, "Hint: " + Sentence(hint));
   hint_ = hint;
 
   const std::string chain = g.selectedNumberValues.empty() ? "" : ChainWords(g);
-  say(BoardNews(g, chain.empty() && !chain_.empty()));
-  if (chain != chain_) say(chain);
+  Add(news, BoardNews(g, chain.empty() && !chain_.empty()));
+  if (chain != chain_) Add(news, chain);
   chain_ = chain;
   if (!chain.empty()) chainResult_ = g.result;
 
   const int pi = g.Store().GetInt(keys::PiCount);
-  if (started_ && pi != pi_) say("Balance " + std::to_string(pi) + " pi.");
+  if (started_ && pi != pi_) Add(news, "Balance " + std::to_string(pi) + " pi.");
   pi_ = pi;
+  started_ = true;
 
   const KeyFocus& focus = g.element->world()->focus;
   Element* focused = focus.shown() ? focus.focused()->element : nullptr;
   const std::string focusWords = focused ? ControlWords(g, *focused) : "";
-  if (focused && (focused != focus_ || focusWords != focusWords_)) say(focusWords);
+  if (focused && (focused != focus_ || focusWords != focusWords_)) Add(news, focusWords);
   focus_ = focused;
   focusWords_ = focusWords;
-  started_ = true;
 
-  auto join = [](std::string a, const std::string& b) { return a.empty() || b.empty() ? a + b : a + " " + b; };
-  std::string news;
-  for (const std::string& words : said) news = join(news, words);
   // What was just shown is dressed in the next frame (a panel's placeholders, its copy of a
   // target): it is read then, with all that waited for it.
   if (viewChanged) {
-    held_ = join(held_, news);
+    Add(held_, news);
     settling_ = true;
     return "";
   }
   if (!settling_) return news;
   settling_ = false;
-  news = join(join(view.words, held_), news);
+  std::string told = view.words;
+  Add(told, held_);
+  Add(told, news);
   held_.clear();
-  return news;
+  return told;
 }

@@ -97,7 +97,8 @@ TEST_F(Announcements, AnExamPlayedByKeysIsToldStepByStep) {
   driver->Key("enter");
   std::vector<std::string> numbers, signs;
   for (size_t i = 0; i < c().usedNumbers.size(); ++i) numbers.push_back(std::to_string(c().numberBtns[i]->numberValue));
-  for (size_t i = 0; i < c().usedSigns.size(); ++i) signs.push_back(FormulaWords(std::string(1, IslemChar(c().signBtns[i]->islem))));
+  for (size_t i = 0; i < c().usedSigns.size(); ++i)
+    signs.push_back(FormulaWords(std::string(1, IslemChar(c().signBtns[i]->islem))));
   const std::vector<std::string> targets = Targets(false);
   ASSERT_GE(targets.size(), 2u);
   // The focus, its control gone with the menu, moves to the nearest one left.
@@ -155,7 +156,8 @@ TEST_F(Announcements, OnlyChangesAreSaidAndAFrameSaysItAllAtOnce) {
   InputState input;
   for (char ch : board.formul.substr(1)) input.keys.push_back(*KeyNamed(ch == 'X' ? "x" : std::string(1, ch)));
   driver->app().Frame(Driver::kFrame, input);
-  EXPECT_EQ(driver->app().announcement(), FormulaWords(board.formul) + " is " + std::to_string(board.score) + ", a target.");
+  EXPECT_EQ(driver->app().announcement(),
+            FormulaWords(board.formul) + " is " + std::to_string(board.score) + ", a target.");
 }
 
 TEST_F(Announcements, PanelsAreReadByTheirTextsAndControlsByWhatTheyDo) {
@@ -205,7 +207,8 @@ TEST_F(Announcements, AGraduationTheChallengesAndAHintAreTold) {
   ASSERT_LT(offered, c().tabelas.size()) << "no board offers a hint";
   const Tabela& board = *c().tabelas[offered];
   driver->Tap("tabelas[" + std::to_string(offered) + "].formulBtn");
-  EXPECT_EQ(Last().rfind("HINT. " + std::to_string(board.score) + ". Reveal how this target begins. ", 0), 0u) << Last();
+  const std::string panel = Last();
+  EXPECT_EQ(panel.rfind("HINT. " + std::to_string(board.score) + ". Reveal how this target begins. ", 0), 0u) << panel;
   c().Cheeted();
   driver->Frames(1);
   EXPECT_EQ(Last(), "Hint: " + FormulaWords(board.formul.substr(0, 3)) + ".");
