@@ -11,6 +11,7 @@
 #include "frontends/sdl/sdl_painter.hpp"
 #include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/recent_log.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "play/connect_line.hpp"
@@ -85,7 +86,7 @@ struct Driver::Impl {
   bool pointerDown = false, pointerUp = false;
   std::string codeRefusal;  // why the last code opened was refused
   std::vector<::Key> keys;  // for the next frame
-  nlohmann::json announcements = nlohmann::json::array();  // since the (re)start
+  RecentLog<nlohmann::json, 256> announcements;  // the latest since the (re)start
 };
 
 Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
@@ -120,7 +121,7 @@ void Driver::Restart() {
   if (!o.dataDir.empty()) file = std::make_unique<FileAnalyticsClient>(o.dataDir);
   app.analytics = std::make_unique<RecordingAnalytics>(std::move(file), impl_->analyticsHits);
   app_ = std::make_unique<GameApp>(std::move(app));
-  impl_->announcements = nlohmann::json::array();
+  impl_->announcements.clear();
   impl_->pointerHeld = impl_->pointerDown = impl_->pointerUp = false;
 }
 
@@ -438,6 +439,7 @@ nlohmann::json Driver::Dump() {
   if (c.makeNoise)
     for (auto& r : c.makeNoise->requests) d["sounds"].push_back({{"name", r.name}, {"variant", r.variant}});
   d["analytics"] = impl_->analyticsHits;
-  d["announcements"] = impl_->announcements;
+  d["announcements"] = nlohmann::json::array();
+  for (const nlohmann::json& a : impl_->announcements) d["announcements"].push_back(a);
   return d;
 }

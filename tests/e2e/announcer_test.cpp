@@ -160,6 +160,17 @@ TEST_F(Announcements, OnlyChangesAreSaidAndAFrameSaysItAllAtOnce) {
             FormulaWords(board.formul) + " is " + std::to_string(board.score) + ", a target.");
 }
 
+// A long session keeps the latest announcements in the dump, not every one since the start.
+TEST_F(Announcements, TheDumpKeepsOnlyTheLatest) {
+  for (int i = 0; i < 300; ++i) {
+    driver->Key("tab");  // each moves the focus, which is said
+    driver->Frames(2);
+  }
+  const std::vector<std::string> said = All();
+  ASSERT_EQ(said.size(), 256u);
+  EXPECT_EQ(said.back(), Last());
+}
+
 TEST_F(Announcements, PanelsAreReadByTheirTextsAndControlsByWhatTheyDo) {
   driver->Key("tab");
   EXPECT_EQ(Last(), "Music on.");
