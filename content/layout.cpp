@@ -55,11 +55,14 @@ Layout Portrait(Vec2 screen) {
   l.signStep = 132 * spread;
   l.resultSignX = cx + 244 * spread;
 
-  l.endCardPos = {cx, 968};
-  l.praiseY = 800;
-  l.gradePos = {cx - 138, 946};
-  l.finishPos = {cx + 132, 958};
-  l.nextBtnY = 1112;
+  l.endCardPos = {cx, 999};
+  l.praiseY = 786;
+  l.gradePos = {cx - 138, 896};
+  l.finishPos = {cx + 132, 900};
+  l.newBestPos = {cx + 132, 977};
+  l.endCodePos = {cx, 1066};
+  l.nextBtnY = 1186;
+  l.shareBtnPos = {cx + 192, l.nextBtnY};
 
   l.menuX = cx;
   l.menuTitleW = w - 60;
@@ -73,12 +76,16 @@ Layout Portrait(Vec2 screen) {
   l.schoolColumns = 3;
   l.menuPlayY = 1010;
   l.dailyQuizY = 1156;
+  l.recordsBtnAt = {cx - 290, l.menuPlayY};
+  l.codeBtnAt = {cx + 290, l.menuPlayY};
 
   // The hint panel stands high enough that its button leaves the number buttons beneath it
   // uncovered.
   l.hintPanelAt = {cx, 610};
   l.storeAt = {cx, 640};
   l.exitAt = {cx, 640};
+  l.recordsAt = {cx, 650};
+  l.recordsScale = 1;
   l.medalAt = {cx, 570};
   l.graduateX = cx;
   l.headlineY = 232;
@@ -128,7 +135,10 @@ Layout Wide(Vec2 screen) {
   l.praiseY -= kRaise;
   l.gradePos = {right - 138, l.gradePos.y - kRaise};
   l.finishPos = {right + 132, l.finishPos.y - kRaise};
+  l.newBestPos = {right + 132, l.newBestPos.y - kRaise};
+  l.endCodePos = {right, l.endCodePos.y - kRaise};
   l.nextBtnY -= kRaise;
+  l.shareBtnPos = {right + 192, l.nextBtnY};
 
   l.schoolsX = left;
   l.schoolsTop = 140;
@@ -141,10 +151,15 @@ Layout Wide(Vec2 screen) {
   l.challengeX = {right - 160, right, right + 160};
   l.menuPlayY = 450;
   l.dailyQuizY = 590;
+  // Both to the left of play and the daily quiz: the right half has no room beside them.
+  l.recordsBtnAt = {right - 282, l.menuPlayY};
+  l.codeBtnAt = {right - 282, l.dailyQuizY};
 
   l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
   l.storeAt = {half, h / 2};
   l.exitAt = {half, h / 2};
+  l.recordsAt = {half, h / 2};
+  l.recordsScale = 0.68f;
   l.medalAt = {left, 400};
   l.graduateX = right;
   l.headlineY = 180;

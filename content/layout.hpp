@@ -30,7 +30,7 @@ struct Layout {
   // The card of the exam's end, over the place of the buttons.
   Vec2 endCardPos;
   float praiseY;
-  Vec2 gradePos, finishPos;
+  Vec2 gradePos, finishPos, newBestPos, endCodePos, shareBtnPos;
   float nextBtnY;
 
   // ---- the menu ----
@@ -39,9 +39,11 @@ struct Layout {
   float schoolsX, schoolsTop, schoolsBottom, schoolCellW;
   int schoolColumns;
   float menuPlayY, dailyQuizY;
+  Vec2 recordsBtnAt, codeBtnAt;  // the round controls beside the play control
 
   // ---- panels, the graduation and the splash ----
-  Vec2 hintPanelAt, storeAt, exitAt;
+  Vec2 hintPanelAt, storeAt, exitAt, recordsAt;
+  float recordsScale;  // the records panel is drawn at this scale, to fit a short screen
   Vec2 medalAt;
   float graduateX, headlineY, graduateCaptionY, graduateNameY, graduateBtnY;
   float splashX, splashMarkY, logoY, logoUnderlineY, taglineY;

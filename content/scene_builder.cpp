@@ -46,6 +46,8 @@ GamePlayManager& BuildController(Element& root, const GameContent& content, cons
   ad.controller = &gm;
   gm.analytics = &services.analytics;
   gm.socialNetworkSdk = &services.social;
+  gm.sharing = &services.share;
+  gm.codeEntry = services.codeEntry;
   ad.gameId = content.ads.gameId;
   ad.testMode = content.ads.testMode;
 
@@ -102,6 +104,7 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   BuildMenu(build, root);
   BuildExamScreen(build, root);
   BuildStore(build, root);
+  BuildRecords(build, root);
   BuildAudio(root, gm);
   BuildExit(build, root);
   scene.controller = &gm;

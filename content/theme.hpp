@@ -94,9 +94,14 @@ inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this fa
 inline constexpr float kResultAboveButtons = 137;
 inline constexpr float kResultUnderlineBelow = 58;
 
-inline constexpr Vec2 kEndCardSize{600, 470};
+// The card of the exam's end, over the place of the buttons: the praise; the grade and the
+// total time, with a new best beneath the time; the exam's code; the way on, with the share
+// control beside it (their places are the layout's).
+inline constexpr Vec2 kEndCardSize{600, 534};
 inline constexpr float kGradeRing = 140;
 inline constexpr float kFinishW = 300;
+inline constexpr Vec2 kEndCodeSize{560, 76};
+inline constexpr Vec2 kShareBtnSize{176, 96};
 inline constexpr float kNextBtnDiameter = 124;
 
 inline constexpr Vec2 kChallengeSize{140, 66};
@@ -108,6 +113,14 @@ inline constexpr Vec2 kHintPanelSize{600, 580};
 inline constexpr Vec2 kStorePanelSize{600, 560};
 inline constexpr Vec2 kExitPanelSize{560, 380};
 inline constexpr Vec2 kPanelPill{460, kPillHeight};
+// The records panel: two columns of figures with a chart of grades each, then a chart of the
+// best time of every exam; places below the card's centre.
+inline constexpr Vec2 kRecordsPanelSize{640, 1000};
+inline constexpr float kRecordsColumnDx = 155, kRecordsColumnW = 290;
+inline constexpr float kGradeBarsBaseline = 90, kGradeBarsTallest = 120;
+inline constexpr float kTimeBarsBaseline = 330, kTimeBarsTallest = 130, kTimeBarsW = 540;
+// The menu's round controls beside the play control.
+inline constexpr float kMenuSideBtnDiameter = 104;
 
 // A conservative width estimate of DejaVu Sans text (the game's font) in logical pixels, used
 // to size labels whose text comes from content; the scene tests check it with the real font.

@@ -13,6 +13,7 @@
 #include "platform/painter.hpp"
 #include "platform/placement.hpp"
 #include "services/file_analytics.hpp"
+#include "services/kept_shares.hpp"
 #include "services/simulated_ads.hpp"
 #include "services/social.hpp"
 
@@ -51,9 +52,12 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   ads_ = options.ads ? std::move(options.ads) : std::make_unique<SimulatedAdService>(*world_);
   analytics_ = options.analytics ? std::move(options.analytics) : std::make_unique<FileAnalyticsClient>(options.dataDir);
   social_ = options.social ? std::move(options.social) : std::make_unique<LocalSocialSdk>();
+  share_ = options.share ? std::move(options.share) : std::make_unique<KeptShares>();
+
+  codeEntry_ = std::move(options.codeEntry);
 
   world_->SetScreenSize(LogicalScreenFor(options.window));
-  scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_});
+  scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_, *share_, codeEntry_.get()});
   controller().Awake();
   controller().advertising->StartService();
   announcer_ = Announcer(scene_, VideoOverlay(*ads_));
@@ -87,7 +91,8 @@ void GameApp::LayOutAgain() {
   SimulatedAdService ads(fresh);
   FileAnalyticsClient analytics("");
   LocalSocialSdk social;
-  const Scene built = BuildScene(fresh, content_, {ads, analytics, social});
+  KeptShares shares;
+  const Scene built = BuildScene(fresh, content_, {ads, analytics, social, shares, codeEntry_.get()});
   ads.Initialize("", false);  // the stand-in video, for a game that shows it
   TakePlacement(world_->root(), fresh.root());
   scene_.dressing->TakeLayout(*built.dressing);

@@ -25,6 +25,8 @@ struct AppOptions {
   std::unique_ptr<AdService> ads;              // default: the simulated rewarded-video service
   std::unique_ptr<AnalyticsClient> analytics;  // default: the JSON-lines file client
   std::unique_ptr<SocialSdk> social;           // default: a local no-op SDK
+  std::unique_ptr<ShareService> share;         // default: KeptShares (keeps the texts, says copied)
+  std::unique_ptr<CodeEntry> codeEntry;        // default: none (no code box on the menu)
   std::optional<GameContent> content;          // default: the content compiled in
   // The sounds are synthesized before the game starts, unless the front end has them made in
   // the background (sounds::SynthesisThread, sounds::SynthesizeFor) so that the first frame
@@ -61,6 +63,7 @@ class GameApp {
   AdService& ads() { return *ads_; }
   AnalyticsClient& analytics() { return *analytics_; }
   SocialSdk& social() { return *social_; }
+  ShareService& share() { return *share_; }
   bool quitRequested() const { return world_->quitRequested; }
   // What a screen reader should say after the last frame, in words (Announcer); empty for nothing.
   const std::string& announcement() const { return announcement_; }
@@ -71,6 +74,8 @@ class GameApp {
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<SocialSdk> social_;
+  std::unique_ptr<ShareService> share_;
+  std::unique_ptr<CodeEntry> codeEntry_;
   Scene scene_;
   RetainedFrame retained_;
   Announcer announcer_;

@@ -41,6 +41,9 @@ class Advertising;
 class AnalyticsClient;
 class SocialSdk;
 class KeyValueStore;
+class ShareService;
+class CodeEntry;
+enum class ShareOutcome;
 
 class GamePlayManager : public Behaviour {
  public:
@@ -159,6 +162,15 @@ class GamePlayManager : public Behaviour {
   std::vector<SchoolRecords> schoolRecords;  // by school, in schoolBtns order
   int32_t dailyQuizzesPlayed = 0;
   BestNews bestNews;                         // what the last completed exam did to its best
+  // The exam end's code, its news of a best and the result card to share (progression/result_card.cpp).
+  Label* examCodeText = nullptr;
+  Label* newBestText = nullptr;      // "New best" with the best before; empty when none fell
+  Label* shareNotice = nullptr;      // says for a moment what became of the shared card
+  ShareService* sharing = nullptr;   // this game's own, set with the scene
+  CodeEntry* codeEntry = nullptr;    // the front end's code box; none where it has none
+  std::vector<int> solveOrder;       // indices into tabelas, in the order solved since the exam started
+  std::string resultCard;            // the spoiler-free card of the last completed exam
+  Element* recordsPanel = nullptr;   // the selected school's records, over the menu (progression/records_panel.cpp)
 
   // ---- start-up, screens and the exam start (game/) ----
   void Awake();  // the start-up, in its fixed order
@@ -210,6 +222,11 @@ class GamePlayManager : public Behaviour {
   // Opens the exam of a code as an extra exam (after the splash, when it is still showing).
   // A code that names no exam changes nothing: the reason is returned, else an empty text.
   std::string OpenExamCode(const std::string& code);
+  // Hands the result card of the exam just completed to the device to share.
+  void ShareResult();
+  void OpenCloseRecords();
+  // Opens the front end's box for typing or pasting an exam code.
+  void EnterExamCode();
 
   // ---- pi (pi/) ----
   void SetPiCount(int value);
@@ -250,6 +267,9 @@ class GamePlayManager : public Behaviour {
   void ReadRecords();
   // Adds a completed exam to the records; the writes go into the batch of its progress.
   void RecordExam(const ExamResult& result, KeyValueStore::Batch& batch);
+  std::string ResultCardOfThisExam(const std::string& grade, const std::string& praise,
+                                   const std::string& finishTime) const;
+  void ShowShareNotice(ShareOutcome outcome);
 
   // A solved board's reward, noted at the solve (owed in the store from the solve's `batch` on)
   // and paid once by its solve sequence, at close, or at the next start after a kill.
@@ -264,6 +284,7 @@ class GamePlayManager : public Behaviour {
   std::map<int, int> unpaidRewards_;  // reward id -> pi
   SequenceId generateAnimRun_ = 0;
   SequenceId gameOverAnimRun_ = 0;
+  SequenceId shareNoticeRun_ = 0;
   std::optional<CodedExam> pendingCodedExam_;  // opened during the splash
   std::map<std::string, std::function<void()>> operations_;
 };

@@ -78,6 +78,10 @@ void ForEachSceneField(const GamePlayManager& c, Visitor& v) {
   v.One("graduateSname", c.graduateSname, {});
   v.One("graduateText", c.graduateText, {});
   v.One("graduateParticle", c.graduateParticle, {});
+  v.One("examCodeText", c.examCodeText, {});
+  v.One("newBestText", c.newBestText, {});
+  v.One("shareNotice", c.shareNotice, {});
+  v.One("recordsPanel", c.recordsPanel, {});
 }
 
 // A board's parts, each an element or a component: its fields, then its particle children.

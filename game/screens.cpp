@@ -70,6 +70,7 @@ void GamePlayManager::GenerateLevel() {
 
   customLevel.reset();
   solveCount = 0;
+  solveOrder.clear();
   result = 0;
   examStart = true;
   solvedTabelaInd = -1;
@@ -175,6 +176,9 @@ const std::map<std::string, std::function<void()>>& GamePlayManager::Operations(
         {"Success", [this] { Success(); }},
         {"SetSchool", [this] { SetSchool(); }},
         {"DailyQuizBtnClicked", [this] { DailyQuizBtnClicked(); }},
+        {"ShareResult", [this] { ShareResult(); }},
+        {"OpenCloseRecords", [this] { OpenCloseRecords(); }},
+        {"EnterExamCode", [this] { EnterExamCode(); }},
         {"FillPiCounts", [this] { FillPiCounts(); }},
         {"OpenCloseStore", [this] { OpenCloseStore(); }},
         {"RewardedPi", [this] { RewardedPi(); }},

@@ -94,6 +94,7 @@ void GamePlayManager::Success() {
   assert(solvedTabelaInd >= 0 && solvedTabelaInd < static_cast<int>(tabelas.size()));
   Tabela* solved = tabelas[solvedTabelaInd];
   solved->solved = true;
+  solveOrder.push_back(solvedTabelaInd);
   // The solve's writes: the reward it owes, and with the last board the exam's progress.
   KeyValueStore::Batch writes;
   const int reward = NoteReward(solved->piCount, writes);
@@ -123,6 +124,9 @@ void GamePlayManager::Success() {
   // the other after a kill.
   KeyValueStore::Batch progress = std::move(writes);
   RecordExam({GradeRank(grade.grade), total}, progress);  // before the school moves past this exam
+  resultCard = ResultCardOfThisExam(grade.grade, grade.praise, FinishTimeText(total));
+  examCodeText->text = examCode;
+  newBestText->text = BestNewsText(bestNews);
   if (!codedExam) AdvanceSchool(*this, progress);
   if (!Store().Apply(progress))
     LogNotice("could not store the completed exam; it counts until the game is closed");

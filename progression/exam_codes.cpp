@@ -5,6 +5,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "progression/school_btn.hpp"
+#include "services/services.hpp"
 
 namespace {
 SchoolList Schools(const std::vector<SchoolBtn*>& buttons) {
@@ -28,6 +29,10 @@ std::string GamePlayManager::OpenExamCode(const std::string& code) {
   return "";
 }
 
+void GamePlayManager::EnterExamCode() {
+  if (codeEntry) codeEntry->Open();
+}
+
 void GamePlayManager::PlayPendingCodedExam() {
   if (!pendingCodedExam_) return;
   CodedExam exam = std::move(*pendingCodedExam_);
@@ -37,6 +42,7 @@ void GamePlayManager::PlayPendingCodedExam() {
 
 void GamePlayManager::PlayCodedExam(CodedExam exam) {
   if (store->activeSelf()) OpenCloseStore();
+  if (recordsPanel->activeSelf()) OpenCloseRecords();
   codedExam = std::move(exam);
   PlayGame();
 }

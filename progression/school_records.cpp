@@ -96,6 +96,24 @@ BestNews RecordBest(SchoolRecords& records, const std::string& sName, int examNu
   return news;
 }
 
+std::string RecordTimeText(int32_t milliseconds) {
+  return milliseconds > 0 ? FinishTimeText(float(milliseconds) / 1000.0f) : "none";
+}
+
+std::string AverageTimeText(const ModeRecords& mode) {
+  if (mode.completed <= 0 || mode.totalMilliseconds <= 0) return "none";
+  return FinishTimeText(mode.AverageSeconds());
+}
+
+std::string BestNewsText(const BestNews& news) {
+  if (!news.newBest) return "";
+  std::string before;
+  if (news.before.grade != 0) before = kGrades[size_t(news.before.grade - 1)];
+  if (news.before.milliseconds != 0)
+    before += (before.empty() ? "" : " in ") + RecordTimeText(news.before.milliseconds);
+  return before.empty() ? "New best" : "New best\nwas " + before;
+}
+
 int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std::vector<std::string>& problems) {
   return ReadValue(store, key, 0, kMaxInt, problems);
 }

@@ -55,6 +55,15 @@ struct BestNews {
   ExamBest before;       // the best before this exam
 };
 
+// A recorded time ("0:14"), or "none" for no time (absent or damaged: 0).
+std::string RecordTimeText(int32_t milliseconds);
+// The average time of a mode's completed exams, or "none" before the first (or when its count
+// or its total was damaged).
+std::string AverageTimeText(const ModeRecords& mode);
+
+// "New best" and the best it beat ("was A- in 0:14"); empty when no best fell.
+std::string BestNewsText(const BestNews& news);
+
 // Counts a completed exam in its school's figures (challenge mode apart), adding the writes to
 // `batch`.
 void CountCompletedExam(ModeRecords& mode, const std::string& prefix, const ExamResult& result,

@@ -36,6 +36,25 @@ class SocialSdk {
   virtual bool initialised() const = 0;
 };
 
+// What became of a text handed to the device to share.
+enum class ShareOutcome { Copied, Shared, Failed, Cancelled };
+
+class ShareService {
+ public:
+  virtual ~ShareService() = default;
+  // Hands `text` on (the clipboard, the device's share sheet); `done` runs on the frame loop's
+  // thread, inside this call or later.
+  virtual void Share(const std::string& text, std::function<void(ShareOutcome)> done) = 0;
+};
+
+// A box where the player types or pastes an exam code, on a front end that has one (the
+// browser's): it opens the code with OpenExamCode and shows a refusal's message itself.
+class CodeEntry {
+ public:
+  virtual ~CodeEntry() = default;
+  virtual void Open() = 0;
+};
+
 // The rewarded-video wrapper; rewards run by operation name on the controller.
 class Advertising : public Component {
  public:
@@ -68,4 +87,6 @@ struct GameServices {
   AdService& ads;
   AnalyticsClient& analytics;
   SocialSdk& social;
+  ShareService& share;
+  CodeEntry* codeEntry = nullptr;  // none: the menu offers no code box
 };

@@ -50,10 +50,45 @@ class ExamEndBuilder : public SceneBuild {
     gm().finishTime = finish;
     Pops(finish);
 
+    BuildCodeAndShare(content, finish);
+
     gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, [gm = gm_] { gm->NextLevelBtnClicked(); });
     gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
     // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
     for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) e->layer = kCoverLayer;
+  }
+
+  // Under the total time a new best, when one fell; beneath, the exam's code, and the share
+  // control beside the way on. They come and go with the total time.
+  void BuildCodeAndShare(Element* content, Element* finish) {
+    const Layout& l = layout();
+    Label& best = TextNode(content, "NewBest", l.newBestPos, {kFinishW, 48}, "", kFontSmall - 2, kGold, true);
+    gm().newBestText = &best;
+
+    const Vec2 at = l.endCodePos;
+    Element* code = Node(content, "ExamCode", at, kEndCodeSize);
+    PaintPill(code, kSurfaceHigh);
+    const float top = at.y - kEndCodeSize.y / 2;
+    TextNode(code, "Caption", {at.x, top + 20}, {kEndCodeSize.x - 40, 20}, "EXAM CODE", kFontCaption + 2, kTextMuted,
+             true);
+    Label& codeText = TextNode(code, "Code", {at.x, top + 50}, {kEndCodeSize.x - 48, 36}, "", 30, kText, true);
+    gm().examCodeText = &codeText;
+    dressing_->fitted.push_back({&codeText, kEndCodeSize.x - 48, 30});
+
+    Element* share = PillButton(content, "ShareBtn", l.shareBtnPos, kShareBtnSize, kAccent, "SHARE", kText,
+                                [gm = gm_] { gm->ShareResult(); });
+    Control("shareBtn", share);
+    // Over the code, for a moment after a share: the code is what went.
+    Element* notice = Node(share, "Notice", at, kEndCodeSize);
+    PaintPill(notice, kPositive);
+    gm().shareNotice = &Write(notice, "", kFontButton - 4, kText, true);
+    notice->SetActive(false);
+    Pops(notice);
+
+    for (Element* e : {best.element, code, share}) {
+      dressing_->followers.push_back({finish, e});
+      e->layer = kCoverLayer;
+    }
   }
 
   // Child 0 the face icon, child 1 the ring that draws in ("LineIn").

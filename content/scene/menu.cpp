@@ -1,4 +1,5 @@
 // content/scene/menu.cpp: the menu: the school buttons, the challenge stars, play and the daily quiz.
+#include <functional>
 #include <string>
 
 #include "content/scene/scene_build.hpp"
@@ -52,6 +53,12 @@ class MenuBuilder : public SceneBuild {
     Element* play = PillButton(menu, "menuPlayBtn", {l.menuX, l.menuPlayY}, kMenuPlaySize, kAccent, "PLAY", kText,
                                [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
     Control("menuPlayBtn", play);
+    Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, "RECORDS", [gm = gm_] { gm->OpenCloseRecords(); });
+    ChartIcon(records, {l.recordsBtnAt.x, l.recordsBtnAt.y - 12});
+    // Only a front end with a box to type a code in offers it.
+    Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, "CODE", [gm = gm_] { gm->EnterExamCode(); });
+    TextNode(code, "Hash", {l.codeBtnAt.x, l.codeBtnAt.y - 12}, {60, 44}, "#", 40, kGold, true);
+    code->SetActive(gm().codeEntry != nullptr);
 
     const Vec2 quizAt{l.menuX, l.dailyQuizY};
     Element* quiz = Node(menu, "DailyQuizBtn", quizAt, kDailyQuizSize);
@@ -63,6 +70,28 @@ class MenuBuilder : public SceneBuild {
     Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
     gm().dailyQuizBtn = quiz;
+  }
+
+  // A round control beside the play control, with a caption under its icon.
+  Element* SideButton(Element* menu, const std::string& name, Vec2 at, const std::string& caption,
+                      std::function<void()> action) {
+    Element* b = Node(menu, name, at, {kMenuSideBtnDiameter, kMenuSideBtnDiameter});
+    b->hitShape = HitShape::Circle;
+    Paint(b, Shape::Circle, kSurfaceHigh);
+    TextNode(b, "Caption", {at.x, at.y + 28}, {kMenuSideBtnDiameter - 16, 18}, caption,
+             FitFontSize(caption, kMenuSideBtnDiameter - 24, 14, true), kText, true);
+    OnPress(b, std::move(action));
+    Control(name, b);
+    return b;
+  }
+
+  // Three rising bars.
+  static void ChartIcon(Element* parent, Vec2 centre) {
+    const float heights[] = {16, 26, 36};
+    for (int i = 0; i < 3; ++i) {
+      const float h = heights[i];
+      PaintPill(Node(parent, "Bar", {centre.x + float(i - 1) * 13, centre.y + 18 - h / 2}, {9, h}), kGold);
+    }
   }
 
   float MenuTitleFont() const {

@@ -1,7 +1,12 @@
 // content/scene/panels.cpp: the panels over the screens: the hint panel and the store.
+#include <algorithm>
+#include <string>
+
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/records_view.hpp"
+#include "rules/grades.hpp"
 
 using namespace theme;
 using namespace tweens;
@@ -69,6 +74,70 @@ class PanelBuilder : public SceneBuild {
     return e;
   }
 
+  // The records of the school selected on the menu: figures, a chart of the grades for
+  // ordinary and challenge exams each, and a chart of the best time of every exam.
+  void BuildRecords(Element& root) {
+    const Vec2 c = layout().recordsAt;
+    const Panel p = TitledPanel(&root, "Records", c, kRecordsPanelSize, "RECORDS");
+    Element* card = p.card;
+    const float top = p.top;
+    RecordsView& view = card->AddChild("RecordsView")->Add<RecordsView>();
+    view.game = gm_;
+    view.panel = p.panel;
+    view.school = &TextNode(card, "School", {c.x, top + 140}, {560, 44}, "", FitFontSize("University CAMPUS", 540, 34, true),
+                            kText, true);
+    view.ordinary = ModeColumn(card, c, -kRecordsColumnDx, top, "EXAMS");
+    view.challenge = ModeColumn(card, c, kRecordsColumnDx, top, "CHALLENGE");
+
+    TextNode(card, "TimesCaption", {c.x, top + 660}, {560, 24}, "BEST TIME OF EACH EXAM", kFontCaption + 3, kTextMuted,
+             true);
+    int most = 1;
+    for (const auto& s : content_.schools) most = std::max(most, s->examCount);
+    view.chartWidth = kTimeBarsW;
+    const float barW = std::min(28.0f, kTimeBarsW / float(most) * 0.6f);
+    for (int i = 0; i < most; ++i) {
+      Element* bar = Node(card, "TimeBar", {c.x, c.y + kTimeBarsBaseline}, {barW, 6});
+      PaintPill(bar, kDot);
+      view.bestTimes.push_back({bar, nullptr, kTimeBarsBaseline, kTimeBarsTallest});
+      view.examNumbers.push_back(TextNode(card, "Exam", {c.x, c.y + kTimeBarsBaseline + 22}, {40, 20},
+                                          std::to_string(i + 1), kFontCaption, kTextMuted, true)
+                                     .element);
+    }
+
+    TextNode(card, "DailyCaption", {c.x, top + 910}, {560, 24}, "DAILY QUIZZES PLAYED", kFontCaption + 3, kTextMuted,
+             true);
+    view.dailyQuizzes = &TextNode(card, "DailyQuizzes", {c.x, top + 952}, {300, 50}, "", kFontHeadline - 6, kText, true);
+    gm().recordsPanel = p.panel;
+    p.panel->SetActive(false);
+    // Built at full size; a short screen shows it smaller, about its centre. The close control
+    // keeps its full size, in the scaled card's corner.
+    const float scale = layout().recordsScale;
+    card->localScale = {scale, scale, 1};
+    const Vec2 corner{c.x + scale * (kRecordsPanelSize.x / 2 - 60), c.y - scale * (kRecordsPanelSize.y / 2 - 60)};
+    Control("recordsCloseBtn", CloseButton(p.panel, "recordsCloseBtn", corner, [gm = gm_] { gm->OpenCloseRecords(); }));
+  }
+
+  // A column `dx` from the card's centre `c`.
+  RecordsView::Mode ModeColumn(Element* card, Vec2 c, float dx, float top, const std::string& caption) {
+    const float x = c.x + dx;
+    RecordsView::Mode mode;
+    TextNode(card, "Caption", {x, top + 200}, {kRecordsColumnW, 24}, caption, kFontCaption + 3, kTextMuted, true);
+    mode.completed = &TextNode(card, "Completed", {x, top + 252}, {kRecordsColumnW, 60}, "", kFontHeadline + 4, kText, true);
+    TextNode(card, "CompletedCaption", {x, top + 292}, {kRecordsColumnW, 20}, "COMPLETED", kFontCaption, kTextFaint, true);
+    mode.average = &TextNode(card, "Average", {x, top + 348}, {kRecordsColumnW, 50}, "", kFontHeadline - 8, kText, true);
+    TextNode(card, "AverageCaption", {x, top + 386}, {kRecordsColumnW, 20}, "AVERAGE TIME", kFontCaption, kTextFaint, true);
+    constexpr float kBarW = 30, kBarStep = 44;
+    for (int g = 0; g < kGradeCount; ++g) {
+      const float bx = x + (float(g) - float(kGradeCount - 1) / 2) * kBarStep, baseline = c.y + kGradeBarsBaseline;
+      Element* bar = Node(card, "GradeBar", {bx, baseline}, {kBarW, 6});
+      PaintPill(bar, kDot);
+      Label& count = TextNode(card, "Count", {bx, baseline - 24}, {kBarStep, 22}, "", kFontSmall - 4, kText, true);
+      mode.grades.push_back({bar, &count, kGradeBarsBaseline, kGradeBarsTallest});
+      TextNode(card, "Grade", {bx, baseline + 22}, {kBarStep, 22}, kGrades[size_t(g)], kFontSmall - 4, kTextMuted, true);
+    }
+    return mode;
+  }
+
   // The store: above both screens, so a hint can send the player here.
   void BuildStore(Element& root) {
     const Vec2 c = layout().storeAt;
@@ -94,5 +163,6 @@ class PanelBuilder : public SceneBuild {
 
 }  // namespace
 
+void BuildRecords(SceneBuild& b, Element& root) { PanelBuilder(b).BuildRecords(root); }
 void BuildHintPanel(SceneBuild& b, Element* game) { PanelBuilder(b).BuildCheatPanel(game); }
 void BuildStore(SceneBuild& b, Element& root) { PanelBuilder(b).BuildStore(root); }

@@ -64,4 +64,5 @@ void BuildExamEnd(SceneBuild& b, Element* content);         // exam_end.cpp: pra
 void BuildGraduation(SceneBuild& b, Element* content);      // graduation.cpp
 void BuildHintPanel(SceneBuild& b, Element* game);          // panels.cpp
 void BuildStore(SceneBuild& b, Element& root);              // panels.cpp
+void BuildRecords(SceneBuild& b, Element& root);            // panels.cpp: over the menu
 void BuildExit(SceneBuild& b, Element& root);               // overlays.cpp

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/sounds.hpp"
+#include "frontends/desktop/clipboard_share.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/app.hpp"
 #include "game/game_play_manager.hpp"
@@ -332,6 +333,7 @@ int DesktopApp::Run() {
   appOptions.dataDir = dataDir;
   appOptions.soundsInBackground = true;
   appOptions.window = OutputSize();
+  appOptions.share = std::make_unique<ClipboardShare>();
   GameApp app(std::move(appOptions));
   if (!options_.examCode.empty()) app.controller().OpenExamCode(options_.examCode);
   SdlPainter painter(renderer_);

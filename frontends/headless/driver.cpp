@@ -18,6 +18,7 @@
 #include "play/grading.hpp"
 #include "progression/school_btn.hpp"
 #include "services/file_analytics.hpp"
+#include "services/kept_shares.hpp"
 #include "services/simulated_ads.hpp"
 
 namespace {
@@ -410,9 +411,12 @@ nlohmann::json Driver::Dump() {
                      {"selectedSigns", signs},
                      {"codedExam", c.codedExam.has_value()},
                      {"examCode", c.examCode},
-                     {"bestNews", {{"newBest", c.bestNews.newBest}, {"before", BestJson(c.bestNews.before)}}}};
+                     {"bestNews", {{"newBest", c.bestNews.newBest}, {"before", BestJson(c.bestNews.before)}}},
+                     {"resultCard", c.resultCard}};
   d["codeRefusal"] = impl_->codeRefusal;
   d["records"] = RecordsJson(c);
+  const auto* kept = dynamic_cast<const KeptShares*>(&app_->share());
+  d["shared"] = kept ? kept->texts() : std::vector<std::string>{};
 
   d["schools"] = nlohmann::json::array();
   for (SchoolBtn* b : c.schoolBtns) d["schools"].push_back(SchoolJson(*b->school));

@@ -10,10 +10,12 @@
 
 #include "content/sounds.hpp"
 #include "frontends/web/canvas_painter.hpp"
+#include "frontends/web/code_box.hpp"
 #include "frontends/web/local_storage_store.hpp"
 #include "frontends/web/state_hook.hpp"
 #include "frontends/web/web_audio.hpp"
 #include "frontends/web/web_input.hpp"
+#include "frontends/web/web_share.hpp"
 #include "platform/log.hpp"
 #include "game/app.hpp"
 #include "game/game_play_manager.hpp"
@@ -78,6 +80,7 @@ struct WebGame {
   BrowserStorage storage;
   LocalStorageStore store{storage};
   std::unique_ptr<GameApp> app;
+  WebShare* share = nullptr;  // owned by the app
   CanvasPainter painter;
   std::vector<float> pcm;
   double lastFrameMs = -1;
@@ -135,6 +138,7 @@ void RunFrame() {
   game->lastFrameMs = now;
 
   game->painter.BeginFrame();
+  game->share->DeliverAnswers();
   if (char* code = js_take_exam_code()) {
     std::string refusal = game->app->controller().OpenExamCode(code);
     std::free(code);
@@ -144,6 +148,7 @@ void RunFrame() {
   const Rect stage = game->painter.stage();
   game->app->FitScreen({stage.w, stage.h});
   game->painter.SetScreen(game->app->screen());
+  WebCodeBox::TakeTypedCode(game->app->controller());
   const Letterbox box = game->painter.CssLetterbox();
   const InputState input = TakeFrameInput(box);  // taken even while waiting, so none piles up
   // Another tab that took the store shows its card over this one; the game waits under it.
@@ -173,6 +178,10 @@ int main() {
   options.seed = FreshSeed();
   options.soundsInBackground = true;
   options.reducedMotion = js_prefers_reduced_motion() != 0;
+  auto share = std::make_unique<WebShare>();
+  game->share = share.get();
+  options.share = std::move(share);
+  options.codeEntry = std::make_unique<WebCodeBox>();
   game->app = std::make_unique<GameApp>(std::move(options));
   GrowTouchAreas(game->app->world());
   emscripten_set_main_loop(RunFrame, 0, false);

@@ -794,6 +794,69 @@ var SumtrailWeb = (function () {
     leaveBackTrap();
   }
 
+  // ---- the code box: an exam code typed or pasted ----
+
+  // The game takes a sent code at its next frame and answers with the refusal, or '' when the
+  // exam opened. The box keeps its keys to itself: the game's keys wait until it is closed.
+  const codeBox = document.getElementById('code-box');
+  const codeInput = document.getElementById('code-input');
+  const codeMessage = document.getElementById('code-message');
+  let typedCode = null;
+  function openCodeBox() {
+    codeMessage.textContent = '';
+    codeBox.hidden = false;
+    codeInput.focus();
+    codeInput.select();
+  }
+  function closeCodeBox() {
+    codeBox.hidden = true;
+    typedCode = null;
+    codeInput.blur();
+  }
+  codeBox.addEventListener('submit', (e) => {
+    e.preventDefault();
+    typedCode = codeInput.value.trim();
+  });
+  document.getElementById('code-cancel').addEventListener('click', closeCodeBox);
+  codeBox.addEventListener('keydown', (e) => {
+    e.stopPropagation();
+    if (e.key === 'Escape') closeCodeBox();
+  });
+  function takeTypedCode() {
+    const code = typedCode;
+    typedCode = null;
+    return code;
+  }
+  function answerTypedCode(refusal) {
+    if (refusal) {
+      codeMessage.textContent = refusal;
+      codeInput.focus();
+    } else {
+      codeInput.value = '';
+      closeCodeBox();
+    }
+  }
+
+  // ---- sharing a result card ----
+
+  // The device's share sheet where there is one, else the clipboard; the answer goes back to
+  // the game by the share's id, in ShareOutcome's order.
+  const kCopied = 0, kShared = 1, kFailed = 2, kCancelled = 3;
+  function share(text, id) {
+    const answer = (outcome) => Module['_sumtrail_share_answered'](id, outcome);
+    const copy = () => {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return answer(kFailed);
+      navigator.clipboard.writeText(text).then(() => answer(kCopied), () => answer(kFailed));
+    };
+    if (navigator.share && (!navigator.canShare || navigator.canShare({ text: text }))) {
+      // A player who closes the sheet meant not to share; any other refusal falls back to a copy.
+      navigator.share({ text: text }).then(() => answer(kShared),
+                                           (e) => (e && e.name === 'AbortError' ? answer(kCancelled) : copy()));
+    } else {
+      copy();
+    }
+  }
+
   // The read-only test hook: a snapshot of the game as JSON (frontends/web/state_hook.cpp).
   window.sumtrail = {
     state: () => JSON.parse(UTF8ToString(Module['_sumtrail_state']())),
@@ -830,5 +893,9 @@ var SumtrailWeb = (function () {
     firstFrame: firstFrame,
     announce: announce,
     quit: quit,
+    share: share,
+    openCodeBox: openCodeBox,
+    takeTypedCode: takeTypedCode,
+    answerTypedCode: answerTypedCode,
   };
 })();

@@ -88,6 +88,8 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"dailyQuiz", c.dailyQuiz},
       {"codedExam", c.codedExam.has_value()},
       {"examCode", c.examCode},
+      {"resultCard", c.resultCard},
+      {"shareNotice", Shown(c.shareNotice->element) ? c.shareNotice->text : std::string()},
       {"solveCount", c.solveCount},
       {"pi", c.Store().GetInt(keys::PiCount)},
       {"piLabel", c.piCounts.empty() ? std::string() : LabelText(c.piCounts.front())},

@@ -130,6 +130,7 @@ void SceneDressing::Update() {
     p.placeholder->SetActive(std::none_of(p.shownWhenHidden.begin(), p.shownWhenHidden.end(),
                                           [](Element* e) { return e->activeSelf(); }));
   for (auto& f : followers) f.follower->SetActive(f.watched->activeSelf());
+  for (auto& f : fitted) f.label->fontSize = FitFontSize(f.label->text, f.width, f.maximum, f.label->bold);
   for (auto& t : tints) {
     Color c = Mix(*t.from, Color{1, 1, 1, t.from->a}, t.lighten);
     *t.to = t.alpha < 0 ? c : c.WithAlpha(t.alpha);

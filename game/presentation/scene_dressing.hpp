@@ -66,6 +66,10 @@ class SceneDressing : public Behaviour {
     float lighten;  // towards white, 0..1
     float alpha;    // replaces the taken alpha when not negative
   };
+  struct Fitted {
+    Label* label;  // its text, whatever it is, at the largest size up to `maximum` that fits `width`
+    float width, maximum;
+  };
   struct HintTarget {
     Label* value;
     Element* mark;
@@ -91,6 +95,7 @@ class SceneDressing : public Behaviour {
   std::vector<Placeholder> placeholders;
   std::vector<Follower> followers;
   std::vector<Tint> tints;
+  std::vector<Fitted> fitted;
   HintTarget hintTarget{};
 
   void Update() override;

@@ -260,8 +260,9 @@ TEST_F(HeadlessRunner, LongAutoplayClimbsToTheNextSchool) {
   EXPECT_NE(climbed.find(" exam=1/"), std::string::npos) << climbed;
 }
 
-// An exam played slowly, then again from its code in a later run: a new best, which stays
-// after a restart; a slower replay leaves it standing. A bad code changes nothing.
+// An exam played slowly, then again from its code in a later run: a new best, which the exam end
+// says and which stays after a restart; a slower replay leaves it standing. A bad code changes
+// nothing. The result card shared from the exam end is the one the dump keeps.
 TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARestart) {
   auto play = [](float thinking) {
     return json::array({{{"wait", 0.5}}, {{"tap", "numberBtns[0]"}}, {{"wait", thinking}}, {{"solve", 2}}, {{"wait", 3}}});
@@ -281,6 +282,8 @@ TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARest
   json again = json::array({{{"wait", 3}}, {{"exam", "3ZZZZZZ"}}, {{"dump", "refused.json"}}, {{"exam", code}}});
   for (auto& step : play(0)) again.push_back(step);
   again.push_back({{"dump", "fast.json"}});
+  again.push_back({{"tap", "shareBtn"}});
+  again.push_back({{"dump", "shared.json"}});
   again.push_back({{"restart", true}});
   again.push_back({{"wait", 3}});
   again.push_back({{"dump", "restarted.json"}});
@@ -302,12 +305,21 @@ TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARest
   EXPECT_LT(fastBest["milliseconds"].get<int>(), slowBest["milliseconds"].get<int>() - 3000) << fastBest;
   EXPECT_EQ(fast["store"]["PrimaryExam1BestTime"], fastBest["milliseconds"]);
   EXPECT_EQ(fast["store"]["PrimaryCurExam"], slow["store"]["PrimaryCurExam"]) << "a replay advances no school";
+  EXPECT_EQ(fast["labels"]["examCodeText"], code);
+  EXPECT_EQ(fast["labels"]["newBestText"], "New best\nwas " + slowBest["grade"].get<std::string>() + " in " +
+                                               slowBest["time"].get<std::string>());
+
+  json shared = ReadDump("shared.json");
+  EXPECT_EQ(shared["shared"], json::array({fast["controller"]["resultCard"]}));
+  EXPECT_EQ(shared["labels"]["shareNotice"], "Copied");
+  EXPECT_TRUE(shared["elements"]["shareNotice"]["activeInHierarchy"]);
 
   json restarted = ReadDump("restarted.json");
   EXPECT_EQ(restarted["records"], fast["records"]);
 
   json slower = ReadDump("slower.json");
   EXPECT_FALSE(slower["controller"]["bestNews"]["newBest"]);
+  EXPECT_EQ(slower["labels"]["newBestText"], "");
   EXPECT_EQ(slower["controller"]["bestNews"]["before"], fastBest);
   EXPECT_EQ(slower["records"], fast["records"]);
 }

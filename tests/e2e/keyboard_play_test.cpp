@@ -69,7 +69,8 @@ class KeyboardPlay : public ::testing::Test {
 };
 
 TEST_F(KeyboardPlay, TheMenuAndItsPanelsAreReachable) {
-  EXPECT_EQ(TabCycle(), (std::set<std::string>{"musicBtn", "soundBtn", "storeOpenBtn", "menuPlayBtn"}));
+  EXPECT_EQ(TabCycle(),
+            (std::set<std::string>{"musicBtn", "soundBtn", "storeOpenBtn", "menuPlayBtn", "recordsOpenBtn"}));
   // The focus is shown only after a key; a pointer going down hides it.
   driver->Tap("menuUI");
   EXPECT_EQ(Focus(), "");
@@ -80,6 +81,12 @@ TEST_F(KeyboardPlay, TheMenuAndItsPanelsAreReachable) {
   EXPECT_EQ(TabCycle(), (std::set<std::string>{"storeVideoRewardBtn", "storeCloseBtn"}));
   Press("storeCloseBtn");
   EXPECT_FALSE(Shown("store"));
+
+  Press("recordsOpenBtn");
+  ASSERT_TRUE(Shown("recordsPanel"));
+  EXPECT_EQ(TabCycle(), (std::set<std::string>{"recordsCloseBtn"}));
+  Press("recordsCloseBtn");
+  EXPECT_FALSE(Shown("recordsPanel"));
 
   Press("musicBtn");
   EXPECT_EQ(driver->store().GetInt(keys::MusicVolume), 0);
@@ -101,6 +108,8 @@ TEST_F(KeyboardPlay, AnExamTheNextExamAndTheMenuByKeys) {
   SolveByTyping();
   driver->Wait(1.5f);
   EXPECT_TRUE(Shown("derece"));
+  Press("shareBtn");
+  EXPECT_TRUE(Shown("shareNotice"));
   Press("playBtn");
   WaitForButtons();
   EXPECT_EQ(c().examCounter->text, "2/8");

@@ -32,6 +32,7 @@
 #include "progression/school_btn.hpp"
 #include "services/file_analytics.hpp"
 #include "services/social.hpp"
+#include "services/kept_shares.hpp"
 #include "services/services.hpp"
 #include "support/no_ads.hpp"
 #include "support/schools.hpp"
@@ -62,7 +63,8 @@ class SceneTest : public ::testing::Test {
   NoAds ads;
   FileAnalyticsClient analytics{""};
   LocalSocialSdk social;
-  Scene scene = BuildScene(Sized(world, screen_), content, {ads, analytics, social});
+  KeptShares shares;
+  Scene scene = BuildScene(Sized(world, screen_), content, {ads, analytics, social, shares});
   GamePlayManager& gm = *scene.controller;
 
   std::vector<Tabela*> AllBoards() const {

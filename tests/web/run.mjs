@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { get } from 'node:http';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, kPhone, launchBrowser, results, serve, shots, step } from './harness.mjs';
+import { codesSuite } from './codes.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
 import { screenReaderSuite } from './screen_reader.mjs';
@@ -329,6 +330,7 @@ try {
   await screenReaderSuite(browser, server.url);
   await sessionEnd(browser, server.url);
   await storeSuite(browser, server.url);
+  await codesSuite(browser, server.url);
 } finally {
   await browser.close();
   await server.close();

@@ -1,0 +1,38 @@
+#pragma once
+// game/presentation/: what the records panel shows, taken from the selected school's records
+// each frame while the panel is open. The scene builder (content/scene/panels.cpp) makes its
+// parts.
+#include <vector>
+
+#include "platform/components.hpp"
+
+class GamePlayManager;
+
+class RecordsView : public Behaviour {
+ public:
+  // A bar of a chart, a child of the panel's card: it stands on `baseline` (below the card's
+  // centre, in the card's own units) and grows up to `tallest` for the largest value.
+  struct Bar {
+    Element* bar;
+    Label* value;  // above the bar, a child of the card too; null for none
+    float baseline, tallest;
+  };
+  struct Mode {
+    Label* completed;
+    Label* average;
+    std::vector<Bar> grades;  // by grade, "A+" first
+  };
+
+  GamePlayManager* game = nullptr;
+  Element* panel = nullptr;
+  Label* school = nullptr;
+  Mode ordinary{}, challenge{};
+  // By exam number from 1, as many as the most exams a school has; the school's own stand
+  // evenly across the chart's width, about the card's centre.
+  std::vector<Bar> bestTimes;
+  std::vector<Element*> examNumbers;
+  float chartWidth = 0;
+  Label* dailyQuizzes = nullptr;
+
+  void Update() override;
+};

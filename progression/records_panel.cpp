@@ -1,0 +1,9 @@
+// The records panel, opened from the menu: the selected school's figures (game/presentation/
+// records_view.cpp fills it while it is open).
+#include "audio/make_noise.hpp"
+#include "game/game_play_manager.hpp"
+
+void GamePlayManager::OpenCloseRecords() {
+  recordsPanel->SetActive(!recordsPanel->activeSelf());
+  makeNoise->PlaySFX(recordsPanel->activeSelf() ? "PopupOpen" : "PopupClose");
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The share service of a run with no device to share through (the headless runner, tests): it
+// keeps every text, as a clipboard would, and says it was copied.
+#include <string>
+#include <vector>
+
+#include "services/services.hpp"
+
+class KeptShares : public ShareService {
+ public:
+  void Share(const std::string& text, std::function<void(ShareOutcome)> done) override;
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  std::vector<std::string> texts_;
+};

@@ -1,0 +1,115 @@
+// Exam codes and result cards in the browser: the share control hands the card to the Web
+// Share API where the device has it and to the clipboard otherwise, and says which; the menu's
+// code box opens a typed or pasted code, and shows why a bad one is refused.
+import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
+import { onMenu, shown, solveOne } from './player.mjs';
+
+const kFirstExam = '327L8P2325S4PQ';  // the first exam of the first school (authored)
+
+// The devices the card can meet: one with a share sheet, one that says no, one without.
+const kDevices = {
+  shareSheet: () => {
+    window.sharedTexts = [];
+    navigator.share = (data) => { window.sharedTexts.push(data.text); return Promise.resolve(); };
+  },
+  sheetClosed: () => {
+    navigator.share = () => Promise.reject(new DOMException('Share canceled', 'AbortError'));
+  },
+  clipboardOnly: () => { delete Navigator.prototype.share; },
+};
+
+async function examEnd(game) {
+  const menu = await game.until('the menu is shown', onMenu, 20000);
+  await game.tap(menu.elements.menuPlayBtn);
+  let s;
+  do {
+    await solveOne(game);
+    s = await game.state();
+  } while (s.boards.some((b) => !b.solved));
+  return game.until('the share control is shown', (x) => shown(x, 'shareBtn') && x.resultCard !== '', 20000);
+}
+
+async function shareOn(browser, url, device, options = {}) {
+  const context = await browser.newContext({ ...kPhone, ...options });
+  try {
+    await context.addInitScript(kDevices[device]);
+    const game = await GamePage.open(context, url);
+    const end = await examEnd(game);
+    await game.tap(end.elements.shareBtn);
+    return { game, end, context };
+  } catch (e) {
+    await context.close();
+    throw e;
+  }
+}
+
+export async function codesSuite(browser, url) {
+  await step('the share control hands the result card to the share sheet and says so', async () => {
+    const { game, end, context } = await shareOn(browser, url, 'shareSheet');
+    try {
+      await game.until('the notice says "Shared"', (s) => s.shareNotice === 'Shared');
+      assertEqual(await game.page.evaluate(() => window.sharedTexts), [end.resultCard], 'the shared texts');
+      assert(end.resultCard.includes(end.examCode), `the card has no code: ${end.resultCard}`);
+      await game.shot(shots, '15-shared');
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await step('a share sheet closed by the player shares nothing and says nothing', async () => {
+    const { game, context } = await shareOn(browser, url, 'sheetClosed');
+    try {
+      await game.page.waitForTimeout(500);
+      assertEqual((await game.state()).shareNotice, '', 'the notice');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await step('without a share sheet the card is copied to the clipboard, and the notice says so', async () => {
+    const { game, end, context } = await shareOn(browser, url, 'clipboardOnly',
+      { permissions: ['clipboard-read', 'clipboard-write'] });
+    try {
+      await game.until('the notice says "Copied"', (s) => s.shareNotice === 'Copied');
+      assertEqual(await game.page.evaluate(() => navigator.clipboard.readText()), end.resultCard, 'the clipboard');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await step('the menu\'s code box opens a typed code and says why a bad one is refused', async () => {
+    const context = await browser.newContext(kPhone);
+    try {
+      const game = await GamePage.open(context, url);
+      const menu = await game.until('the menu is shown', onMenu, 20000);
+      assert(shown(menu, 'codeEntryBtn'), 'the menu offers no code box');
+      await game.tap(menu.elements.codeEntryBtn);
+      await game.page.waitForSelector('#code-box', { state: 'visible' });
+      await game.page.fill('#code-input', kFirstExam.slice(0, -1) + 'Z');
+      await game.page.keyboard.press('Enter');
+      await game.page.waitForFunction(() => document.getElementById('code-message').textContent !== '');
+      const message = await game.page.textContent('#code-message');
+      assert(/check letters/.test(message), `the refusal says: ${message}`);
+      const after = await game.state();
+      assert(onMenu(after) && !after.codedExam, 'a refused code left the menu');
+      await game.shot(shots, '16-code-refused');
+
+      await game.page.fill('#code-input', kFirstExam.toLowerCase());
+      await game.page.click('#code-box button[type=submit]');
+      const opened = await game.until('the exam of the code is shown', (s) => s.screens.game && s.codedExam);
+      assertEqual(opened.examCode, kFirstExam, 'the exam opened');
+      assert(await game.page.isHidden('#code-box'), 'the box stays open');
+      await game.tap(opened.elements.gameMenuBtn);
+      const back = await game.until('the menu is shown', onMenu);
+      await game.tap(back.elements.codeEntryBtn);
+      await game.page.waitForSelector('#code-box', { state: 'visible' });
+      await game.page.keyboard.press('Escape');
+      await game.page.waitForSelector('#code-box', { state: 'hidden' });
+      assert(!shown(await game.state(), 'exitPanel'), 'Escape in the box reached the game');
+      assertEqual(game.errors, [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
