@@ -18,6 +18,9 @@ constexpr float kEdge = 2;
 // Past this many separate areas, or this share of the screen, one full draw is cheaper.
 constexpr size_t kMostAreas = 8;
 constexpr float kMostRedrawnShare = 0.6f;
+// How far inside an opaque rectangle a call must lie to be hidden by it: more than an output
+// pixel at any window scale down to an eighth, so that no edge pixel of the cover lets it show.
+constexpr float kCoverInset = 8;
 
 bool Empty(Rect r) { return r.w <= 0 || r.h <= 0; }
 float Area(Rect r) { return Empty(r) ? 0 : r.w * r.h; }
@@ -27,6 +30,11 @@ Rect Union(Rect a, Rect b) {
   if (Empty(b)) return a;
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool Inside(Rect inner, Rect outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
 }
 
 bool Overlap(Rect a, Rect b) {
@@ -150,6 +158,27 @@ void Draw(Painter& p, const Call& c) {
   }
 }
 
+// Marks the calls outside any group, and whole groups, that an opaque rectangle drawn later
+// outside any group paints over entirely. Clear stays: it starts the frame.
+void MarkHidden(std::vector<Call>& calls) {
+  std::vector<Rect> covers;  // the insides of the opaque rectangles after the call at hand
+  for (size_t i = calls.size(); i-- > 0;) {
+    Call& c = calls[i];
+    if (c.kind == Call::kEndGroup) {
+      size_t begin = i;
+      while (calls[begin].kind != Call::kBeginGroup || calls[begin].groupEnd != i) --begin;
+      const bool hidden = std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
+      for (size_t k = begin; k <= i; ++k) calls[k].hidden = hidden;
+      i = begin;
+      continue;
+    }
+    c.hidden = c.kind != Call::kClear &&
+               std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
+    const Rect inside = Grown({c.f[0], c.f[1], c.f[2], c.f[3]}, -kCoverInset);
+    if (c.kind == Call::kRect && c.c1.a >= 1 && !c.hidden && !Empty(inside)) covers.push_back(inside);
+  }
+}
+
 // A key for each call: its hash and how many equal hashes came before it in the frame, so that
 // calls that repeat (the end of every group, like shapes) are matched in turn.
 std::vector<uint64_t> Keys(const std::vector<Call>& calls) {
@@ -231,9 +260,9 @@ std::vector<Rect> RetainedFrame::ChangedAreas() const {
   const std::vector<bool> nextKept = Kept(last_, next_, lastKept);
   std::vector<Rect> areas;
   for (size_t i = 0; i < next_.size(); ++i)
-    if (!nextKept[i] && !Empty(next_[i].bounds)) areas.push_back(next_[i].bounds);
+    if (!nextKept[i] && !next_[i].hidden && !Empty(next_[i].bounds)) areas.push_back(next_[i].bounds);
   for (size_t i = 0; i < last_.size(); ++i)
-    if (!lastKept[i] && !Empty(last_[i].bounds)) areas.push_back(last_[i].bounds);
+    if (!lastKept[i] && !last_[i].hidden && !Empty(last_[i].bounds)) areas.push_back(last_[i].bounds);
   return Merged(std::move(areas));
 }
 
@@ -242,7 +271,7 @@ std::vector<Rect> RetainedFrame::ChangedAreas() const {
 void RetainedFrame::Replay(Painter& target, const Rect* area) const {
   for (size_t i = 0; i < next_.size(); ++i) {
     const Call& c = next_[i];
-    const bool reaches = !area || c.kind == Call::kClear || Overlap(c.bounds, *area);
+    const bool reaches = !c.hidden && (!area || c.kind == Call::kClear || Overlap(c.bounds, *area));
     if (reaches)
       Draw(target, c);
     else if (c.kind == Call::kBeginGroup)
@@ -257,6 +286,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   }
   const Rect screen{0, 0, root.size.x, root.size.y};
   target.SetScreen(root.size);
+  MarkHidden(next_);
   std::vector<Rect> areas = ChangedAreas();
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);

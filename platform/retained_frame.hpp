@@ -33,6 +33,9 @@ class RetainedFrame {
     Rect bounds;          // all that the call can touch; a group's: all that its calls can
     size_t groupEnd = 0;  // a group's EndGroup, by index
     uint64_t hash = 0;
+    // Wholly painted over by an opaque rectangle later in the frame: it is neither drawn nor
+    // compared, as nothing of it shows.
+    bool hidden = false;
     bool operator==(const Call& o) const;
   };
 

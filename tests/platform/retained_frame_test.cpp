@@ -139,6 +139,23 @@ TEST_F(RetainedFrameTest, AChangeInOneOfTwoLikeGroupsLeavesTheOtherAlone) {
   EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "group", "rounded", "text 8", "end group"}));
 }
 
+// What an opaque screen drawn over the box hides is neither drawn nor redrawn when it changes;
+// once the cover goes, the box shows as it is now.
+TEST_F(RetainedFrameTest, WhatAnOpaqueCoverHidesIsNotDrawn) {
+  Element* cover = world_.Create("Cover");
+  cover->localPosition = At({360, 640});
+  cover->size = {kLogicalWidth, kLogicalHeight};
+  cover->Add<Image>().shape = Shape::Rect;
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "rect 0"}));
+  left_->child(0)->Get<Label>()->text = "8";
+  Draw();
+  EXPECT_TRUE(painter_.calls.empty());
+  cover->SetActive(false);
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "rounded", "text 8", "rounded", "text 9"}));
+}
+
 TEST_F(RetainedFrameTest, APainterThatLostItsPictureGetsTheWholeFrame) {
   Draw();
   painter_.keeps = false;
