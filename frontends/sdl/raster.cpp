@@ -308,13 +308,17 @@ void Canvas::Fill(PixelBox box, Color c) {
 void Canvas::DrawOnto(Canvas& target, float alpha) {
   const PixelBox box = touched_.Intersect(bounds()).Intersect(target.bounds());
   const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+  // No branch in the loop, so that it vectorizes: a transparent pixel over another leaves it
+  // as it is (Scale by 255 is exact).
   for (int y = box.y0; y < box.y1; ++y) {
     uint32_t* s = Row(y);
     uint32_t* d = target.Row(y);
-    for (int x = box.x0; x < box.x1; ++x) {
-      if (s[x] && k) d[x] = Over(Scale(s[x], k), d[x]);
-      s[x] = 0;
+    if (k == 255) {
+      for (int x = box.x0; x < box.x1; ++x) d[x] = Over(s[x], d[x]);
+    } else if (k > 0) {
+      for (int x = box.x0; x < box.x1; ++x) d[x] = Over(Scale(s[x], k), d[x]);
     }
+    std::fill(s + box.x0, s + box.x1, 0u);
   }
   target.Touch(box);
   touched_ = {};
