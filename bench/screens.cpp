@@ -1,10 +1,10 @@
 // Every screen's frames in one run: the game is played through each screen as a player would
 // (the headless driver's taps, drags and waits), and every frame is timed in two parts, the
 // game's logic (GameApp::Frame) and its drawing (GameApp::Render through the SDL painter on a
-// 720 × 1280 software surface, flushed). Printed per screen: the median and the worst frame of
-// each part and of the two together, the worst as a share of a 60 Hz (16.7 ms) and a 120 Hz
-// (8.3 ms) frame. Then the time from process start to the first frame drawn, the median of
-// 20 fresh processes.
+// 720 × 1280 software surface, flushed), as processor time of the frame's thread. Printed per
+// screen: the median and the worst frame of each part and of the two together, the worst as a
+// share of a 60 Hz (16.7 ms) and a 120 Hz (8.3 ms) frame. Then the time from process start to
+// the first frame drawn (wall-clock), the median of 20 fresh processes.
 //   bench_screens                the whole report
 //   bench_screens --whole-frames the same with every frame drawn whole, not from the last one
 //   bench_screens --startup      only the start-up figure
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,10 +36,12 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The processor time this thread has had, in milliseconds: on a machine shared with other
+// work, the turns other processes take on the core do not count against the frame.
+double ThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 struct FrameTime {
@@ -84,16 +86,16 @@ class ScreenRecorder {
 
  private:
   void Frame(GameApp& app, const InputState& input) {
-    const auto start = Clock::now();
+    const double start = ThreadMs();
     app.Frame(Driver::kFrame, input);
-    const double logic = MsSince(start);
+    const double logic = ThreadMs() - start;
     if (!drawing_) return;
-    const auto drawStart = Clock::now();
+    const double drawStart = ThreadMs();
     if (wholeFrames_)
       screen_.DrawWhole(app);
     else
       screen_.Draw(app);
-    if (current_) current_->push_back({logic, MsSince(drawStart)});
+    if (current_) current_->push_back({logic, ThreadMs() - drawStart});
   }
 
   SoftwareScreen screen_;
