@@ -243,15 +243,19 @@ const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int 
   }
   TTF_Font* font = Font(pixelSize, bold);
   if (!font) return nullptr;
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!rendered) return nullptr;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
   if (!surface) return nullptr;
+  // Blended text comes as 32-bit pixels with alpha (ARGB8888): the coverage is read straight
+  // from them.
+  assert(surface->format->BytesPerPixel == 4 && surface->format->Amask != 0);
+  const uint32_t alphaMask = surface->format->Amask;
+  const int alphaShift = surface->format->Ashift;
   CachedText text{std::vector<uint8_t>(static_cast<size_t>(surface->w) * surface->h), surface->w, surface->h};
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    for (int x = 0; x < surface->w; ++x) text.coverage[static_cast<size_t>(y) * surface->w + x] = row[4 * x + 3];
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                        static_cast<size_t>(y) * surface->pitch);
+    uint8_t* out = &text.coverage[static_cast<size_t>(y) * surface->w];
+    for (int x = 0; x < surface->w; ++x) out[x] = static_cast<uint8_t>((row[x] & alphaMask) >> alphaShift);
   }
   SDL_FreeSurface(surface);
   textLru_.emplace_front(key, std::move(text));
