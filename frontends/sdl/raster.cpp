@@ -285,8 +285,8 @@ PixelBox PixelBox::Intersect(PixelBox o) const {
 }
 
 PixelBox PixelBox::Union(PixelBox o) const {
+  if (o.Empty()) return Empty() ? PixelBox{} : *this;
   if (Empty()) return o;
-  if (o.Empty()) return *this;
   return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
@@ -307,6 +307,8 @@ void Canvas::Fill(PixelBox box, Color c) {
 
 void Canvas::DrawOnto(Canvas& target, float alpha) {
   const PixelBox box = touched_.Intersect(bounds()).Intersect(target.bounds());
+  touched_ = {};
+  if (box.Empty()) return;
   const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
   // No branch in the loop, so that it vectorizes: a transparent pixel over another leaves it
   // as it is (Scale by 255 is exact).
@@ -321,7 +323,6 @@ void Canvas::DrawOnto(Canvas& target, float alpha) {
     std::fill(s + box.x0, s + box.x1, 0u);
   }
   target.Touch(box);
-  touched_ = {};
 }
 
 void FillRoundedRect(Target t, float x0, float y0, float x1, float y1, float radius, Color c) {

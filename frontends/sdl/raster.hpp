@@ -31,7 +31,9 @@ class Canvas {
   const void* data() const { return pixels_.data(); }
   uint32_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
   const uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  void Touch(PixelBox box) { touched_ = touched_.Union(box); }
+  void Touch(PixelBox box) {
+    if (!box.Empty()) touched_ = touched_.Union(box);
+  }
 
   void Fill(PixelBox box, Color c);  // replaces the pixels
   // Draws this layer over `target` with `alpha` and leaves it transparent, both only where it

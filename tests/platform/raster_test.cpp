@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -85,3 +86,21 @@ TEST_F(Raster, RingPixelsHoldTheirExactShareAtEveryAngle) {
 }
 
 }  // namespace
+
+// Text clipped away whole still marks the layer as drawn on, in no pixel: compositing that
+// layer leaves the picture as it was, and the layer is clean for the next group.
+TEST(RasterLayer, ALayerWhoseShapesWereAllClippedAwayCompositesNothing) {
+  raster::Canvas layer, picture;
+  layer.Resize(kSide, kSide);
+  picture.Resize(kSide, kSide);
+  picture.Fill(picture.bounds(), {0, 0, 1, 1});
+  const raster::PixelBox rightHalf{kSide / 2, 0, kSide, kSide};
+  const std::vector<uint8_t> mask(20 * 20, 255);
+  raster::DrawMask({&layer, rightHalf}, mask.data(), 20, 20, 30, 90, 1, {1, 0, 0, 1});  // wholly in the left half
+  layer.DrawOnto(picture, 0.5f);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) ASSERT_EQ(picture.Row(y)[x], 0xffff0000u) << x << ", " << y;
+  raster::FillCircle({&layer, layer.bounds()}, {100, 100}, 20, {1, 0, 0, 1});
+  layer.DrawOnto(picture, 1);
+  EXPECT_EQ(picture.Row(100)[100], 0xff0000ffu);
+}
