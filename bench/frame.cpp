@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/software_screen.hpp"
+#include "bench/drawing.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 
@@ -34,8 +34,8 @@ class MidDrag {
   }
 
   void Logic() { driver_.app().Frame(Driver::kFrame, held_); }
-  void Drawing() { screen_.Draw(driver_.app()); }
-  void WholeDrawing() { screen_.DrawWhole(driver_.app()); }
+  void Drawing() { DrawChanges(screen_, driver_.app()); }
+  void WholeDrawing() { DrawWhole(screen_, driver_.app()); }
   bool stillHeld() { return driver_.controller().touched && driver_.controller().selectedNumberValues.size() == 2; }
 
  private:

@@ -26,7 +26,7 @@
 
 #include "content/sounds.hpp"
 #include "exams/tabela.hpp"
-#include "bench/software_screen.hpp"
+#include "bench/drawing.hpp"
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
@@ -92,9 +92,9 @@ class ScreenRecorder {
     if (!drawing_) return;
     const double drawStart = ThreadMs();
     if (wholeFrames_)
-      screen_.DrawWhole(app);
+      DrawWhole(screen_, app);
     else
-      screen_.Draw(app);
+      DrawChanges(screen_, app);
     if (current_) current_->push_back({logic, ThreadMs() - drawStart});
   }
 
@@ -241,7 +241,7 @@ int FirstFrameChild() {
     GameApp app(std::move(options));
     SoftwareScreen screen;
     app.Frame(Driver::kFrame, InputState{});
-    screen.Draw(app);
+    DrawChanges(screen, app);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);

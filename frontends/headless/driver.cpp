@@ -9,6 +9,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
+#include "frontends/sdl/software_screen.hpp"
 #include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/recent_log.hpp"
@@ -88,6 +89,7 @@ struct Driver::Impl {
   std::string codeRefusal;  // why the last code opened was refused
   std::vector<::Key> keys;  // for the next frame
   RecentLog<nlohmann::json, 256> announcements;  // the latest since the (re)start
+  std::unique_ptr<SoftwareScreen> screen;  // with drawEveryFrame
 };
 
 Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
@@ -148,7 +150,18 @@ void Driver::Frames(int count) {
       app_->Frame(kFrame, input);
     if (const std::string& words = app_->announcement(); !words.empty())
       s.announcements.push_back({{"frame", app_->world().frameCount()}, {"text", words}});
+    if (s.options.drawEveryFrame) DrawFrame();
   }
+}
+
+void Driver::DrawFrame() {
+  std::unique_ptr<SoftwareScreen>& screen = impl_->screen;
+  const Vec2 size = app_->world().screenSize();
+  if (!screen || !screen->surface() ||
+      Vec2{static_cast<float>(screen->surface()->w), static_cast<float>(screen->surface()->h)} != size)
+    screen = std::make_unique<SoftwareScreen>(size);
+  if (!screen->painter()) throw std::runtime_error(std::string("cannot make a screen to draw on: ") + SDL_GetError());
+  app_->RenderChanges(*screen->painter());
 }
 
 void Driver::Wait(float seconds) { Frames(std::max(1, static_cast<int>(std::lround(seconds / kFrame)))); }
@@ -306,6 +319,10 @@ void Driver::FitScreen(Vec2 window) {
 }
 
 void Driver::Shot(const std::string& pngPath) {
+  if (impl_->screen) {
+    if (!impl_->screen->SavePng(pngPath)) throw std::runtime_error("cannot write the screenshot " + pngPath);
+    return;
+  }
   if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath))
     throw std::runtime_error("cannot write the screenshot " + pngPath);
 }

@@ -27,6 +27,9 @@ struct DriverOptions {
   std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore>)> wrapStore;
   bool reducedMotion = false;  // as a system that asks for less motion
   Vec2 window = kPortraitScreen;  // the size of the screen the game is shown on (FitScreen)
+  // Draws every frame as the window does, each from the last one on a screen that keeps its
+  // picture; shots then show that picture rather than a whole new drawing.
+  bool drawEveryFrame = false;
 };
 
 class Driver {
@@ -75,6 +78,8 @@ class Driver {
   const std::vector<nlohmann::json>& analyticsHits() const;
 
  private:
+  // Draws the frame just run on the kept screen, made anew for a screen of another size.
+  void DrawFrame();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<KeyValueStore> store_;

@@ -20,8 +20,8 @@ constexpr int kExitFailed = 1;  // the game could not start, or the bot did not 
 constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step that cannot be done
 
 constexpr const char* kUsage =
-    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion]\n"
-    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion]\n";
+    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n"
+    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n";
 
 struct Options {
   std::string script;
@@ -29,6 +29,7 @@ struct Options {
   std::string dataDir;
   uint64_t seed = 1;
   bool reducedMotion = false;
+  bool drawEveryFrame = false;
 };
 
 template <class T>
@@ -45,6 +46,10 @@ Options ParseOptions(int argc, char** argv) {
     if (arg == "--headless") continue;
     if (arg == "--reduced-motion") {
       o.reducedMotion = true;
+      continue;
+    }
+    if (arg == "--draw-every-frame") {
+      o.drawEveryFrame = true;
       continue;
     }
     if (i + 1 >= argc) throw std::invalid_argument("unknown or incomplete option " + arg);
@@ -115,6 +120,7 @@ int RunHeadless(int argc, char** argv) {
     d.dataDir = options.dataDir;
     d.seed = options.seed;
     d.reducedMotion = options.reducedMotion;
+    d.drawEveryFrame = options.drawEveryFrame;
     driver = std::make_unique<Driver>(std::move(d));
   } catch (const std::exception& e) {
     std::cerr << "sumtrail: the game could not start: " << e.what() << "\n";

@@ -1,6 +1,5 @@
 #include "frontends/sdl/sdl_painter.hpp"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "frontends/sdl/software_screen.hpp"
 #include "platform/element.hpp"
 
 namespace {
@@ -301,25 +301,14 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
 }
 
 bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(screen.x)),
-                                                        static_cast<int>(std::lround(screen.y)), 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  bool ok = renderer != nullptr;
-  if (!ok) {
+  SoftwareScreen shot(screen);
+  if (!shot.painter()) {
     std::cerr << "sumtrail: cannot make a screenshot surface: " << SDL_GetError() << "\n";
-  } else {
-    {
-      SdlPainter painter(renderer);
-      draw(painter);
-      painter.EndFrame();
-    }
-    SDL_RenderFlush(renderer);
-    ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) std::cerr << "sumtrail: cannot write screenshot " << path << ": " << IMG_GetError() << "\n";
-    SDL_DestroyRenderer(renderer);
+    return false;
   }
-  SDL_FreeSurface(surface);
-  return ok;
+  draw(*shot.painter());
+  shot.painter()->EndFrame();
+  return shot.SavePng(path);
 }
 
 bool SaveScenePng(Element& root, Color background, const std::string& path) {

@@ -17,7 +17,7 @@
 #include "game/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
-#include "software_screen.hpp"
+#include "frontends/sdl/software_screen.hpp"
 
 namespace {
 

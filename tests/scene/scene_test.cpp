@@ -21,7 +21,7 @@
 #include "content/tweens.hpp"
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
-#include "software_screen.hpp"
+#include "frontends/sdl/software_screen.hpp"
 #include "game/companions.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/scene_fields.hpp"

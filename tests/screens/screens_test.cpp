@@ -48,7 +48,8 @@ const struct {
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint32_t> rgba;  // one pixel per entry, bytes R, G, B, A in memory order
-  const uint8_t* At(int x, int y) const { return reinterpret_cast<const uint8_t*>(&rgba[y * w + x]); }
+  const uint8_t* At(int x, int y) const { return At(static_cast<size_t>(y) * w + x); }
+  const uint8_t* At(size_t i) const { return reinterpret_cast<const uint8_t*>(&rgba[i]); }
 };
 
 Picture Load(const fs::path& file) {
@@ -107,21 +108,31 @@ double ShareDiffering(const Picture& a, const Picture& b) {
   return static_cast<double>(n) / static_cast<double>(a.rgba.size());
 }
 
+using Pictures = std::map<std::string, Picture>;
+
 class Screens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new fs::path(fs::temp_directory_path() / ("sumtrail_screens_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
+    pictures_ = new Pictures;
+    keptPictures_ = new Pictures;
+    takeStatus_ = Take(*dir_ / "whole", "", *pictures_);
+    if (takeStatus_ == 0) takeStatus_ = Take(*dir_ / "kept", "--draw-every-frame", *keptPictures_);
+  }
+  // Runs the shots script into `dir` with runner `options` and reads every picture back.
+  static int Take(const fs::path& dir, const std::string& options, Pictures& pictures) {
     const std::string command = "'" SUMTRAIL_SOURCE_DIR "/scripts/screenshots/take' '" SUMTRAIL_BIN "' '" +
-                                dir_->string() + "' > '" + dir_->string() + ".log' 2>&1";
-    takeStatus_ = std::system(command.c_str());
-    pictures_ = new std::map<std::string, Picture>;
-    for (const auto& shot : kScreens) (*pictures_)[shot.name] = Load(*dir_ / (std::string(shot.name) + ".png"));
+                                dir.string() + "' " + options + " > '" + dir_->string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    for (const auto& shot : kScreens) pictures[shot.name] = Load(dir / (std::string(shot.name) + ".png"));
+    return status;
   }
   static void TearDownTestSuite() {
     fs::remove_all(*dir_);
     fs::remove(dir_->string() + ".log");
     delete pictures_;
+    delete keptPictures_;
     delete dir_;
   }
   void SetUp() override {
@@ -130,7 +141,8 @@ class Screens : public ::testing::Test {
 
   static inline fs::path* dir_ = nullptr;
   static inline int takeStatus_ = -1;
-  static inline std::map<std::string, Picture>* pictures_ = nullptr;
+  static inline Pictures* pictures_ = nullptr;      // each drawn whole
+  static inline Pictures* keptPictures_ = nullptr;  // drawn as the window draws: each frame from the last
 };
 
 TEST_F(Screens, EveryScreenIsAFullPictureWithContent) {
@@ -155,35 +167,35 @@ TEST_F(Screens, NoTwoScreensLookAlike) {
     }
 }
 
-// The shots show what docs/screenshots shows, to within the rounding of a blend: a change to
-// how the game draws keeps every picture, and a change to a screen updates its picture there
+// The shots show what docs/screenshots shows, to within the rounding of a blend, however they
+// are drawn: whole, or as the window draws them, every frame from the last one. A change to how
+// the game draws keeps every picture, and a change to a screen updates its picture there
 // (`make screenshots`).
-TEST_F(Screens, EveryShotMatchesItsPictureInTheDocs) {
+TEST_F(Screens, EveryShotMatchesItsPictureInTheDocsDrawnEitherWay) {
   constexpr int kTolerance = 2;  // per colour channel, out of 255
-  for (const auto& [name, picture] : *pictures_) {
-    SCOPED_TRACE(name);
-    const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
-    ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name << ".png is missing or of another size";
-    ASSERT_EQ(docs.h, picture.h);
-    int largest = 0;
-    size_t differing = 0, firstAt = 0;
-    for (size_t i = 0; i < docs.rgba.size(); ++i) {
-      const auto* a = reinterpret_cast<const uint8_t*>(&docs.rgba[i]);
-      const auto* b = reinterpret_cast<const uint8_t*>(&picture.rgba[i]);
-      int worst = 0;
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
-      if (worst > kTolerance && differing++ == 0) firstAt = i;
-      largest = std::max(largest, worst);
+  for (const auto& [way, pictures] : {std::pair{"drawn whole", pictures_}, {"drawn from the last frame", keptPictures_}})
+    for (const auto& [name, picture] : *pictures) {
+      SCOPED_TRACE(std::string(name) + ", " + way);
+      const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
+      ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name << ".png is missing or of another size";
+      ASSERT_EQ(docs.h, picture.h);
+      int largest = 0;
+      size_t differing = 0, firstAt = 0;
+      for (size_t i = 0; i < docs.rgba.size(); ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(docs.At(i)[c] - picture.At(i)[c]));
+        if (worst > kTolerance && differing++ == 0) firstAt = i;
+        largest = std::max(largest, worst);
+      }
+      EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
+                               << firstAt % docs.w << ", " << firstAt / docs.w << ")";
     }
-    EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
-                             << firstAt % docs.w << ", " << firstAt / docs.w << ")";
-  }
 }
 
 // The shots that the script files name are exactly the screens above, so none goes untested.
 TEST_F(Screens, TheScriptsTakeNoOtherShots) {
   std::vector<std::string> extra;
-  for (const auto& entry : fs::directory_iterator(*dir_))
+  for (const auto& entry : fs::directory_iterator(*dir_ / "whole"))
     if (!pictures_->count(entry.path().stem().string())) extra.push_back(entry.path().filename().string());
   EXPECT_TRUE(extra.empty()) << "untested: " << ::testing::PrintToString(extra);
 }
