@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio.hpp"
+#include "platform/components.hpp"
 #include "platform/world.hpp"
 
 Element* Element::AddChild(std::string childName) {
@@ -68,6 +69,7 @@ bool Element::HitTest(Vec2 wp) const {
 }
 
 void Element::OnComponentAdded(Component& c) {
+  if (dynamic_cast<Button*>(&c) || dynamic_cast<HitArea*>(&c)) touchSize = std::fmax(touchSize, kLeastTouch);
   if (!world_) return;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) world_->RegisterBehaviour(b);
   if (auto* a = dynamic_cast<AudioOutput*>(&c)) world_->mixer.Register(a);

@@ -49,7 +49,8 @@ class Element {
   Vec2 size;                   // drawn and hit-tested size, centred on the position
   HitShape hitShape = HitShape::Rect;
   // The least width and height that takes the pointer, before scale: a small control can
-  // answer a fingertip beyond its drawn edge. 0: the drawn size alone.
+  // answer a fingertip beyond its drawn edge. 0: the drawn size alone. A control (an element
+  // given a Button or a HitArea) gets at least kLeastTouch.
   float touchSize = 0;
   Effects fx;
   // Draw order. The scene is drawn layer by layer, lowest first, and within a layer in

@@ -43,6 +43,9 @@ struct Rect {
 inline constexpr float kLogicalWidth = 720.0f;
 inline constexpr float kLogicalHeight = 1280.0f;
 inline constexpr Vec2 kPortraitScreen{kLogicalWidth, kLogicalHeight};
+// The least width and height of a control's hit area, on every front end: a fingertip needs 44
+// CSS pixels, and a phone's browser may draw the whole screen as narrow as 283 CSS pixels.
+inline constexpr float kLeastTouch = 112.0f;
 
 // Maps a window of any size onto a logical screen, keeping its aspect ratio.
 struct Letterbox {

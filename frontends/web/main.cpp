@@ -64,17 +64,9 @@ EM_JS(int, js_prefers_reduced_motion, (), {
 });
 // clang-format on
 
-// A fingertip needs 44 CSS pixels; every control of the game takes the pointer over at least
-// this many logical pixels, so a picture drawn at kLeastScale or larger keeps them all usable.
-constexpr float kLeastTouch = 112;
+// Every control takes the pointer over at least kLeastTouch logical pixels (platform/geometry.hpp),
+// so a picture drawn at kLeastScale or larger keeps them all a fingertip wide.
 constexpr float kLeastScale = 44 / kLeastTouch;
-
-// Grows every control's touch area to kLeastTouch; what is drawn stays as it is.
-void GrowTouchAreas(World& world) {
-  ForEachElement(world.root(), [](Element& e) {
-    if (e.Get<Button>() || e.Get<HitArea>()) e.touchSize = kLeastTouch;
-  });
-}
 
 struct WebGame {
   BrowserStorage storage;
@@ -183,7 +175,6 @@ int main() {
   options.share = std::move(share);
   options.codeEntry = std::make_unique<WebCodeBox>();
   game->app = std::make_unique<GameApp>(std::move(options));
-  GrowTouchAreas(game->app->world());
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;
 }

@@ -60,17 +60,18 @@ TEST_F(PointerTest, HitCallbacksReachOnlyEnabledActiveAreasUnderThePointer) {
     h.onPointerOver = [&calls, e] { calls.push_back(e->name); };
     return &h;
   };
-  area(Square(origin_, "under", {100, 100}, 50));
-  area(Square(origin_, "elsewhere", {400, 400}, 50));
-  area(Square(origin_, "disabled", {100, 100}, 50))->enabled = false;
+  // Wider than a control's least touch size, so that the corners lie outside a circle's.
+  area(Square(origin_, "under", {100, 100}, 200));
+  area(Square(origin_, "elsewhere", {400, 400}, 200));
+  area(Square(origin_, "disabled", {100, 100}, 200))->enabled = false;
   Element* hiddenParent = origin_->AddChild("hidden parent");
   hiddenParent->SetActive(false);
-  area(Square(hiddenParent, "under a hidden parent", {100, 100}, 50));
-  Element* round = Square(origin_, "circle corner", {100, 100}, 50);
-  round->hitShape = HitShape::Circle;  // (120, 120) is inside the square but outside the circle
+  area(Square(hiddenParent, "under a hidden parent", {100, 100}, 200));
+  Element* round = Square(origin_, "circle corner", {100, 100}, 200);
+  round->hitShape = HitShape::Circle;  // (180, 180) is inside the square but outside the circle
   area(round);
 
-  world_.Frame(0.016f, PointerAt({120, 120}));
+  world_.Frame(0.016f, PointerAt({180, 180}));
   EXPECT_EQ(calls, std::vector<std::string>{"under"});
 
   calls.clear();
@@ -106,6 +107,22 @@ TEST_F(PointerTest, ATouchSizeGrowsTheAreaThatTakesThePointerAboutItsCentre) {
   round->touchSize = 100;
   EXPECT_TRUE(round->HitTest({500, 549}));
   EXPECT_FALSE(round->HitTest({540, 540}));  // in the grown square, outside its circle
+}
+
+TEST_F(PointerTest, EveryControlTakesAFingertipWhateverItsDrawnSize) {
+  Element* button = Square(origin_, "button", {100, 100}, 40);
+  button->Add<Button>();
+  Element* area = Square(origin_, "area", {300, 100}, 40);
+  area->Add<HitArea>();
+  Element* wide = Square(origin_, "wide", {500, 100}, 40);
+  wide->touchSize = 150;
+  wide->Add<Button>();
+  Element* picture = Square(origin_, "picture", {100, 300}, 40);
+  picture->Add<Image>();
+  EXPECT_FLOAT_EQ(button->HitRect().w, kLeastTouch);
+  EXPECT_FLOAT_EQ(area->HitRect().h, kLeastTouch);
+  EXPECT_FLOAT_EQ(wide->HitRect().w, 150);
+  EXPECT_FLOAT_EQ(picture->HitRect().w, 40);  // no control: only what is drawn
 }
 
 struct TapCase {
