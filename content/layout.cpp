@@ -25,12 +25,14 @@ Layout Portrait(Vec2 screen) {
   l.topBarY = 58;
   l.topBarHeight = 116;
   l.menuBtnX = 60;
-  l.wordmarkX = 150;
-  // The controls stand far enough apart that each takes a fingertip of 112 px beyond its edge
-  // (the browser's least touch size) without reaching the next one.
+  // The controls stand far enough apart that each takes a fingertip of kLeastTouch beyond its
+  // edge without reaching the next one; the menu's wordmark keeps clear of the first one's.
+  l.motionBtnX = w - 496;
   l.musicBtnX = w - 384;
   l.soundBtnX = w - 272;
   l.piPillX = w - 116;
+  l.wordmarkW = std::min(240.0f, l.motionBtnX - kLeastTouch / 2 - 30);
+  l.wordmarkX = 30 + l.wordmarkW / 2;
 
   l.headerY = 158;
   l.counterX = 92;

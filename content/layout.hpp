@@ -14,7 +14,7 @@ struct Layout {
 
   // ---- the top bar, shared by the menu and the game screen ----
   float topBarY, topBarHeight;
-  float menuBtnX, wordmarkX, musicBtnX, soundBtnX, piPillX;
+  float menuBtnX, wordmarkX, wordmarkW, motionBtnX, musicBtnX, soundBtnX, piPillX;
 
   // ---- the game screen ----
   float headerY, counterX, titleX, titleW, timerX;

@@ -61,6 +61,7 @@ GamePlayManager& BuildController(Element& root, const GameContent& content, cons
     gm.numberMaterials.push_back({kIslemColors[i], "Spark" + std::to_string(i + 1)});
   gm.musicBtnTextColors.assign(kToggleColors.begin(), kToggleColors.end());
   gm.soundBtnTextColors.assign(kToggleColors.begin(), kToggleColors.end());
+  gm.reducedMotionBtnTextColors.assign(kToggleColors.begin(), kToggleColors.end());
   return gm;
 }
 
@@ -107,6 +108,7 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   BuildRecords(build, root);
   BuildAudio(root, gm);
   BuildExit(build, root);
+  BuildFocusRing(build, root);
   scene.controller = &gm;
   return scene;
 }

@@ -31,6 +31,13 @@ inline constexpr Color kWarning = Hex(0xC43744);     // quit: deep enough for wh
 inline constexpr Color kGold = Hex(0xFFC94D);        // pi, praise
 inline constexpr Color kDot = Hex(0x3A4270);
 inline constexpr Color kMark = Hex(0x232849, 0.7f);  // the faint operation marks of the background
+// The ring around the control that keys have focused: bright on every face and surface, and
+// clear of the control by a gap.
+inline constexpr Color kFocusRing = Hex(0xFFE27A);
+inline constexpr float kFocusRingGap = 9, kFocusRingWidth = 5;
+// A slot button's faint light edge, and the full ring that the buttons of the chain wear.
+inline constexpr Color kRim = Hex(0xFFFFFF, 0.26f);
+inline constexpr float kRimWidth = 3, kChainRimWidth = 6;
 
 // Chain colours (controller scene fields).
 inline constexpr Color kResultText = kText;
@@ -42,7 +49,7 @@ inline constexpr std::array<Color, 4> kSignFaces{Hex(0x0F9E8A), Hex(0xE2680F), H
 // A board's colour by its operation count − 1: sky, green, amber, lavender.
 inline constexpr std::array<Color, kMaxSignCount> kIslemColors{Hex(0x5CCFFF), Hex(0x7EE07A), Hex(0xFFC24B),
                                                                Hex(0xD39BFF)};
-// Sound and music toggle text: entry 0 off, entry 1 on.
+// Sound, music and motion toggle text: entry 0 off, entry 1 on.
 inline constexpr std::array<Color, 2> kToggleColors{Hex(0x9097C0), kText};
 
 // ---- type scale (logical pixels) ----

@@ -67,6 +67,9 @@ class GamePlayManager : public Behaviour {
   std::vector<Color> musicBtnTextColors;
   Label* soundBtnText = nullptr;
   std::vector<Color> soundBtnTextColors;
+  // The motion switch's label: entry 0 while the player asks for reduced motion, 1 for full motion.
+  Label* reducedMotionBtnText = nullptr;
+  std::vector<Color> reducedMotionBtnTextColors;
   // The store panel: a rewarded video for pi (pi/hints.cpp).
   Element* store = nullptr;
   Element* storeVideoRewardBtn = nullptr;
@@ -257,6 +260,7 @@ class GamePlayManager : public Behaviour {
 
  private:
   void GoToMenu();
+  void TintReducedMotionBtn();
   void SaveLevel();
   void CustomLevel();
   // Brings back the saved exam of a school whose flag is set (start-up); clears a bad flag.

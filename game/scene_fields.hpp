@@ -40,6 +40,7 @@ void ForEachSceneField(const GamePlayManager& c, Visitor& v) {
   v.Many("challengeBtns", c.challengeBtns, {{"label", 0}});
   v.One("musicBtnText", c.musicBtnText, {});
   v.One("soundBtnText", c.soundBtnText, {});
+  v.One("reducedMotionBtnText", c.reducedMotionBtnText, {});
   v.One("store", c.store, {});
   v.One("storeVideoRewardBtn", c.storeVideoRewardBtn, {});
   v.One("block", c.block, {});

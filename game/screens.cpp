@@ -152,6 +152,11 @@ void GamePlayManager::ReducedMotionBtnClicked() {
   World& world = *element->world();
   world.reducedMotion = !world.reducedMotion;
   Store().SetInt(keys::ReducedMotion, world.reducedMotion ? 1 : 0);
+  TintReducedMotionBtn();
+}
+
+void GamePlayManager::TintReducedMotionBtn() {
+  reducedMotionBtnText->color = reducedMotionBtnTextColors[element->world()->reducedMotion ? 0 : 1];
 }
 
 const std::map<std::string, std::function<void()>>& GamePlayManager::Operations() {

@@ -52,6 +52,7 @@ void GamePlayManager::Awake() {
   musicBtnText->color = musicBtnTextColors[giveMeTheMusic->globalVolume];
   // Reduced motion: the player's stored choice, else what the front end found the system asking for.
   if (Store().HasKey(keys::ReducedMotion)) world.reducedMotion = Store().GetInt(keys::ReducedMotion) != 0;
+  TintReducedMotionBtn();
 
   firstRowTabelas = BoardsOf(*firstRow);
   secondRowTabelas = BoardsOf(*secondRow);

@@ -25,6 +25,7 @@ enum class Shape {
   RoundedRect,
   Circle,
   Ring,        // a circle outline; `Effects::reveal` draws it in clockwise
+  Outline,     // a rounded rectangle's outline (`cornerRadius`), just inside the element's edge
   IconPlus,
   IconMinus,
   IconMultiply,
@@ -33,6 +34,7 @@ enum class Shape {
   IconPi,
   IconMusic,
   IconSound,
+  IconMotion,  // a ball with speed lines behind it
   IconStar,
   IconPlay,
   IconMenu,
@@ -44,7 +46,7 @@ class Image : public Component {
  public:
   Color color{1, 1, 1, 1};
   Shape shape = Shape::Rect;
-  float cornerRadius = 0;  // RoundedRect
+  float cornerRadius = 0;  // RoundedRect, Outline
   float thickness = 6;     // Ring and icon strokes, logical pixels
   bool raycastTarget = false;  // blocks presses to what lies beneath (panels)
 };

@@ -50,6 +50,25 @@ Rect Element::WorldRect() const {
   return {p.x - w / 2, p.y - h / 2, w, h};
 }
 
+void Element::DrawnPlace(Vec2& position, Vec2& scale) const {
+  if (parent_) {
+    parent_->DrawnPlace(position, scale);
+    position = {position.x + localPosition.x * scale.x, position.y + localPosition.y * scale.y};
+  } else {
+    position = localPosition.xy();
+    scale = {1, 1};
+  }
+  scale = {scale.x * localScale.x * fx.scale, scale.y * localScale.y * fx.scale};
+  position = position + fx.offset;
+}
+
+Rect Element::DrawnRect() const {
+  Vec2 p, s;
+  DrawnPlace(p, s);
+  const float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
+  return {p.x - w / 2, p.y - h / 2, w, h};
+}
+
 Rect Element::HitRect() const {
   Rect r = WorldRect();
   if (touchSize <= 0) return r;

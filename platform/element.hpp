@@ -22,6 +22,9 @@ class Component {
 class Behaviour : public Component {
  public:
   virtual void Update() {}
+  // Once the frame's focus, sequences and animations have moved the scene: for what follows
+  // where they left it.
+  virtual void LateUpdate() {}
 };
 
 // Presentation channels that tweens write, kept apart from what game code sets,
@@ -81,6 +84,9 @@ class Element {
   Vec3 WorldScale() const;
   // The world rectangle that the element covers (size times world scale, centred).
   Rect WorldRect() const;
+  // The rectangle the renderer draws the element in: WorldRect with the effects (Effects::scale
+  // and offset) of the element and its parents.
+  Rect DrawnRect() const;
   // The world rectangle that takes the pointer: WorldRect, grown about its centre to touchSize.
   Rect HitRect() const;
   bool HitTest(Vec2 worldPoint) const;
@@ -115,6 +121,8 @@ class Element {
 
  private:
   void OnComponentAdded(Component& c);
+  // Where the renderer puts the element's centre, and the scale it draws it at.
+  void DrawnPlace(Vec2& position, Vec2& scale) const;
 
   bool active_ = true;
   Element* parent_ = nullptr;

@@ -145,6 +145,13 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
                  t, c, c);
       p.StrokeArc({m.x + h * 0.1f, m.y}, h * 0.55f, t * 0.8f, 45, 90, c);
       break;
+    case Shape::IconMotion:
+      p.FillCircle({m.x + h * 0.35f, m.y}, h * 0.42f, c);
+      for (int i = -1; i <= 1; ++i) {
+        const float y = m.y + static_cast<float>(i) * h * 0.42f, from = m.x - h * (i == 0 ? 0.85f : 0.6f);
+        p.Polyline({{from, y}, {m.x - h * 0.2f, y}}, t, c, c);
+      }
+      break;
     case Shape::IconStar: {
       std::vector<Vec2> pts;
       for (int i = 0; i <= 10; ++i) {
@@ -174,7 +181,32 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
 }
 
 bool IsIcon(Shape shape) {
-  return shape != Shape::Rect && shape != Shape::RoundedRect && shape != Shape::Circle && shape != Shape::Ring;
+  return shape != Shape::Rect && shape != Shape::RoundedRect && shape != Shape::Circle && shape != Shape::Ring &&
+         shape != Shape::Outline;
+}
+
+// The closed centre line of an outline `thick` wide whose outer edge is the rounded rectangle
+// `r` with corners of `radius`; each corner's arc in steps of at most about 4 pixels.
+std::vector<Vec2> OutlinePath(Rect r, float radius, float thick) {
+  const float inset = thick / 2;
+  const Rect c{r.x + inset, r.y + inset, r.w - thick, r.h - thick};
+  const float rad = std::clamp(radius - inset, 0.0f, std::min(c.w, c.h) / 2);
+  const int steps = std::max(2, static_cast<int>(rad * 1.5708f / 4));
+  const struct {
+    Vec2 centre;
+    float from;  // radians, y down: 0 right, pi/2 down
+  } corners[] = {{{c.x + c.w - rad, c.y + c.h - rad}, 0},
+                 {{c.x + rad, c.y + c.h - rad}, 1.5708f},
+                 {{c.x + rad, c.y + rad}, 3.14159f},
+                 {{c.x + c.w - rad, c.y + rad}, 4.71239f}};
+  std::vector<Vec2> path;
+  for (const auto& k : corners)
+    for (int i = 0; i <= steps; ++i) {
+      const float a = k.from + 1.5708f * static_cast<float>(i) / static_cast<float>(steps);
+      path.push_back({k.centre.x + rad * std::cos(a), k.centre.y + rad * std::sin(a)});
+    }
+  path.push_back(path.front());
+  return path;
 }
 
 // The middle `reveal` of a bar's width: bars draw themselves in from their centre.
@@ -200,6 +232,14 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
       float thick = img.thickness * scale;
       float sweep = 360 * reveal;
       if (sweep > 0.5f) p.StrokeArc(r.Center(), std::min(r.w, r.h) / 2 - thick / 2, thick, e.rotationZ, sweep, c);
+      break;
+    }
+    case Shape::Outline: {
+      // Its ends meet where it closes: a translucent one is drawn whole, then faded.
+      bool group = c.a < kOpaque && p.BeginGroup(c.a);
+      const Color solid = group ? c.WithAlpha(1) : c;
+      p.Polyline(OutlinePath(r, img.cornerRadius * scale, img.thickness * scale), img.thickness * scale, solid, solid);
+      if (group) p.EndGroup();
       break;
     }
     default: {

@@ -32,6 +32,10 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
   focus.Step(*this);
   sequences.Tick();
   AdvancePresentation(deltaTime_, audioOut);
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->element->activeInHierarchy()) b->LateUpdate();
+  }
   if (store) store->Commit();
 }
 

@@ -102,6 +102,11 @@ class ExamBuilder : public SceneBuild {
       }
       dressing_->gameParts.rows.push_back(row);
     }
+    // Drawn over the boards, around the one the running result matches: more than its colour.
+    Element* match = Node(content, "MatchRing", layout().Centre(), {});
+    Paint(match, Shape::Outline, kText, 6);
+    match->SetActive(false);
+    dressing_->matchRing = match;
   }
 
   Element* BuildBoard(Element* row, const std::string& name, Vec2 c) {
@@ -231,8 +236,9 @@ class ExamBuilder : public SceneBuild {
   }
 
   // A faint light edge that lifts a button off the background whatever its face.
-  static void Rim(Element* button, Vec2 c, float diameter) {
-    Paint(Node(button, "Rim", c, {diameter, diameter}), Shape::Ring, Color{1, 1, 1, 0.26f}, 3);
+  void Rim(Element* button, Vec2 c, float diameter) {
+    Image& rim = Paint(Node(button, "Rim", c, {diameter, diameter}), Shape::Ring, kRim, kRimWidth);
+    dressing_->rims.push_back({button, &rim});
   }
 
   // A button's icons, digit and rim stand above every chain line, so that a line ending at the

@@ -22,7 +22,12 @@ class MenuBuilder : public SceneBuild {
     Element* menu = ScreenNode(&root, "MenuUI");
     gm().menuUI = menu;
 
-    TextNode(menu, "Wordmark", {l.wordmarkX, l.topBarY}, {240, 60}, "Sumtrail", 40, kText, true);
+    TextNode(menu, "Wordmark", {l.wordmarkX, l.topBarY}, {l.wordmarkW, 60}, "Sumtrail",
+             FitFontSize("Sumtrail", l.wordmarkW, 40, true), kText, true);
+    Element* motion = Node(menu, "ReducedMotionBtn", {l.motionBtnX, l.topBarY}, {kIconButton, kIconButton});
+    gm().reducedMotionBtnText =
+        &Toggle(motion, Shape::IconMotion, "MOTION", [gm = gm_] { gm->ReducedMotionBtnClicked(); });
+    Control("reducedMotionBtn", motion);
     Element* music = Node(menu, "MusicBtn", {l.musicBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().musicBtnText = &Toggle(music, Shape::IconMusic, "MUSIC", [gm = gm_] { gm->MusicBtnClicked(); });
     Control("musicBtn", music);
@@ -44,7 +49,11 @@ class MenuBuilder : public SceneBuild {
       Element* b = Node(menu, "ChallengeBtn" + std::to_string(i), {l.challengeX[i], l.menuCounterY}, kChallengeSize);
       PaintPill(b, kSurfaceHigh);
       TextNode(b, "Label", CentreOf(b), kChallengeSize, stars[i], 30, kText, true);
+      // The chosen one is outlined, not only brighter.
+      Element* chosen = Node(b, "Chosen", CentreOf(b), kChallengeSize);
+      Paint(chosen, Shape::Outline, kText, 4).cornerRadius = kChallengeSize.y / 2;
       gm().challengeBtns.push_back(&b->Add<AlphaGroup>());
+      dressing_->chosenMarks.push_back({gm().challengeBtns.back(), chosen});
       OnPress(b, [gm = gm_, i] { gm->ChallengeButtonClicked(i); });
     }
 

@@ -1,5 +1,5 @@
 // content/scene/overlays.cpp: what stands over every screen: the top bar's separator and sound
-// toggle, and the exit panel.
+// toggle, the exit panel and the ring of the focused control.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "game/companions.hpp"
@@ -46,9 +46,19 @@ class OverlayBuilder : public SceneBuild {
     exit.exitPanel = p.panel;
     exit.Awake();
   }
+
+  // Shown, sized and shaped by the dressing around whichever control keys have focused.
+  void BuildFocusRing(Element& root) {
+    Element* ring = Node(&root, "FocusRing", layout().Centre(), {});
+    ring->layer = kFocusLayer;
+    Paint(ring, Shape::Outline, kFocusRing, kFocusRingWidth);
+    ring->SetActive(false);
+    dressing_->focusRing = ring;
+  }
 };
 
 }  // namespace
 
 void BuildHud(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildHud(root); }
 void BuildExit(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildExit(root); }
+void BuildFocusRing(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildFocusRing(root); }

@@ -19,6 +19,7 @@ enum SceneLayer : int {
   // holds presses while a sequence runs.
   kCoverLayer = 2,
   kVideoLayer = 3,  // the rewarded video, over everything
+  kFocusLayer = 4,  // the ring of the control that keys have focused, over whatever it rings
 };
 
 // A new child of `parent` centred on the screen point `centre`.

@@ -323,7 +323,11 @@ void Driver::Shot(const std::string& pngPath) {
     if (!impl_->screen->SavePng(pngPath)) throw std::runtime_error("cannot write the screenshot " + pngPath);
     return;
   }
-  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath))
+  const std::string& grayDir = impl_->options.grayscaleDir;
+  const std::string grayPath =
+      grayDir.empty() ? "" : (std::filesystem::path(grayDir) / std::filesystem::path(pngPath).filename()).string();
+  if (!grayDir.empty()) std::filesystem::create_directories(grayDir);
+  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath, grayPath))
     throw std::runtime_error("cannot write the screenshot " + pngPath);
 }
 

@@ -30,6 +30,7 @@ struct DriverOptions {
   // Draws every frame as the window does, each from the last one on a screen that keeps its
   // picture; shots then show that picture rather than a whole new drawing.
   bool drawEveryFrame = false;
+  std::string grayscaleDir;    // not empty: every shot is also written there in grayscale
 };
 
 class Driver {

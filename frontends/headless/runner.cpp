@@ -20,7 +20,7 @@ constexpr int kExitFailed = 1;  // the game could not start, or the bot did not 
 constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step that cannot be done
 
 constexpr const char* kUsage =
-    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n"
+    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame] [--grayscale DIR]\n"
     "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n";
 
 struct Options {
@@ -30,6 +30,7 @@ struct Options {
   uint64_t seed = 1;
   bool reducedMotion = false;
   bool drawEveryFrame = false;
+  std::string grayscaleDir;
 };
 
 template <class T>
@@ -62,6 +63,8 @@ Options ParseOptions(int argc, char** argv) {
       o.dataDir = value;
     else if (arg == "--seed")
       o.seed = ParseNumber<uint64_t>(arg, value);
+    else if (arg == "--grayscale")
+      o.grayscaleDir = value;
     else
       throw std::invalid_argument("unknown option " + arg);
   }
@@ -121,6 +124,7 @@ int RunHeadless(int argc, char** argv) {
     d.seed = options.seed;
     d.reducedMotion = options.reducedMotion;
     d.drawEveryFrame = options.drawEveryFrame;
+    d.grayscaleDir = options.grayscaleDir;
     driver = std::make_unique<Driver>(std::move(d));
   } catch (const std::exception& e) {
     std::cerr << "sumtrail: the game could not start: " << e.what() << "\n";

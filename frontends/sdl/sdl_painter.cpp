@@ -300,7 +300,33 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
           static_cast<float>(LineSkip(pixelSize, bold)) * static_cast<float>(lines.size()) * toLogical};
 }
 
-bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path) {
+namespace {
+
+float Linear(uint8_t srgb) {
+  const float c = static_cast<float>(srgb) / 255.0f;
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+uint8_t Srgb(float linear) {
+  const float c = linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
+  return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+}
+
+// Every pixel of an RGBA32 surface turned to the grey of its relative luminance.
+void MakeGrayscale(SDL_Surface* surface) {
+  for (int y = 0; y < surface->h; ++y) {
+    uint8_t* px = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < surface->w; ++x, px += 4) {
+      const uint8_t grey = Srgb(0.2126f * Linear(px[0]) + 0.7152f * Linear(px[1]) + 0.0722f * Linear(px[2]));
+      px[0] = px[1] = px[2] = grey;
+    }
+  }
+}
+
+}  // namespace
+
+bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path,
+                  const std::string& grayscalePath) {
   SoftwareScreen shot(screen);
   if (!shot.painter()) {
     std::cerr << "sumtrail: cannot make a screenshot surface: " << SDL_GetError() << "\n";
@@ -308,7 +334,10 @@ bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const 
   }
   draw(*shot.painter());
   shot.painter()->EndFrame();
-  return shot.SavePng(path);
+  if (!shot.SavePng(path)) return false;
+  if (grayscalePath.empty()) return true;
+  MakeGrayscale(shot.surface());  // SavePng flushed it
+  return shot.SavePng(grayscalePath);
 }
 
 bool SaveScenePng(Element& root, Color background, const std::string& path) {

@@ -115,8 +115,11 @@ class SdlPainter : public Painter {
 };
 
 // Draws with `draw` on a software surface the size of the logical screen `screen` and writes it
-// as a PNG file. Needs no display. Returns false, with a message on stderr, when the image could
-// not be made or written.
-bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path);
+// as a PNG file, and, when `grayscalePath` is given, the same picture in grayscale there too
+// (each pixel the grey of its relative luminance, as an eye that tells no colours apart sees
+// it). Needs no display. Returns false, with a message on stderr, when an image could not be
+// made or written.
+bool SaveScenePng(const std::function<void(Painter&)>& draw, Vec2 screen, const std::string& path,
+                  const std::string& grayscalePath = "");
 // The scene under `root` (its size is the screen's), drawn by RenderScene on `background`.
 bool SaveScenePng(Element& root, Color background, const std::string& path);

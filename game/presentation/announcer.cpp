@@ -217,6 +217,7 @@ Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
   const GamePlayManager& g = *scene.controller;
   panels_ = {g.cheatPanel, g.store, videoOverlay, scene.controls.at("exitPanel")};
   musicBtn_ = scene.controls.at("musicBtn");
+  motionBtn_ = scene.controls.at("reducedMotionBtn");
   // Controls drawn as icons, or whose texts alone do not say what they do.
   const std::pair<const char*, const char*> named[] = {
       {"gameMenuBtn", "Menu"}, {"storeOpenBtn", "Store"}, {"gameStoreBtn", "Store"},
@@ -230,6 +231,7 @@ Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
 std::string Announcer::ControlWords(const GamePlayManager& g, Element& control) const {
   auto onOff = [](int volume) { return std::string(volume > 0 ? " on." : " off."); };
   if (&control == musicBtn_) return "Music" + onOff(g.giveMeTheMusic->globalVolume);
+  if (&control == motionBtn_) return "Motion" + onOff(control.world()->reducedMotion ? 0 : 1);
   if (&control == g.soundBtn) return "Sound" + onOff(g.makeNoise->globalVolume);
   for (const Tabela* t : g.tabelas)
     if (&control == t->formulBtn) return "Hint for " + std::to_string(t->score) + ".";

@@ -33,6 +33,7 @@ class Announcer {
   std::vector<Element*> panels_;  // lowest first: the highest one shown is read out by its texts
   std::map<const Element*, std::string> controlNames_;  // of controls that show no words
   const Element* musicBtn_ = nullptr;
+  const Element* motionBtn_ = nullptr;
   bool started_ = false;
   std::string view_;
   bool settling_ = false;    // the view changed in the last frame: it is told once dressed

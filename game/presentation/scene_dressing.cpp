@@ -8,6 +8,8 @@
 #include "content/tweens.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/world.hpp"
+#include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
 
@@ -96,6 +98,23 @@ void UpdatePop(SceneDressing::Pop& p) {
   p.shown = shown;
 }
 
+// A ring that rings nothing is hidden where it was built, at no size, so that its place never
+// depends on what it ringed last.
+void PutAway(Element* ring) {
+  ring->SetActive(false);
+  ring->localPosition = {};
+  ring->size = {};
+}
+
+// The corner radius that a control is drawn with at `drawn`: round, a pill or a card.
+float CornerOf(const Element& control, Rect drawn) {
+  const float half = std::min(drawn.w, drawn.h) / 2;
+  const Image* face = control.Get<Image>();
+  if (control.hitShape == HitShape::Circle || (face && face->shape == Shape::Circle)) return half;
+  if (!face || face->shape != Shape::RoundedRect || control.size.x <= 0) return 0;
+  return std::min(half, face->cornerRadius * drawn.w / control.size.x);
+}
+
 }  // namespace
 
 SlotPlaces PlaceSlots(const Layout& l, int numbers, int signs) {
@@ -137,6 +156,23 @@ void SceneDressing::Update() {
   }
   UpdateHintTarget();
   UpdateResultHint();
+  UpdateChainMarks();
+}
+
+// Beyond their colours: the chosen challenge button is outlined, the buttons of the chain wear a
+// full ring.
+void SceneDressing::UpdateChainMarks() {
+  for (auto& m : chosenMarks) {
+    m.outline->SetActive(m.button->alpha >= 1);
+    m.outline->Get<Image>()->color = m.button->element->child(0)->Get<Label>()->color;
+  }
+  const auto& chain = game->selectedConnectLines;
+  for (auto& r : rims) {
+    const bool inChain =
+        std::any_of(chain.begin(), chain.end(), [&](const ::ConnectLine* c) { return c->element == r.button; });
+    r.ring->color = inChain ? kText : kRim;
+    r.ring->thickness = inChain ? kChainRimWidth : kRimWidth;
+  }
 }
 
 void SceneDressing::TakeLayout(const SceneDressing& built) {
@@ -198,6 +234,40 @@ void SceneDressing::UpdateHintTarget() {
   hintTarget.value->color = t.scoreText->color;
   hintTarget.value->fontSize = FitFontSize(t.scoreText->text, 130, 52, true);
   ShowDots(*hintTarget.mark, t.signCount, t.scoreText->color);
+}
+
+void SceneDressing::LateUpdate() {
+  UpdateFocusRing();
+  UpdateMatchRing();
+}
+
+void SceneDressing::UpdateFocusRing() {
+  const KeyFocus& focus = element->world()->focus;
+  if (!focus.shown()) return PutAway(focusRing);
+  focusRing->SetActive(true);
+  const Element& control = *focus.focused()->element;
+  const Rect drawn = control.DrawnRect();
+  const float grow = kFocusRingGap + kFocusRingWidth;
+  Image& outline = *focusRing->Get<Image>();
+  outline.cornerRadius = CornerOf(control, drawn) + grow;
+  focusRing->size = {drawn.w + 2 * grow, drawn.h + 2 * grow};
+  MoveTo(focusRing, drawn.Center());
+}
+
+// Around the board that the running result matches, while the chain is held, in its colour.
+void SceneDressing::UpdateMatchRing() {
+  const int i = game->solvedTabelaInd;
+  const bool matching = !game->selectedNumberValues.empty() && i >= 0 && i < static_cast<int>(game->tabelas.size()) &&
+                        !game->tabelas[static_cast<size_t>(i)]->solved;
+  if (!matching) return PutAway(matchRing);
+  matchRing->SetActive(true);
+  const Tabela& board = *game->tabelas[static_cast<size_t>(i)];
+  const Rect drawn = board.element->DrawnRect();
+  Image& outline = *matchRing->Get<Image>();
+  outline.color = board.scoreText->color;
+  outline.cornerRadius = CornerOf(*board.element, drawn);
+  matchRing->size = {drawn.w, drawn.h};
+  MoveTo(matchRing, drawn.Center());
 }
 
 // While an exam is played and nothing is chained, a quiet line says what to do.

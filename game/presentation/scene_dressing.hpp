@@ -23,9 +23,9 @@ SlotPlaces PlaceSlots(const Layout& layout, int numbers, int signs);
 // Presentation that follows game state the game does not draw itself: the layout of the game
 // screen for the exam's counts, each board's operation-count marks and its target's size, the
 // look of the sound toggles, the lock and readable name of a locked school, what a panel shows
-// in an empty spot, colours taken from what the game tints, and the pop of an element as it
-// appears. It writes only positions and scales, font sizes, its own elements and presentation
-// channels.
+// in an empty spot, colours taken from what the game tints, the pop of an element as it
+// appears, and the ring around the control that keys have focused. It writes only positions
+// and scales, font sizes, its own elements and presentation channels.
 class SceneDressing : public Behaviour {
  public:
   struct BoardMark {
@@ -74,6 +74,14 @@ class SceneDressing : public Behaviour {
     Label* value;
     Element* mark;
   };
+  struct ChosenMark {
+    AlphaGroup* button;  // chosen while at full alpha
+    Element* outline;    // in the colour of the button's label
+  };
+  struct Rim {
+    Element* button;  // a slot button
+    Image* ring;      // faint while the button is free, full while it is in the chain
+  };
   // The parts of the game screen that move with the exam's counts.
   struct GameParts {
     std::vector<Element*> rows;  // first, second, third
@@ -97,14 +105,24 @@ class SceneDressing : public Behaviour {
   std::vector<Tint> tints;
   std::vector<Fitted> fitted;
   HintTarget hintTarget{};
+  Element* focusRing = nullptr;  // an outline, shown only while the key focus is
+  Element* matchRing = nullptr;  // an outline around the board that the running result matches
+  std::vector<ChosenMark> chosenMarks;
+  std::vector<Rim> rims;
 
   void Update() override;
   // Takes the layout of a dressing built for another screen (the scene is being laid out
   // again for it).
   void TakeLayout(const SceneDressing& built);
+  // The focus ring and the match ring follow what they ring where the frame's tweens and shakes
+  // left it.
+  void LateUpdate() override;
 
  private:
   void LayOutGame();
+  void UpdateChainMarks();
+  void UpdateFocusRing();
+  void UpdateMatchRing();
   void LayOutBoards(float resultY);
   void UpdateHintTarget();
   void UpdateResultHint();

@@ -173,6 +173,10 @@ TEST_F(Announcements, TheDumpKeepsOnlyTheLatest) {
 
 TEST_F(Announcements, PanelsAreReadByTheirTextsAndControlsByWhatTheyDo) {
   driver->Key("tab");
+  EXPECT_EQ(Last(), "Motion on.");
+  driver->Key("enter");
+  EXPECT_EQ(Last(), "Motion off.");
+  driver->Key("tab");
   EXPECT_EQ(Last(), "Music on.");
   driver->Key("enter");
   EXPECT_EQ(Last(), "Music off.");

@@ -122,6 +122,11 @@ TEST_F(HitAreas, TheMenuAndItsPanels) {
   driver->Wait(0.8f);
   ASSERT_TRUE(Shown("exitPanel"));
   Check("exit panel", 2);
+  driver->Key("back");
+  driver->Wait(0.8f);
+  driver->Tap("recordsOpenBtn");
+  driver->Wait(0.8f);
+  Check("records panel", 1);
 }
 
 TEST_F(HitAreas, AnExamItsHintPanelAndItsEnd) {

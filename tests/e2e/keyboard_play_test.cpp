@@ -70,7 +70,8 @@ class KeyboardPlay : public ::testing::Test {
 
 TEST_F(KeyboardPlay, TheMenuAndItsPanelsAreReachable) {
   EXPECT_EQ(TabCycle(),
-            (std::set<std::string>{"musicBtn", "soundBtn", "storeOpenBtn", "menuPlayBtn", "recordsOpenBtn"}));
+            (std::set<std::string>{"reducedMotionBtn", "musicBtn", "soundBtn", "storeOpenBtn", "menuPlayBtn",
+                                   "recordsOpenBtn"}));
   // The focus is shown only after a key; a pointer going down hides it.
   driver->Tap("menuUI");
   EXPECT_EQ(Focus(), "");

@@ -99,4 +99,31 @@ TEST(ReducedMotion, TheStoredChoiceWinsOverTheSystemsAndIsKept) {
   EXPECT_TRUE(d->app().world().reducedMotion);
 }
 
+// The menu's MOTION switch, by pointer and by keys: its label and icon dim and a slash crosses
+// it while motion is reduced, from the first frame on, whoever chose it.
+TEST(ReducedMotion, TheMenuSwitchShowsTheChoiceBeyondColour) {
+  auto d = Game(true);
+  d->Wait(3);
+  GamePlayManager& c = d->controller();
+  Element* slash = d->Resolve("reducedMotionBtn")->child(2);
+  ASSERT_EQ(slash->name, "Slash");
+  auto showsReduced = [&](bool reduced) {
+    EXPECT_EQ(d->app().world().reducedMotion, reduced);
+    EXPECT_EQ(c.reducedMotionBtnText->color, c.reducedMotionBtnTextColors[reduced ? 0 : 1]);
+    EXPECT_EQ(slash->activeSelf(), reduced);
+  };
+  showsReduced(true);  // as the system asks
+
+  d->Tap("reducedMotionBtn");
+  d->Frames(1);
+  showsReduced(false);
+
+  for (int i = 0; i < 20 && d->Dump()["focus"] != "reducedMotionBtn"; ++i) d->Key("tab");
+  ASSERT_EQ(d->Dump()["focus"], "reducedMotionBtn");
+  d->Key("enter");
+  d->Frames(1);
+  showsReduced(true);
+  EXPECT_EQ(d->store().GetInt(keys::ReducedMotion), 1);
+}
+
 }  // namespace

@@ -7,6 +7,42 @@
 
 namespace {
 
+// Where the renderer draws an element: its parents' pulses scale and move it, offsets shift it.
+TEST(Element, TheDrawnRectCarriesTheEffectsOfTheElementAndItsParents) {
+  World world;
+  Element* panel = world.Create("Panel");  // its centre at the root's, (360, 640)
+  panel->fx.scale = 2;
+  Element* button = panel->AddChild("Button");
+  button->localPosition = {50, 0, 0};
+  button->size = {40, 20};
+  button->fx.offset = {0, 10};
+  EXPECT_FLOAT_EQ(button->WorldRect().Center().x, 410);  // what the game set, without effects
+  const Rect drawn = button->DrawnRect();
+  EXPECT_FLOAT_EQ(drawn.Center().x, 460);
+  EXPECT_FLOAT_EQ(drawn.Center().y, 650);
+  EXPECT_FLOAT_EQ(drawn.w, 80);
+  EXPECT_FLOAT_EQ(drawn.h, 40);
+}
+
+// A late step sees the frame's animations where they left the scene.
+TEST(Element, LateUpdatesRunAfterTheFramesAnimations) {
+  struct Watch : Behaviour {
+    std::vector<float> updates, lateUpdates;
+    void Update() override { updates.push_back(element->fx.alpha); }
+    void LateUpdate() override { lateUpdates.push_back(element->fx.alpha); }
+  };
+  World world;
+  Element* e = world.Create("Fading");
+  Animator& animator = e->Add<Animator>();
+  animator.clips["Out"] = {1.0f, [](Element& el, float t) { el.fx.alpha = 1 - t; }, {}};
+  Watch& watch = e->Add<Watch>();
+  animator.SetTrigger("Out");
+  world.Frame(0.1f, {});
+  EXPECT_EQ(watch.updates, std::vector<float>{1});
+  ASSERT_EQ(watch.lateUpdates.size(), 1u);
+  EXPECT_NEAR(watch.lateUpdates[0], 0.9f, 1e-5f);
+}
+
 TEST(Element, ActiveInHierarchyFollowsTheParents) {
   World world;
   Element* panel = world.Create("Panel");

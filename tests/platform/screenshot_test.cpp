@@ -193,6 +193,27 @@ TEST_F(DrawnScene, TranslucentPlusHasOneAlphaAtItsCrossingArmsAndEnds) {
   }
 }
 
+// An outline is a band just inside its element's edge, round at the corners, open inside.
+TEST_F(DrawnScene, AnOutlineIsABandInsideTheEdgeWithRoundCorners) {
+  Element& ring = Place(origin_, "Ring", {360, 300}, {400, 200});
+  Image& image = ring.Add<Image>();
+  image.shape = Shape::Outline;
+  image.cornerRadius = 60;
+  image.thickness = 10;
+  image.color = kGreen;
+  SurfacePtr drawn = Drawn();
+  ASSERT_NE(drawn, nullptr);
+  const struct {
+    const char* where;
+    int x, y;
+    Color expected;
+  } points[] = {{"top edge", 360, 205, kGreen},         {"bottom edge", 360, 395, kGreen},
+                {"left edge", 165, 300, kGreen},        {"right edge", 555, 300, kGreen},
+                {"inside", 360, 300, kBackground},      {"outside", 360, 190, kBackground},
+                {"cut corner", 165, 205, kBackground},  {"rounded corner", 181, 221, kGreen}};
+  for (const auto& p : points) EXPECT_TRUE(Near(PixelAt(drawn.get(), p.x, p.y), p.expected)) << p.where;
+}
+
 TEST_F(DrawnScene, BarsDrawInFromTheirCentre) {
   Element& bar = Place(origin_, "Bar", {360, 300}, {400, 20});
   Image& image = bar.Add<Image>();

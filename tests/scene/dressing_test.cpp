@@ -15,6 +15,7 @@
 #include "game/presentation/scene_dressing.hpp"
 #include "platform/recording_painter.hpp"
 #include "play/connect_line.hpp"
+#include "rules/progress_keys.hpp"
 #include "support/schools.hpp"
 #include "support/waits.hpp"
 
@@ -163,6 +164,114 @@ TEST_F(Dressing, SoundToggleShowsItsStateBeyondColour) {
     EXPECT_EQ(off, press == 0);
     EXPECT_EQ(slash->activeSelf(), off);
     EXPECT_EQ(icon->color, game().soundBtnText->color);
+  }
+}
+
+// The ring of the key focus: shown only while the focus is, around the focused control with a
+// gap, drawn after it and everything it holds, following it as it pops in with its panel.
+TEST_F(Dressing, TheFocusRingRingsTheFocusedControlWhileTheFocusIsShown) {
+  World& world = driver->app().world();
+  Element* ring = nullptr;
+  ForEachElement(world.root(), [&](Element& e) {
+    if (e.name == "FocusRing") ring = &e;
+  });
+  ASSERT_NE(ring, nullptr);
+  auto ringsTheFocus = [&] {
+    ASSERT_TRUE(world.focus.shown());
+    ASSERT_TRUE(ring->activeInHierarchy());
+    const Rect control = world.focus.focused()->element->DrawnRect(), around = ring->DrawnRect();
+    const float grow = theme::kFocusRingGap + theme::kFocusRingWidth;
+    EXPECT_NEAR(around.Center().x, control.Center().x, 0.01f);
+    EXPECT_NEAR(around.Center().y, control.Center().y, 0.01f);
+    EXPECT_NEAR(around.w, control.w + 2 * grow, 0.01f);
+    EXPECT_NEAR(around.h, control.h + 2 * grow, 0.01f);
+  };
+  EXPECT_FALSE(ring->activeInHierarchy());
+
+  driver->Key("tab");
+  ringsTheFocus();
+  Element* control = world.focus.focused()->element;
+  std::vector<Element*> order;
+  ForEachElementInDrawOrder(world.root(), [&](Element& e) { order.push_back(&e); });
+  const auto ringAt = std::find(order.begin(), order.end(), ring);
+  ForEachElement(*control, [&](Element& part) {
+    EXPECT_LT(std::find(order.begin(), order.end(), &part), ringAt) << part.name << " is drawn over the ring";
+  });
+
+  // The store opens and pops in; the focus moves onto it and the ring goes with it, every frame.
+  for (int i = 0; i < 40 && world.focus.focused()->element->name != "storeOpenBtn"; ++i) driver->Key("tab");
+  driver->Key("enter");
+  bool popped = false;
+  for (int frame = 0; frame < 30; ++frame) {
+    driver->Frames(1);
+    ringsTheFocus();
+    popped = popped || world.focus.focused()->element->DrawnRect().w < world.focus.focused()->element->WorldRect().w;
+  }
+  EXPECT_TRUE(popped) << "the panel's control never popped in";
+
+  driver->Tap("storeCloseBtn");
+  EXPECT_FALSE(ring->activeInHierarchy()) << "a pointer hides the ring";
+}
+
+Element* Named(World& world, const std::string& name) {
+  Element* found = nullptr;
+  ForEachElement(world.root(), [&](Element& e) {
+    if (e.name == name) found = &e;
+  });
+  return found;
+}
+
+// Beyond colour: while a held chain matches a board, an outline rings that board and its
+// buttons wear a full ring; both go when the chain is let go.
+TEST_F(Dressing, TheMatchedBoardAndTheChainsButtonsAreMarkedBeyondColour) {
+  Play();
+  Element* ring = Named(driver->app().world(), "MatchRing");
+  ASSERT_NE(ring, nullptr);
+  EXPECT_FALSE(ring->activeInHierarchy());
+  Tabela* board = game().tabelas.front();
+  const std::vector<std::string> path = driver->FormulaPath(*board);
+  driver->Press(path.front());
+  for (size_t i = 1; i < path.size(); ++i) driver->Move(path[i]);
+  driver->Frames(1);
+  ASSERT_EQ(game().tabelas[static_cast<size_t>(game().solvedTabelaInd)], board);
+  ASSERT_TRUE(ring->activeInHierarchy());
+  const Rect around = ring->DrawnRect(), drawn = board->element->DrawnRect();
+  EXPECT_NEAR(around.Center().x, drawn.Center().x, 0.01f);
+  EXPECT_NEAR(around.Center().y, drawn.Center().y, 0.01f);
+  EXPECT_NEAR(around.w, drawn.w, 0.01f);
+  auto rimOf = [&](const std::string& button) -> const Image* {
+    Element* b = driver->Resolve(button);
+    for (size_t i = 0; i < b->childCount(); ++i)
+      if (b->child(i)->name == "Rim") return b->child(i)->Get<Image>();
+    return nullptr;
+  };
+  for (const std::string& button : path) {
+    ASSERT_NE(rimOf(button), nullptr) << button;
+    EXPECT_EQ(rimOf(button)->color, theme::kText) << button;
+    EXPECT_FLOAT_EQ(rimOf(button)->thickness, theme::kChainRimWidth) << button;
+  }
+
+  driver->Release();
+  driver->Frames(1);
+  EXPECT_FALSE(ring->activeInHierarchy());
+  for (const std::string& button : path) EXPECT_EQ(rimOf(button)->color, theme::kRim) << button;
+}
+
+// The challenge button chosen is outlined in its stars' colour, not only brighter than the others.
+TEST_F(Dressing, TheChosenChallengeButtonIsOutlined) {
+  driver->store().SetInt(keys::Finished("Primary"), 1);
+  driver->Restart();
+  driver->Wait(kPastSplashSeconds);
+  for (int chosen : {2, 0}) {
+    SCOPED_TRACE(chosen);
+    driver->Tap("challengeBtns[" + std::to_string(chosen) + "]");
+    driver->Frames(1);
+    for (int i = 0; i < kChallengeButtons; ++i) {
+      const Element* outline = game().challengeBtns[static_cast<size_t>(i)]->element->child(1);
+      ASSERT_EQ(outline->name, "Chosen");
+      EXPECT_EQ(outline->activeSelf(), i == chosen) << i;
+      EXPECT_EQ(outline->Get<Image>()->color, game().challengeBtns[0]->element->child(0)->Get<Label>()->color);
+    }
   }
 }
 

@@ -368,7 +368,10 @@ TEST_P(SceneOnEveryScreen, GameScreenPartsDoNotOverlap) {
 
 TEST_P(SceneOnEveryScreen, MenuPartsDoNotOverlap) {
   std::vector<Element*> parts{gm.schoolNameText->element, scene.controls.at("menuPlayBtn"), gm.dailyQuizBtn,
-                              scene.controls.at("musicBtn"), gm.soundBtn, scene.controls.at("storeOpenBtn")};
+                              scene.controls.at("reducedMotionBtn"), scene.controls.at("musicBtn"), gm.soundBtn,
+                              scene.controls.at("storeOpenBtn")};
+  for (size_t i = 0; i < gm.menuUI->childCount(); ++i)
+    if (gm.menuUI->child(i)->name == "Wordmark") parts.push_back(gm.menuUI->child(i));
   for (SchoolBtn* b : gm.schoolBtns) {
     parts.push_back(b->element->child(0));  // the ring around the disc
     parts.push_back(b->element->child(2));  // the name under it

@@ -38,6 +38,7 @@ const struct {
     {"hint_on_board", kPortraitScreen},  {"hint_price", kPortraitScreen},     {"solve_full_motion", kPortraitScreen},
     {"solve_reduced_motion", kPortraitScreen}, {"exam_shared", kPortraitScreen}, {"exam_new_best", kPortraitScreen},
     {"records", kPortraitScreen},
+    {"menu_focus", kPortraitScreen},           {"store_focus", kPortraitScreen},
     {"wide_splash", kWide},              {"wide_menu", kWide},                {"wide_store", kWide},
     {"wide_rewarded_video", kWide},      {"wide_exit_panel", kWide},          {"wide_exam_start", kWide},
     {"wide_game_drag", kWide},           {"wide_hint_panel", kWide},          {"wide_exam_end", kWide},
@@ -195,9 +196,29 @@ TEST_F(Screens, EveryShotMatchesItsPictureInTheDocsDrawnEitherWay) {
 // The shots that the script files name are exactly the screens above, so none goes untested.
 TEST_F(Screens, TheScriptsTakeNoOtherShots) {
   std::vector<std::string> extra;
-  for (const auto& entry : fs::directory_iterator(*dir_ / "whole"))
-    if (!pictures_->count(entry.path().stem().string())) extra.push_back(entry.path().filename().string());
+  for (const fs::path& dir : {*dir_ / "whole", *dir_ / "whole" / "grayscale"})
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (!entry.is_directory() && !pictures_->count(entry.path().stem().string()))
+        extra.push_back(entry.path().filename().string());
   EXPECT_TRUE(extra.empty()) << "untested: " << ::testing::PrintToString(extra);
+}
+
+// Each screen again in grayscale: every pixel grey, the light text still light.
+TEST_F(Screens, EveryScreenHasAGrayscaleCopy) {
+  for (const auto& [name, colour] : *pictures_) {
+    SCOPED_TRACE(name);
+    const Picture grey = Load(*dir_ / "whole" / "grayscale" / (name + ".png"));
+    ASSERT_EQ(grey.w, colour.w) << "missing or unreadable grayscale/" << name << ".png";
+    ASSERT_EQ(grey.h, colour.h);
+    size_t coloured = 0;
+    for (int y = 0; y < grey.h; ++y)
+      for (int x = 0; x < grey.w; ++x) {
+        const uint8_t* g = grey.At(x, y);
+        coloured += g[0] != g[1] || g[1] != g[2];
+      }
+    EXPECT_EQ(coloured, 0u);
+    EXPECT_GE(LightPixels(grey), LightPixels(colour)) << "white stays white, and more turns light";
+  }
 }
 
 }  // namespace
