@@ -1,11 +1,29 @@
 #pragma once
 // What a front end implements to draw the scene, and the renderer that walks the tree.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/geometry.hpp"
 
 class Element;
+
+// Where a cached layer's picture is composed: scaled by `scale` about `origin`, then moved by
+// `offset` (logical pixels), and faded by `alpha`.
+struct LayerPlacement {
+  Vec2 origin;
+  float scale = 1;
+  Vec2 offset;
+  float alpha = 1;
+  Vec2 Place(Vec2 p) const { return origin + (p - origin) * scale + offset; }
+};
+
+// What a painter does with a cached layer (Painter::BeginLayer).
+enum class LayerUse {
+  kUnsupported,  // it keeps no layers: the caller draws the layer's calls placed itself
+  kDraw,         // the calls up to EndLayer draw the picture anew, at rest
+  kKept,         // the kept picture stands: the caller skips the calls up to EndLayer
+};
 
 class Painter {
  public:
@@ -27,13 +45,31 @@ class Painter {
   // The width and height that Text would cover for this text at this size.
   virtual Vec2 MeasureText(const std::string& utf8, float size, bool bold) = 0;
   // What is drawn until the matching EndGroup is composited once with `alpha`, so that the
-  // overlapping parts of a translucent element do not show through each other. A painter that
-  // cannot returns false; the caller then folds the alpha into each part and skips EndGroup.
-  virtual bool BeginGroup(float alpha) {
-    (void)alpha;
+  // overlapping parts of a translucent element do not show through each other. `bounds` holds
+  // all that the group's calls touch (logical pixels), or is empty when the caller does not know.
+  // A painter that cannot returns false; the caller then folds the alpha into each part and
+  // skips EndGroup.
+  virtual bool BeginGroup(float alpha, Rect bounds) {
+    (void)alpha, (void)bounds;
     return false;
   }
   virtual void EndGroup() {}
+  // Cached layers, for a painter given frames by RetainedFrame: the picture kept under `id`
+  // covers `bounds` (logical pixels, at rest), and `content` is a hash of the calls that draw it.
+  // The painter answers kDraw when it keeps no picture under `id` with this content and bounds
+  // (the calls up to EndLayer then draw it, at rest), kKept when it does (the calls are skipped),
+  // or kUnsupported. EndLayer composes the picture, after kDraw or kKept, where `placement` puts
+  // it; at a placement of scale 1, a whole-pixel offset and alpha 1 the composed picture is the
+  // one the calls would have drawn in place.
+  virtual LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) {
+    (void)id, (void)bounds, (void)content;
+    return LayerUse::kUnsupported;
+  }
+  virtual void EndLayer(const LayerPlacement& placement) { (void)placement; }
+  // True for a painter that records a frame's calls (RetainedFrame's recorder): RenderScene then
+  // gives a cached element's subtree as a layer (BeginLayer, the calls at rest, EndLayer with its
+  // placement) in place of drawing it placed.
+  virtual bool RecordsLayers() const { return false; }
   // Puts the finished frame on the output; RenderScene calls it after the last element.
   virtual void EndFrame() {}
   // For a painter that keeps its picture from frame to frame (RetainedFrame draws on it): the

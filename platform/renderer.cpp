@@ -236,7 +236,7 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
     }
     case Shape::Outline: {
       // Its ends meet where it closes: a translucent one is drawn whole, then faded.
-      bool group = c.a < kOpaque && p.BeginGroup(c.a);
+      bool group = c.a < kOpaque && p.BeginGroup(c.a, {});
       const Color solid = group ? c.WithAlpha(1) : c;
       p.Polyline(OutlinePath(r, img.cornerRadius * scale, img.thickness * scale), img.thickness * scale, solid, solid);
       if (group) p.EndGroup();
@@ -244,7 +244,7 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
     }
     default: {
       // An icon is several strokes that cross: a translucent one is drawn whole, then faded.
-      bool group = c.a < kOpaque && p.BeginGroup(c.a);
+      bool group = c.a < kOpaque && p.BeginGroup(c.a, {});
       DrawIcon(p, img.shape, r, img.thickness * scale, group ? c.WithAlpha(1) : c);
       if (group) p.EndGroup();
       break;
@@ -355,7 +355,7 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
     s.alpha *= alpha;
     return DrawChildren(p, e, s, layer, pass);
   }
-  const bool group = translucent && p.BeginGroup(alpha);
+  const bool group = translucent && p.BeginGroup(alpha, {});
   if (!group) s.alpha *= alpha;
   DrawParts(p, e, s);
   const int next = DrawChildren(p, e, s, layer, translucent ? kEveryLayer : pass);

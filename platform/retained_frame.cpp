@@ -113,7 +113,7 @@ class Recorder : public Painter {
          .bounds = Grown(box, kEdge + size * 0.25f)});
   }
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override { return measurer_.MeasureText(utf8, size, bold); }
-  bool BeginGroup(float alpha) override {
+  bool BeginGroup(float alpha, Rect) override {
     open_.push_back(calls_.size());
     Add({.kind = Call::kBeginGroup, .f = {alpha}});
     return true;
@@ -150,7 +150,7 @@ void Draw(Painter& p, const Call& c) {
     case Call::kPolygon: p.FillPolygon(c.points, c.c1); break;
     case Call::kText: p.Text(c.text, {c.f[0], c.f[1]}, c.f[2], c.c1, c.flags & 3, (c.flags & 4) != 0); break;
     case Call::kBeginGroup: {
-      [[maybe_unused]] const bool grouped = p.BeginGroup(c.f[0]);
+      [[maybe_unused]] const bool grouped = p.BeginGroup(c.f[0], c.bounds);
       assert(grouped && "a painter that keeps its picture draws groups");
       break;
     }

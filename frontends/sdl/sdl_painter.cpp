@@ -131,7 +131,7 @@ void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
   raster::FillPolygon(Target(), ToDevice(points), c);
 }
 
-bool SdlPainter::BeginGroup(float alpha) {
+bool SdlPainter::BeginGroup(float alpha, Rect) {
   const size_t depth = groupAlphas_.size();
   if (layers_.size() <= depth) layers_.push_back(std::make_unique<raster::Canvas>());
   raster::Canvas& layer = *layers_[depth];

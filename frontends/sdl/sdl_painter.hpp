@@ -46,7 +46,7 @@ class SdlPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
-  bool BeginGroup(float alpha) override;
+  bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
   void EndFrame() override;
   // The frame stays on the CPU between frames, and so does its texture on the renderer: a

@@ -139,7 +139,7 @@ Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) 
   return {js_measure_text(utf8.c_str(), size, bold ? 1 : 0), lines * size * kLineHeight};
 }
 
-bool CanvasPainter::BeginGroup(float alpha) {
+bool CanvasPainter::BeginGroup(float alpha, Rect) {
   js_begin_group(alpha);
   ++openGroups_;
   return true;

@@ -25,7 +25,7 @@ class CanvasPainter : public Painter {
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
   // Groups go to offscreen canvases, one per nesting level, kept from frame to frame.
-  bool BeginGroup(float alpha) override;
+  bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
   void EndFrame() override;
   // The canvas keeps its pixels from frame to frame, until it is given a new size.

@@ -30,7 +30,7 @@ class RecordingPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>&, Color) override {}
   void Text(const std::string& utf8, Vec2 anchor, float, Color, int, bool) override { calls.push_back({utf8, anchor}); }
   Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
-  bool BeginGroup(float) override {
+  bool BeginGroup(float, Rect) override {
     calls.push_back({"("});
     return true;
   }

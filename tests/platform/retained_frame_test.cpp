@@ -26,7 +26,7 @@ class KeepingPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>&, Color) override { Note("polygon"); }
   void Text(const std::string& t, Vec2, float, Color, int, bool) override { Note("text " + t); }
   Vec2 MeasureText(const std::string& t, float size, bool) override { return {size * 0.6f * static_cast<float>(t.size()), size}; }
-  bool BeginGroup(float) override {
+  bool BeginGroup(float, Rect) override {
     Note("group");
     return true;
   }
