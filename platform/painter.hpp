@@ -59,8 +59,8 @@ class Painter {
   // The painter answers kDraw when it keeps no picture under `id` with this content and bounds
   // (the calls up to EndLayer then draw it, at rest), kKept when it does (the calls are skipped),
   // or kUnsupported. EndLayer composes the picture, after kDraw or kKept, where `placement` puts
-  // it; at a placement of scale 1, a whole-pixel offset and alpha 1 the composed picture is the
-  // one the calls would have drawn in place.
+  // it; at scale 1, no offset and alpha 1 the composed picture is the one the calls would have
+  // drawn in place.
   virtual LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) {
     (void)id, (void)bounds, (void)content;
     return LayerUse::kUnsupported;
