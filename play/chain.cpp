@@ -178,18 +178,17 @@ void GamePlayManager::Update() {
     ReleaseChain(*this);
     return;
   }
-  if (!selectedConnectLines.empty() && touched) {
-    // Each link joins its buttons where they stand now (a turned screen moves them), and the
-    // last button's line follows the finger.
-    for (size_t i = 0; i + 1 < selectedConnectLines.size(); ++i) {
-      selectedConnectLines[i]->line->points[0] = selectedConnectLines[i]->element->WorldPosition();
-      selectedConnectLines[i]->line->points[1] = selectedConnectLines[i + 1]->element->WorldPosition();
-    }
-    ::ConnectLine& last = *selectedConnectLines[selectedInd];
-    Vec3 from = last.element->WorldPosition();
-    last.line->points[0] = from;
-    last.line->points[1] = input.ScreenToWorld(from.z);
+  if (selectedConnectLines.empty()) return;
+  // Each link joins its buttons where they stand now (a turned screen moves them), whether the
+  // chain was dragged or typed; the last button's line follows a finger, or rests on its button.
+  for (size_t i = 0; i + 1 < selectedConnectLines.size(); ++i) {
+    selectedConnectLines[i]->line->points[0] = selectedConnectLines[i]->element->WorldPosition();
+    selectedConnectLines[i]->line->points[1] = selectedConnectLines[i + 1]->element->WorldPosition();
   }
+  ::ConnectLine& last = *selectedConnectLines[selectedInd];
+  const Vec3 from = last.element->WorldPosition();
+  last.line->points[0] = from;
+  last.line->points[1] = touched ? input.ScreenToWorld(from.z) : from;
 }
 
 void GamePlayManager::ConnectLine(::ConnectLine* b) {

@@ -112,22 +112,34 @@ TEST_F(TurnedGame, TurnedAndBackStandsWhereItStood) {
   EXPECT_EQ(Places(driver->app().world().root()), before);
 }
 
-// A chain held while the phone turns stays drawn between its buttons where they now stand.
+// A chain held while the phone turns stays drawn between its buttons where they now stand,
+// whether a finger drew it or keys typed it.
 TEST_F(TurnedGame, AHeldChainJoinsItsButtonsWhereTheyStandNow) {
-  driver->Press("numberBtns[0]");
-  driver->Move("signBtns[0]");
-  driver->Move("numberBtns[1]");
-  ASSERT_EQ(game().selectedConnectLines.size(), 3u);
-  driver->FitScreen({844, 390});
-  driver->Frames(3);
-  const auto& chain = game().selectedConnectLines;
-  for (size_t i = 0; i + 1 < chain.size(); ++i) {
-    const Line& line = *chain[i]->line;
-    ASSERT_EQ(line.points.size(), 2u) << "link " << i;
-    EXPECT_EQ(line.points[0], chain[i]->element->WorldPosition()) << "link " << i;
-    EXPECT_EQ(line.points[1], chain[i + 1]->element->WorldPosition()) << "link " << i;
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "dragged");
+    if (typed) {
+      SetUp();  // a fresh game
+      const std::string sign(1, "+-*/"[static_cast<int>(game().signBtns[0]->islem)]);
+      for (const std::string& key : {std::to_string(game().numberBtns[0]->numberValue), sign,
+                                     std::to_string(game().numberBtns[1]->numberValue)})
+        driver->Key(key);
+    } else {
+      driver->Press("numberBtns[0]");
+      driver->Move("signBtns[0]");
+      driver->Move("numberBtns[1]");
+    }
+    ASSERT_EQ(game().selectedConnectLines.size(), 3u);
+    driver->FitScreen({844, 390});
+    driver->Frames(3);
+    const auto& chain = game().selectedConnectLines;
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+      const Line& line = *chain[i]->line;
+      ASSERT_EQ(line.points.size(), 2u) << "link " << i;
+      EXPECT_EQ(line.points[0], chain[i]->element->WorldPosition()) << "link " << i;
+      EXPECT_EQ(line.points[1], chain[i + 1]->element->WorldPosition()) << "link " << i;
+    }
+    EXPECT_EQ(chain.back()->line->points[0], chain.back()->element->WorldPosition()) << "the last link";
   }
-  EXPECT_EQ(chain.back()->line->points[0], chain.back()->element->WorldPosition()) << "the link to the finger";
 }
 
 // A game turned onto a screen stands as one started there: the same places for every part.
