@@ -13,6 +13,8 @@
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "play/grading.hpp"
+#include "progression/school_records.hpp"
+#include "rules/grades.hpp"
 #include "rules/progress_keys.hpp"
 
 namespace {
@@ -192,9 +194,21 @@ std::string ExamWords(const GamePlayManager& g) {
          Listed("Sign", signs);
 }
 
+// "New best.", or "New best, was A minus in 14 seconds."; nothing when no best fell.
+std::string BestWords(const BestNews& news) {
+  if (!news.newBest) return "";
+  std::vector<std::string> before;
+  if (news.before.grade != 0) before.push_back(GradeWords(kGrades[size_t(news.before.grade - 1)]));
+  if (news.before.milliseconds != 0) before.push_back(TimeWords(RecordTimeText(news.before.milliseconds)));
+  if (before.empty()) return "New best.";
+  return "New best, was " + before[0] + (before.size() > 1 ? " in " + before[1] : "") + ".";
+}
+
 std::string EndWords(const GamePlayManager& g) {
-  return "Exam complete. " + Spoken(LabelOf(g.temenni)) + ", grade " + GradeWords(LabelOf(g.derece)) +
-         ". Total time " + TimeWords(LabelOf(g.finishTime)) + ".";
+  std::string words = "Exam complete. " + Spoken(LabelOf(g.temenni)) + ", grade " + GradeWords(LabelOf(g.derece)) +
+                      ". Total time " + TimeWords(LabelOf(g.finishTime)) + ".";
+  Add(words, BestWords(g.bestNews));
+  return words;
 }
 
 // The chain as it is built: "3 plus 4 is 7", "3 plus 4 times", "3".
@@ -293,6 +307,11 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   if (chain != chain_) Add(news, chain);
   chain_ = chain;
   if (!chain.empty()) chainResult_ = g.result;
+
+  // What became of a shared result card ("Copied"), each time the notice shows.
+  const std::string shareNotice = Shown(g.shareNotice->element) ? g.shareNotice->text : "";
+  if (!shareNotice.empty() && shareNotice != shareNotice_) Add(news, Sentence(shareNotice));
+  shareNotice_ = shareNotice;
 
   const int pi = g.Store().GetInt(keys::PiCount);
   if (started_ && pi != pi_) Add(news, "Balance " + std::to_string(pi) + " pi.");

@@ -11,6 +11,7 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "play/connect_line.hpp"
+#include "rules/grades.hpp"
 #include "rules/progress_keys.hpp"
 #include "services/simulated_ads.hpp"
 
@@ -87,6 +88,11 @@ class Announcements : public ::testing::Test {
 };
 
 TEST_F(Announcements, AnExamPlayedByKeysIsToldStepByStep) {
+  // A slow best of the first exam stands, for this one to beat.
+  driver->store().SetInt(keys::ExamBestGrade("Primary", 1), kGradeCount);
+  driver->store().SetInt(keys::ExamBestTime("Primary", 1), 599000);
+  driver->Restart();
+  driver->Wait(3);
   ASSERT_FALSE(All().empty());
   EXPECT_EQ(All().front(), "Sumtrail. Trace the sum. Hit the target.");
   EXPECT_EQ(Last(), "Menu. Primary SCHOOL, exam 1 of 8.");
@@ -138,9 +144,13 @@ TEST_F(Announcements, AnExamPlayedByKeysIsToldStepByStep) {
       const std::string grade = grades.at(c().derece->child(0)->Get<Label>()->text);
       ASSERT_EQ(later.size(), 2u);
       EXPECT_EQ(later[0].rfind("Exam complete. " + praise + ", grade " + grade + ". Total time ", 0), 0u) << later[0];
-      EXPECT_TRUE(std::regex_match(later[0], std::regex(".* Total time \\d+ seconds?\\.$"))) << later[0];
+      EXPECT_TRUE(std::regex_match(
+          later[0], std::regex(".* Total time \\d+ seconds?\\. New best, was C minus in 9 minutes and 59 seconds\\.$")))
+          << later[0];
     }
   }
+  driver->Tap("shareBtn");
+  EXPECT_EQ(Since(), std::vector<std::string>{"Copied."});
 }
 
 TEST_F(Announcements, OnlyChangesAreSaidAndAFrameSaysItAllAtOnce) {
