@@ -54,11 +54,21 @@ EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, f
 EM_JS(float, js_measure_text, (const char* utf8, float size, int bold), {
   return SumtrailWeb.measureText(UTF8ToString(utf8), size, bold !== 0);
 });
-EM_JS(void, js_begin_group, (float alpha), {
-  SumtrailWeb.beginGroup(alpha);
+EM_JS(void, js_begin_group, (float alpha, float x, float y, float w, float h), {
+  SumtrailWeb.beginGroup(alpha, x, y, w, h);
 });
 EM_JS(void, js_end_group, (), {
   SumtrailWeb.endGroup();
+});
+EM_JS(int, js_begin_layer, (uint32_t idHigh, uint32_t idLow, uint32_t contentHigh, uint32_t contentLow,
+                            float x, float y, float w, float h), {
+  return SumtrailWeb.beginLayer(idHigh, idLow, contentHigh, contentLow, x, y, w, h);
+});
+EM_JS(void, js_end_layer, (float originX, float originY, float scale, float moveX, float moveY, float alpha), {
+  SumtrailWeb.endLayer(originX, originY, scale, moveX, moveY, alpha);
+});
+EM_JS(void, js_end_frame, (), {
+  SumtrailWeb.endFrame();
 });
 // clang-format on
 
@@ -87,11 +97,12 @@ Letterbox CanvasPainter::DeviceLetterbox() const {
 }
 
 void CanvasPainter::Clear(Color c) {
-  assert(openGroups_ == 0 && "a group was left open in the last frame");
+  assert(openGroups_ == 0 && openLayers_ == 0 && "a group or layer was left open in the last frame");
   if (limited_) {
     js_clear_part(c.r, c.g, c.b);
     return;
   }
+  drawn_ = true;
   Letterbox box = DeviceLetterbox();
   js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY, screen().x, screen().y);
 }
@@ -139,8 +150,8 @@ Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) 
   return {js_measure_text(utf8.c_str(), size, bold ? 1 : 0), lines * size * kLineHeight};
 }
 
-bool CanvasPainter::BeginGroup(float alpha, Rect) {
-  js_begin_group(alpha);
+bool CanvasPainter::BeginGroup(float alpha, Rect bounds) {
+  js_begin_group(alpha, bounds.x, bounds.y, bounds.w, bounds.h);
   ++openGroups_;
   return true;
 }
@@ -151,11 +162,31 @@ void CanvasPainter::EndGroup() {
   js_end_group();
 }
 
+LayerUse CanvasPainter::BeginLayer(uint64_t id, Rect bounds, uint64_t content) {
+  const auto high = [](uint64_t v) { return static_cast<uint32_t>(v >> 32); };
+  const auto low = [](uint64_t v) { return static_cast<uint32_t>(v); };
+  // As platform.js answers: 0 it cannot keep this picture, 1 draw it, 2 it is kept.
+  switch (js_begin_layer(high(id), low(id), high(content), low(content), bounds.x, bounds.y, bounds.w, bounds.h)) {
+    case 1: ++openLayers_; return LayerUse::kDraw;
+    case 2: ++openLayers_; return LayerUse::kKept;
+    default: return LayerUse::kUnsupported;
+  }
+}
+
+void CanvasPainter::EndLayer(const LayerPlacement& placement) {
+  assert(openLayers_ > 0 && "EndLayer without a kept or drawn BeginLayer");
+  --openLayers_;
+  js_end_layer(placement.origin.x, placement.origin.y, placement.scale, placement.offset.x, placement.offset.y,
+               placement.alpha);
+}
+
 void CanvasPainter::EndFrame() {
-  assert(openGroups_ == 0 && "a group is still open at the end of the frame");
+  assert(openGroups_ == 0 && openLayers_ == 0 && "a group or layer is still open at the end of the frame");
   pictureKept_ = true;
   if (limited_) js_end_partial_frame();
   limited_ = false;
+  if (drawn_) js_end_frame();
+  drawn_ = false;
   keptWidth_ = deviceWidth_;
   keptHeight_ = deviceHeight_;
   keptStage_ = stage_;
@@ -163,6 +194,8 @@ void CanvasPainter::EndFrame() {
 
 bool CanvasPainter::RedrawOnly(Rect area) {
   if (!pictureKept_) return false;
+  if (area.w <= 0 || area.h <= 0) return true;  // the picture stands: not a call reaches the canvas
+  drawn_ = true;
   const Letterbox box = DeviceLetterbox();
   js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
   limited_ = true;

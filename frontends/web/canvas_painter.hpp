@@ -24,9 +24,13 @@ class CanvasPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
-  // Groups go to offscreen canvases, one per nesting level, kept from frame to frame.
+  // Groups go to offscreen canvases the size of their bounds, one per nesting level, kept from
+  // frame to frame.
   bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
+  // Cached layers are offscreen canvases kept by id; one not composed for a while is dropped.
+  LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) override;
+  void EndLayer(const LayerPlacement& placement) override;
   void EndFrame() override;
   // The canvas keeps its pixels from frame to frame, until it is given a new size.
   bool RedrawOnly(Rect area) override;
@@ -39,5 +43,6 @@ class CanvasPainter : public Painter {
   float keptWidth_ = 0, keptHeight_ = 0;  // the canvas's size when its picture was drawn
   Rect keptStage_;                        // and the stage
   bool pictureKept_ = false, limited_ = false;
-  int openGroups_ = 0;
+  bool drawn_ = false;  // the frame under way has reached the canvas
+  int openGroups_ = 0, openLayers_ = 0;
 };

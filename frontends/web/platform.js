@@ -54,17 +54,19 @@ var SumtrailWeb = (function () {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
     screenW = width;
     screenH = height;
-    ctx.restore();  // the previous frame's clip, if any
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = rgba(r, g, b, 1);  // the background runs to the edges, under any notch
-    ctx.fillRect(0, 0, deviceWidth, deviceHeight);
-    ctx.save();
-    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
-    ctx.beginPath();
-    ctx.rect(0, 0, screenW, screenH);
-    ctx.clip();
-    ctx.lineJoin = 'round';
-    ctx.lineCap = 'round';
+    const c = screenCtx;
+    c.restore();  // the previous frame's clip, if any
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.fillStyle = rgba(r, g, b, 1);  // the background runs to the edges, under any notch
+    c.fillRect(0, 0, deviceWidth, deviceHeight);
+    c.save();
+    c.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    c.beginPath();
+    c.rect(0, 0, screenW, screenH);
+    c.clip();
+    c.lineJoin = 'round';
+    c.lineCap = 'round';
+    setReach(screenTarget, common(deviceBox(0, 0, screenW, screenH), { x0: 0, y0: 0, x1: deviceWidth, y1: deviceHeight }));
   }
 
   // Drawing that follows, until the next clear() or redrawOnly(), changes only the logical area
@@ -74,25 +76,27 @@ var SumtrailWeb = (function () {
   let partArea = { x: 0, y: 0, w: 0, h: 0 };  // the clip, in logical pixels
   function redrawOnly(x, y, w, h, scale, offsetX, offsetY) {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
-    ctx.restore();  // the last clip
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const c = screenCtx;
+    c.restore();  // the last clip
+    c.save();
+    c.setTransform(1, 0, 0, 1, 0, 0);
     const x0 = Math.floor(Math.max(x, 0) * scale + offsetX), y0 = Math.floor(Math.max(y, 0) * scale + offsetY);
     const x1 = Math.ceil(Math.min(x + w, screenW) * scale + offsetX);
     const y1 = Math.ceil(Math.min(y + h, screenH) * scale + offsetY);
-    ctx.beginPath();
-    ctx.rect(x0, y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0));
-    ctx.clip();
-    ctx.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    c.beginPath();
+    c.rect(x0, y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0));
+    c.clip();
+    c.setTransform(scale, 0, 0, scale, offsetX, offsetY);
     partArea = { x: (x0 - offsetX) / scale, y: (y0 - offsetY) / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
-    ctx.lineJoin = 'round';
-    ctx.lineCap = 'round';
+    c.lineJoin = 'round';
+    c.lineCap = 'round';
+    setReach(screenTarget, { x0: x0, y0: y0, x1: Math.max(x0, x1), y1: Math.max(y0, y1) });
   }
 
   // The background of a frame drawn in parts: every pixel of the clip, opaque.
   function clearPart(r, g, b) {
-    ctx.fillStyle = rgba(r, g, b, 1);
-    ctx.fillRect(partArea.x - 1, partArea.y - 1, partArea.w + 2, partArea.h + 2);
+    screenCtx.fillStyle = rgba(r, g, b, 1);
+    screenCtx.fillRect(partArea.x - 1, partArea.y - 1, partArea.w + 2, partArea.h + 2);
   }
 
   // After a frame drawn in parts, drawing is clipped to the logical screen again, as after a
@@ -101,86 +105,205 @@ var SumtrailWeb = (function () {
     redrawOnly(0, 0, screenW, screenH, transform.scale, transform.offsetX, transform.offsetY);
   }
 
-  // ---- translucent groups: drawn opaque on an offscreen layer, then faded onto what lies
-  // below in one go. The layers are a stack kept between frames; each remembers the logical
-  // area drawn on it, so that only that area is composited and cleared again.
+  // ---- where drawing goes: the screen, a translucent group's layer or a cached layer's
+  // picture. Each target is a surface whose own (0, 0) stands on the screen's device pixel
+  // (x, y), with the part of the screen that drawing on it may reach (x0, y0 to x1, y1, device
+  // pixels of the screen): its pixels lie on the screen's, so that composing one unmoved gives
+  // the picture that drawing in place would.
 
-  const layers = [];
-  let groupDepth = 0;
+  const screenTarget = { ctx: screenCtx, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0 };
+  let target = screenTarget;
+  const targetsBelow = [];
 
-  function makeLayer() {
-    // A page canvas rather than an OffscreenCanvas: it sees the page's web fonts for certain.
-    const surface = document.createElement('canvas');
-    return { surface: surface, ctx: surface.getContext('2d'), alpha: 1, x0: 0, y0: 0, x1: 0, y1: 0 };
+  // The device pixels of the screen that a logical box covers, in part or whole.
+  function deviceBox(x, y, w, h) {
+    const t = transform;
+    return { x0: Math.floor(x * t.scale + t.offsetX), y0: Math.floor(y * t.scale + t.offsetY),
+      x1: Math.ceil((x + w) * t.scale + t.offsetX), y1: Math.ceil((y + h) * t.scale + t.offsetY) };
   }
 
-  // Widens the open group's drawn area by a logical box.
-  function touched(x0, y0, x1, y1) {
-    if (groupDepth === 0) return;
-    const layer = layers[groupDepth - 1];
-    layer.x0 = Math.min(layer.x0, x0);
-    layer.y0 = Math.min(layer.y0, y0);
-    layer.x1 = Math.max(layer.x1, x1);
-    layer.y1 = Math.max(layer.y1, y1);
+  function common(a, b) {
+    const x0 = Math.max(a.x0, b.x0), y0 = Math.max(a.y0, b.y0);
+    return { x0: x0, y0: y0, x1: Math.max(x0, Math.min(a.x1, b.x1)), y1: Math.max(y0, Math.min(a.y1, b.y1)) };
   }
 
-  function touchedRect(x, y, w, h) {
-    touched(Math.min(x, x + w), Math.min(y, y + h), Math.max(x, x + w), Math.max(y, y + h));
+  function setReach(t, box) {
+    t.x0 = box.x0;
+    t.y0 = box.y0;
+    t.x1 = box.x1;
+    t.y1 = box.y1;
   }
 
-  function beginGroup(alpha) {
-    if (layers.length === groupDepth) layers.push(makeLayer());
-    const layer = layers[groupDepth++];
-    if (layer.surface.width !== deviceWidth || layer.surface.height !== deviceHeight) {
-      layer.surface.width = deviceWidth;  // which also clears it and resets its state
-      layer.surface.height = deviceHeight;
-    }
-    layer.alpha = alpha;
-    layer.x0 = layer.y0 = Infinity;
-    layer.x1 = layer.y1 = -Infinity;
-    ctx = layer.ctx;
-    ctx.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX, transform.offsetY);
+  function enter(next) {
+    targetsBelow.push(target);
+    target = next;
+    ctx = next.ctx;
+    ctx.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX - next.x, transform.offsetY - next.y);
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
   }
 
-  // The drawn area in whole device pixels, with a pixel of anti-aliasing around it, on the
-  // logical screen; null when nothing was drawn there.
-  function devicePixels(layer) {
-    const scale = transform.scale, offsetX = transform.offsetX, offsetY = transform.offsetY;
-    const x0 = Math.max(Math.floor(Math.max(layer.x0, 0) * scale + offsetX) - 1, 0);
-    const y0 = Math.max(Math.floor(Math.max(layer.y0, 0) * scale + offsetY) - 1, 0);
-    const x1 = Math.min(Math.ceil(Math.min(layer.x1, screenW) * scale + offsetX) + 1, deviceWidth);
-    const y1 = Math.min(Math.ceil(Math.min(layer.y1, screenH) * scale + offsetY) + 1, deviceHeight);
-    return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
+  function leave() {
+    target = targetsBelow.pop();
+    ctx = target.ctx;
+  }
+
+  // Draws the part (0, 0, w, h) of `surface` onto the target at (x, y), target device pixels,
+  // `scale` times as large, faded by `alpha`.
+  function compose(surface, w, h, x, y, scale, alpha) {
+    if (w <= 0 || h <= 0 || alpha <= 0) return;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(surface, 0, 0, w, h, x, y, w * scale, h * scale);
+    ctx.restore();
+  }
+
+  // A page canvas rather than an OffscreenCanvas: it sees the page's web fonts for certain.
+  function makeSurface() {
+    const surface = document.createElement('canvas');
+    surface.width = surface.height = 1;
+    return { surface: surface, ctx: surface.getContext('2d') };
+  }
+
+  // ---- translucent groups: drawn opaque on a layer the size of the group's bounds, then
+  // faded onto what lies below in one go. A canvas that another is drawn from is copied whole
+  // when either changes, so a layer larger than its group costs in proportion. The layers are
+  // a stack kept between frames, grown to a group that needs more and cut back for one that
+  // needs far less; a layer is transparent between groups.
+
+  const kLayerStep = 64;  // device pixels a layer's sides are rounded up to
+  const groupLayers = [];
+  let groupDepth = 0;
+
+  function fitLayer(layer, w, h) {
+    const s = layer.surface, step = (v) => Math.max(1, Math.ceil(v / kLayerStep)) * kLayerStep;
+    const tooSmall = s.width < w || s.height < h, farTooLarge = s.width * s.height > 4 * step(w) * step(h);
+    if (!tooSmall && !farTooLarge) return;
+    s.width = step(w);  // which also clears it and resets its state
+    s.height = step(h);
+  }
+
+  // Bounds with no area are unknown: the group may then reach all that its target does.
+  function beginGroup(alpha, x, y, w, h) {
+    const area = w > 0 && h > 0 ? common(deviceBox(x, y, w, h), target) : common(target, target);
+    if (groupLayers.length === groupDepth) groupLayers.push(makeSurface());
+    const layer = groupLayers[groupDepth++];
+    fitLayer(layer, area.x1 - area.x0, area.y1 - area.y0);
+    layer.alpha = alpha;
+    layer.x = area.x0;
+    layer.y = area.y0;
+    setReach(layer, area);
+    enter(layer);
   }
 
   function endGroup() {
-    const layer = layers[--groupDepth];
-    ctx = groupDepth === 0 ? screenCtx : layers[groupDepth - 1].ctx;
-    const area = devicePixels(layer);
-    if (!area) return;
-    touched(layer.x0, layer.y0, layer.x1, layer.y1);
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = layer.alpha;
-    ctx.drawImage(layer.surface, area.x, area.y, area.w, area.h, area.x, area.y, area.w, area.h);
-    ctx.restore();
-    layer.ctx.save();
+    const layer = target;
+    --groupDepth;
+    leave();
+    const w = layer.x1 - layer.x0, h = layer.y1 - layer.y0;
+    compose(layer.surface, w, h, layer.x - target.x, layer.y - target.y, 1, layer.alpha);
     layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
-    layer.ctx.clearRect(area.x, area.y, area.w, area.h);
-    layer.ctx.restore();
+    layer.ctx.clearRect(0, 0, w, h);
+  }
+
+  // ---- cached layers: a picture kept under its id, drawn at rest (the target's transform,
+  // the layer's bounds) and composed where its placement puts it. A picture that goes unused
+  // for a while is dropped, and the pictures together keep within a few screens of pixels.
+
+  const kLayerUnsupported = 0, kLayerDraw = 1, kLayerKept = 2;  // as LayerUse
+  const kUnusedFrames = 300;  // drawn frames a picture is kept without being composed
+  const kPictureScreens = 4;  // the pixels of all the pictures, in whole canvases
+  const pictures = new Map();
+  const layersOpen = [];  // for each open layer: its picture, and whether it is being drawn
+  let drawnFrames = 0;
+
+  function picturePixels(p) {
+    return (p.x1 - p.x0) * (p.y1 - p.y0);
+  }
+
+  // Drops the least recently used pictures, other than `keep` and those used in this frame,
+  // until `pixels` more fit; false when they cannot.
+  function makeRoom(pixels, keep) {
+    const budget = kPictureScreens * deviceWidth * deviceHeight;
+    let total = pixels;
+    for (const p of pictures.values()) if (p !== keep) total += picturePixels(p);
+    const byAge = [...pictures.values()].filter((p) => p !== keep && p.used < drawnFrames).sort((a, b) => a.used - b.used);
+    for (const p of byAge) {
+      if (total <= budget) break;
+      total -= picturePixels(p);
+      pictures.delete(p.id);
+    }
+    return total <= budget;
+  }
+
+  function beginLayer(idHigh, idLow, contentHigh, contentLow, x, y, w, h) {
+    const id = (idHigh >>> 0) + ':' + (idLow >>> 0), content = (contentHigh >>> 0) + ':' + (contentLow >>> 0);
+    const t = transform;
+    let picture = pictures.get(id);
+    if (picture && picture.content === content && picture.scale === t.scale && picture.offsetX === t.offsetX &&
+        picture.offsetY === t.offsetY && picture.bx === x && picture.by === y && picture.bw === w && picture.bh === h) {
+      picture.used = drawnFrames;
+      layersOpen.push({ picture: picture, drawing: false });
+      return kLayerKept;
+    }
+    const rest = deviceBox(x, y, Math.max(0, w), Math.max(0, h));
+    const pw = rest.x1 - rest.x0, ph = rest.y1 - rest.y0;
+    if (!makeRoom(pw * ph, picture)) {
+      pictures.delete(id);
+      return kLayerUnsupported;
+    }
+    if (!picture) {
+      picture = makeSurface();
+      picture.id = id;
+      pictures.set(id, picture);
+    }
+    Object.assign(picture, { content: content, scale: t.scale, offsetX: t.offsetX, offsetY: t.offsetY,
+      bx: x, by: y, bw: w, bh: h, x: rest.x0, y: rest.y0, used: drawnFrames });
+    setReach(picture, rest);
+    const s = picture.surface;
+    if (s.width !== Math.max(1, pw) || s.height !== Math.max(1, ph)) {
+      s.width = Math.max(1, pw);  // which also clears it
+      s.height = Math.max(1, ph);
+    } else {
+      picture.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      picture.ctx.clearRect(0, 0, pw, ph);
+    }
+    layersOpen.push({ picture: picture, drawing: true });
+    enter(picture);
+    return kLayerDraw;
+  }
+
+  // Composes the picture scaled by `scale` about (originX, originY), moved by (moveX, moveY),
+  // logical pixels, and faded by `alpha`. Unscaled, it goes on whole device pixels, sharp.
+  function endLayer(originX, originY, scale, moveX, moveY, alpha) {
+    const open = layersOpen.pop(), picture = open.picture;
+    if (open.drawing) leave();
+    const t = transform;
+    let x = picture.x0 + (picture.x0 - t.offsetX) * (scale - 1) + (originX * (1 - scale) + moveX) * t.scale;
+    let y = picture.y0 + (picture.y0 - t.offsetY) * (scale - 1) + (originY * (1 - scale) + moveY) * t.scale;
+    if (scale === 1) {
+      x = Math.round(x);
+      y = Math.round(y);
+    }
+    compose(picture.surface, picture.x1 - picture.x0, picture.y1 - picture.y0, x - target.x, y - target.y, scale, alpha);
+  }
+
+  // The end of every drawn frame: pictures not composed for a while are dropped.
+  function endFrame() {
+    ++drawnFrames;
+    pictures.forEach((p, id) => {
+      if (drawnFrames - p.used > kUnusedFrames) pictures.delete(id);
+    });
   }
 
   function fillRect(x, y, w, h, r, g, b, a) {
-    touchedRect(x, y, w, h);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.fillRect(x, y, w, h);
   }
 
   function fillRoundedRect(x, y, w, h, radius, r, g, b, a) {
     const k = Math.max(0, Math.min(radius, w / 2, h / 2));
-    touchedRect(x, y, w, h);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.moveTo(x + k, y);
@@ -194,7 +317,6 @@ var SumtrailWeb = (function () {
 
   function fillCircle(x, y, radius, r, g, b, a) {
     if (radius <= 0) return;
-    touched(x - radius, y - radius, x + radius, y + radius);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.arc(x, y, radius, 0, Math.PI * 2);
@@ -206,8 +328,6 @@ var SumtrailWeb = (function () {
     if (radius <= 0 || thickness <= 0 || sweepDeg === 0) return;
     const toRad = Math.PI / 180;
     const start = (startDeg - 90) * toRad;
-    const reach = radius + thickness / 2;
-    touched(x - reach, y - reach, x + reach, y + reach);
     ctx.strokeStyle = rgba(r, g, b, a);
     ctx.lineWidth = thickness;
     ctx.lineCap = 'butt';
@@ -223,7 +343,6 @@ var SumtrailWeb = (function () {
     if (n < 2 || width <= 0) return;
     const start = rgba(r0, g0, b0, a0), end = rgba(r1, g1, b1, a1);
     const x0 = points[0], y0 = points[1], xn = points[2 * n - 2], yn = points[2 * n - 1];
-    touchedPoints(points, width / 2);
     if (start === end || (x0 === xn && y0 === yn)) {
       ctx.strokeStyle = start;
     } else {
@@ -246,26 +365,12 @@ var SumtrailWeb = (function () {
   function fillPolygon(points, r, g, b, a) {
     const n = points.length / 2;
     if (n < 3) return;
-    touchedPoints(points, 0);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.beginPath();
     ctx.moveTo(points[0], points[1]);
     for (let i = 1; i < n; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
     ctx.closePath();
     ctx.fill('nonzero');
-  }
-
-  // Widens the open group's area by the box around x, y pairs, grown by `pad` on every side.
-  function touchedPoints(points, pad) {
-    if (groupDepth === 0) return;
-    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-    for (let i = 0; i < points.length; i += 2) {
-      x0 = Math.min(x0, points[i]);
-      x1 = Math.max(x1, points[i]);
-      y0 = Math.min(y0, points[i + 1]);
-      y1 = Math.max(y1, points[i + 1]);
-    }
-    touched(x0 - pad, y0 - pad, x1 + pad, y1 + pad);
   }
 
   function font(size, bold) {
@@ -282,19 +387,10 @@ var SumtrailWeb = (function () {
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     ctx.textBaseline = 'middle';
     let lineY = y - (lineHeight * lines.length) / 2 + lineHeight / 2;
-    if (groupDepth > 0) touchedText(str, x, y, size, lineHeight * lines.length, align, bold);
     for (const line of lines) {
       if (line) ctx.fillText(line, x, lineY);
       lineY += lineHeight;
     }
-  }
-
-  // Glyphs may reach a little past their advance and line box (accents, descenders, slant).
-  function touchedText(str, x, y, size, height, align, bold) {
-    const width = measureText(str, size, bold);
-    const left = align === 0 ? x : align === 2 ? x - width : x - width / 2;
-    const pad = size * 0.3;
-    touched(left - pad, y - height / 2 - pad, left + width + pad, y + height / 2 + pad);
   }
 
   // Width of the widest line; the caller knows the line count and the line height.
@@ -880,6 +976,9 @@ var SumtrailWeb = (function () {
     measureText: measureText,
     beginGroup: beginGroup,
     endGroup: endGroup,
+    beginLayer: beginLayer,
+    endLayer: endLayer,
+    endFrame: endFrame,
     takeInput: takeInput,
     takeKeys: takeKeys,
     prefersReducedMotion: () => !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches),

@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { get } from 'node:http';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, kPhone, launchBrowser, results, serve, shots, step } from './harness.mjs';
+import { canvasPainterSuite } from './canvas_painter.mjs';
 import { codesSuite } from './codes.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
@@ -331,6 +332,7 @@ try {
   await sessionEnd(browser, server.url);
   await storeSuite(browser, server.url);
   await codesSuite(browser, server.url);
+  await canvasPainterSuite(browser, server.url);
 } finally {
   await browser.close();
   await server.close();
