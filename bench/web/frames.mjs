@@ -1,8 +1,9 @@
 // The game in headless chromium as on a phone: 390 × 844 CSS pixels at a device pixel ratio of
 // 3, with a software canvas (no GPU), which many phones' Chrome falls back to. Reports in one run:
 // the cold first frame over a slow 4G link (150 ms round trip, 1.6 Mbit/s) on a 4× slower CPU;
-// then, on an idle menu and during a drag, frames a second and the main thread's work per
-// frame, at full speed and with 4× CPU throttling; and the bytes sent for the game.
+// then, on an idle menu and during a drag, frames a second, the main thread's work per frame,
+// the canvas calls that draw and the pixels copied from offscreen canvases per frame, at full
+// speed and with 4× CPU throttling; and the bytes sent for the game.
 //   make bench-web   (builds the site first)
 //   SUMTRAIL_SITE=build-web/site node bench/web/frames.mjs
 import { GamePage, kPhone, launchBrowser, serve } from '../../tests/web/harness.mjs';
@@ -13,6 +14,21 @@ const kSeconds = 3;
 const onMenu = (s) => s.screens.menu && !s.screens.splash && !s.screens.game && s.elements.menuPlayBtn?.visible;
 const buttonsRevealed = (s) => s.screens.game && s.examStart && s.numberBtns.length > 0 &&
   [...s.numberBtns, ...s.signBtns].every((b) => b.visible);
+
+// Counts the page's canvas calls that draw, and the pixels that drawImage copies.
+function countCanvasCalls() {
+  const counts = (window.canvasCounts = { calls: 0, pixels: 0 });
+  const drawing = ['fill', 'fillRect', 'stroke', 'fillText', 'strokeText', 'drawImage', 'clearRect', 'putImageData'];
+  const prototype = CanvasRenderingContext2D.prototype;
+  for (const name of drawing) {
+    const call = prototype[name];
+    prototype[name] = function (...args) {
+      counts.calls++;
+      if (name === 'drawImage') counts.pixels += args.length >= 9 ? args[7] * args[8] : args[0].width * args[0].height;
+      return call.apply(this, args);
+    };
+  }
+}
 
 async function throttle(cdp, rate) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
@@ -29,13 +45,19 @@ async function measure(game, seconds, during = async () => {}) {
     const tick = (now) => (now - start >= ms ? done({ frames, ms: now - start }) : (frames++, requestAnimationFrame(tick)));
     requestAnimationFrame(tick);
   }), seconds * 1000);
-  const before = await metrics();
+  const canvasCounts = () => game.page.evaluate(() => ({ ...window.canvasCounts }));
+  const before = await metrics(), canvasBefore = await canvasCounts();
   let counted = null;
   counting.then((c) => { counted = c; });
   while (!counted) await during();
-  const after = await metrics();
-  const fps = (counted.frames * 1000) / counted.ms;
-  return { fps, workMs: ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, counted.frames) };
+  const after = await metrics(), canvasAfter = await canvasCounts();
+  const perFrame = (v) => v / Math.max(1, counted.frames);
+  return {
+    fps: (counted.frames * 1000) / counted.ms,
+    workMs: perFrame((after.TaskDuration - before.TaskDuration) * 1000),
+    calls: perFrame(canvasAfter.calls - canvasBefore.calls),
+    pixels: perFrame(canvasAfter.pixels - canvasBefore.pixels),
+  };
 }
 
 // A finger held on an exam's first number button, gliding to a sign button and back.
@@ -77,6 +99,7 @@ async function coldFirstFrame(browser, url) {
 
 async function screens(browser, url) {
   const context = await browser.newContext(kPhone);
+  await context.addInitScript(countCanvasCalls);
   try {
     const game = await GamePage.open(context, url);
     await game.cdp.send('Performance.enable');
@@ -107,10 +130,12 @@ const browser = await launchBrowser();
 try {
   const cold = await coldFirstFrame(browser, server.url);
   console.log(`cold first frame, slow 4G and 4× CPU: ${(cold.ms / 1000).toFixed(2)} s (${(cold.bytes / 1024).toFixed(0)} KiB sent)`);
-  console.log('| screen | CPU | frames a second | main-thread work a frame |');
-  console.log('|---|---|---:|---:|');
-  for (const r of await screens(browser, server.url))
-    console.log(`| ${r.what} | ${r.rate === 1 ? 'full speed' : `${r.rate}× slower`} | ${r.fps.toFixed(0)} | ${r.workMs.toFixed(1)} ms |`);
+  console.log('| screen | CPU | frames a second | main-thread work a frame | canvas calls a frame | pixels copied a frame |');
+  console.log('|---|---|---:|---:|---:|---:|');
+  for (const r of await screens(browser, server.url)) {
+    const cpu = r.rate === 1 ? 'full speed' : `${r.rate}× slower`;
+    console.log(`| ${r.what} | ${cpu} | ${r.fps.toFixed(0)} | ${r.workMs.toFixed(1)} ms | ${r.calls.toFixed(1)} | ${(r.pixels / 1000).toFixed(1)} k |`);
+  }
 } finally {
   await browser.close();
   await server.close();
