@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.hpp"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -27,17 +29,8 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
-class HeadlessRunner : public ::testing::Test {
+class HeadlessRunner : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("sumtrail_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
   Outcome Sumtrail(const std::string& args) const { return Run("--headless " + args); }
@@ -63,8 +56,6 @@ class HeadlessRunner : public ::testing::Test {
     std::ifstream in(Path(name));
     return json::parse(in);
   }
-
-  fs::path dir_;
 };
 
 // Distinct colours in a sample of the image: a blank or single-colour shot has one or two.

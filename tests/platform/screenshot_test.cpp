@@ -7,7 +7,7 @@
 
 #include "frontends/sdl/sdl_painter.hpp"
 #include "platform/world.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "progression/school_btn.hpp"
-#include "platform/temp_dir.hpp"
 #include "services/simulated_ads.hpp"
 #include "support/schools.hpp"
+#include "support/temp_dir.hpp"
 #include "support/waits.hpp"
 
 namespace progression_test {

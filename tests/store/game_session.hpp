@@ -20,9 +20,9 @@
 #include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
-#include "platform/temp_dir.hpp"
 #include "rules/progress_keys.hpp"
 #include "store/fault_vfs.hpp"
+#include "support/temp_dir.hpp"
 
 using Values = std::map<std::string, KeyValueStore::Value>;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/sqlite/sqlite_store.hpp"
-#include "platform/temp_dir.hpp"
 #include "store/fault_vfs.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
