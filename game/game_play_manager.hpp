@@ -137,7 +137,7 @@ class GamePlayManager : public Behaviour {
   Label* graduateSname = nullptr;
   Element* graduateText = nullptr;
   Element* graduateParticle = nullptr;
-  // The exam's values, from generation or a restored exam (exams/generation.cpp, exams/saved_level.cpp).
+  // The exam's values, from generation or a restored exam (exams/level_values.cpp, exams/saved_level.cpp).
   std::vector<int> numberRange;
   std::vector<int> usedNumbers;
   std::vector<int> usedSigns;
