@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/world.hpp"
-#include "recording_painter.hpp"
+#include "support/recording_painter.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/presentation/scene_dressing.hpp"
-#include "platform/recording_painter.hpp"
 #include "play/connect_line.hpp"
 #include "rules/progress_keys.hpp"
+#include "support/recording_painter.hpp"
 #include "support/schools.hpp"
 #include "support/waits.hpp"
 
