@@ -1,9 +1,10 @@
 // The game in headless chromium as on a phone: 390 × 844 CSS pixels at a device pixel ratio of
 // 3, with a software canvas (no GPU), which many phones' Chrome falls back to. Reports in one run:
 // the cold first frame over a slow 4G link (150 ms round trip, 1.6 Mbit/s) on a 4× slower CPU;
-// then, on an idle menu and during a drag, frames a second, the main thread's work per frame,
-// the canvas calls that draw and the pixels copied from offscreen canvases per frame, at full
-// speed and with 4× CPU throttling; and the bytes sent for the game.
+// then, on an idle menu, with the exit panel popping in and out, and during a drag: frames a
+// second, the main thread's work per frame, the canvas calls that draw and the pixels copied
+// from offscreen canvases per frame, at full speed and with 4× CPU throttling; and the bytes
+// sent for the game.
 //   make bench-web   (builds the site first)
 //   SUMTRAIL_SITE=build-web/site node bench/web/frames.mjs
 import { GamePage, kPhone, launchBrowser, serve } from '../../tests/web/harness.mjs';
@@ -110,7 +111,19 @@ async function screens(browser, url) {
       await throttle(game.cdp, rate);
       rows.push({ what: 'idle menu', rate, ...(await measure(game, kSeconds, () => game.page.waitForTimeout(100))) });
     }
+    // The back key toggles the exit panel, which pops in and fades out as a whole.
+    const exitShown = (s) => Boolean(s.elements.exitPanel?.visible);
+    const toggleExit = async () => {
+      await game.page.keyboard.press('Escape');
+      await game.page.waitForTimeout(400);
+    };
+    for (const rate of [1, 4]) {
+      await throttle(game.cdp, rate);
+      rows.push({ what: 'exit panel in and out', rate, ...(await measure(game, kSeconds, toggleExit)) });
+    }
     await throttle(game.cdp, 1);
+    if (exitShown(await game.state())) await game.page.keyboard.press('Escape');
+    await game.until('the exit panel is put away', (s) => !exitShown(s) && onMenu(s), 30000);
     await game.tap(menu.elements.menuPlayBtn);
     const drag = await dragAround(game);
     for (const rate of [1, 4]) {
