@@ -167,30 +167,38 @@ var SumtrailWeb = (function () {
   }
 
   // ---- translucent groups: drawn opaque on a layer the size of the group's bounds, then
-  // faded onto what lies below in one go. A canvas that another is drawn from is copied whole
-  // when either changes, so a layer larger than its group costs in proportion. The layers are
-  // a stack kept between frames, grown to a group that needs more and cut back for one that
-  // needs far less; a layer is transparent between groups.
+  // faded onto what lies below in one go. Drawing from a canvas costs in proportion to its
+  // whole size, not to the part drawn, and sizing a canvas anew costs too: the layers are kept
+  // between frames in sizes rounded up, and a group takes the smallest free one that holds it
+  // and is not far larger. A layer is transparent while free; one unused for a while is dropped.
 
   const kLayerStep = 64;  // device pixels a layer's sides are rounded up to
-  const groupLayers = [];
-  let groupDepth = 0;
+  const kUnusedLayerFrames = 60;
+  const freeLayers = [];
 
-  function fitLayer(layer, w, h) {
-    const s = layer.surface, step = (v) => Math.max(1, Math.ceil(v / kLayerStep)) * kLayerStep;
-    const tooSmall = s.width < w || s.height < h, farTooLarge = s.width * s.height > 4 * step(w) * step(h);
-    if (!tooSmall && !farTooLarge) return;
-    s.width = step(w);  // which also clears it and resets its state
-    s.height = step(h);
+  const layerSide = (v) => Math.max(1, Math.ceil(v / kLayerStep)) * kLayerStep;
+  const layerArea = (layer) => layer.surface.width * layer.surface.height;
+
+  function takeLayer(w, h) {
+    const most = 4 * layerSide(w) * layerSide(h);
+    let best = -1;
+    freeLayers.forEach((layer, i) => {
+      const fits = layer.surface.width >= w && layer.surface.height >= h && layerArea(layer) <= most;
+      if (fits && (best < 0 || layerArea(layer) < layerArea(freeLayers[best]))) best = i;
+    });
+    if (best >= 0) return freeLayers.splice(best, 1)[0];
+    const layer = makeSurface();
+    layer.surface.width = layerSide(w);
+    layer.surface.height = layerSide(h);
+    return layer;
   }
 
   // Bounds with no area are unknown: the group may then reach all that its target does.
   function beginGroup(alpha, x, y, w, h) {
     const area = w > 0 && h > 0 ? common(deviceBox(x, y, w, h), target) : common(target, target);
-    if (groupLayers.length === groupDepth) groupLayers.push(makeSurface());
-    const layer = groupLayers[groupDepth++];
-    fitLayer(layer, area.x1 - area.x0, area.y1 - area.y0);
+    const layer = takeLayer(area.x1 - area.x0, area.y1 - area.y0);
     layer.alpha = alpha;
+    layer.used = drawnFrames;
     layer.x = area.x0;
     layer.y = area.y0;
     setReach(layer, area);
@@ -199,12 +207,17 @@ var SumtrailWeb = (function () {
 
   function endGroup() {
     const layer = target;
-    --groupDepth;
     leave();
     const w = layer.x1 - layer.x0, h = layer.y1 - layer.y0;
     compose(layer.surface, w, h, layer.x - target.x, layer.y - target.y, 1, layer.alpha);
     layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
-    layer.ctx.clearRect(0, 0, w, h);
+    layer.ctx.clearRect(0, 0, layer.surface.width, layer.surface.height);  // calls may reach past the area
+    freeLayers.push(layer);
+  }
+
+  function dropUnusedLayers() {
+    for (let i = freeLayers.length; i-- > 0;)
+      if (drawnFrames - freeLayers[i].used > kUnusedLayerFrames) freeLayers.splice(i, 1);
   }
 
   // ---- cached layers: a picture kept under its id, drawn at rest (the target's transform,
@@ -289,8 +302,9 @@ var SumtrailWeb = (function () {
     compose(picture.surface, picture.x1 - picture.x0, picture.y1 - picture.y0, x - target.x, y - target.y, scale, alpha);
   }
 
-  // The end of every drawn frame: pictures not composed for a while are dropped.
+  // The end of every drawn frame: layers and pictures not used for a while are dropped.
   function endFrame() {
+    dropUnusedLayers();
     ++drawnFrames;
     pictures.forEach((p, id) => {
       if (drawnFrames - p.used > kUnusedFrames) pictures.delete(id);

@@ -84,6 +84,7 @@ function paintChecks() {
   scene(grown);
   spoilPart();
   checks.push(['a group redrawn in part', alike(scene(grown, { frame: part }), full), 'alike']);
+  checks.push(['a whole frame after one drawn in part', alike(scene(grown), full), 'alike']);
 
   // Cached layers: the card as a picture, composed as the placement says.
   const layered = (id, content, placement, { frame = clear } = {}) => {
