@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "frontends/sdl/software_screen.hpp"
 #include "platform/element.hpp"
@@ -189,8 +188,11 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   Face& face = faces_[bold ? 1 : 0];
   if (!face.font) {
     const std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-    std::ifstream in(file, std::ios::binary);
-    face.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read whole at once: a character at a time took a large share of a debug build's start.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    face.file.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!in.seekg(0).read(face.file.data(), static_cast<std::streamsize>(face.file.size()))) face.file.clear();
     SDL_RWops* memory = face.file.empty() ? nullptr : SDL_RWFromConstMem(face.file.data(), static_cast<int>(face.file.size()));
     face.font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
     if (!face.font) {
