@@ -49,8 +49,10 @@ test: test-plain test-asan test-web
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The sanitizer build compiles its sources in batches (a unity build), which takes a third of the
+# time; the plain build compiles each file alone, so that a missing include still shows there.
 test-asan: setup-test
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 

@@ -35,6 +35,8 @@ struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, logical pixels, y down
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   Vec2 Center() const { return {x + w / 2, y + h / 2}; }
+  // Whether the insides meet: rectangles that only touch do not overlap.
+  bool Overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
 
 // The logical screen of a phone held upright, the one the game starts on. A screen of another

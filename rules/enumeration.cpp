@@ -91,8 +91,6 @@ class PrefixLister {
   int t_;
 };
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 // v op d by the enumeration's rule; false when it refuses a division (a running value of 0 or
 // 1, or a remainder). The refusal is computed without a branch: which divisions are refused
 // follows no pattern that a branch predictor could learn. Arithmetic wraps, so that

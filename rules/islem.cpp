@@ -6,9 +6,6 @@ namespace {
 
 constexpr char kIslemChars[kIslemCount] = {'+', '-', 'X', '/'};
 
-// Wrapping arithmetic: long chains may leave int32, and the wrapped value is the defined one.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 int32_t Apply(int32_t v, Islem islem, int32_t d) {
   switch (islem) {
     case Islem::plus: return Wrap(int64_t{v} + d);

@@ -11,6 +11,9 @@ enum class Islem : int32_t { plus = 0, minus = 1, multiply = 2, divide = 3 };
 
 inline constexpr int kIslemCount = 4;
 
+// Wrapping arithmetic: long chains may leave int32, and the wrapped value is the defined one.
+inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
 // "+", "-", "X" and "/".
 char IslemChar(Islem islem);
 std::optional<Islem> IslemFromChar(char c);

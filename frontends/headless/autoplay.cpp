@@ -132,7 +132,7 @@ std::optional<BoardRef> BoardOfferingHint(GamePlayManager& c) {
 }
 
 // The exam-start sequence shows the boards and buttons before play begins.
-bool ButtonsRevealed(GamePlayManager& c) {
+bool NumbersRevealed(GamePlayManager& c) {
   for (size_t i = 0; i < c.usedNumbers.size(); ++i)
     if (!c.numberBtns[i]->element->activeInHierarchy()) return false;
   return true;
@@ -218,7 +218,7 @@ int FirstHint(Driver& d, const BoardRef& ref, bool& skipNextVideo) {
 // the panel. Returns the hints granted.
 int TryHints(Driver& d, bool& skipNextVideo) {
   GamePlayManager& c = d.controller();
-  WaitUntil(d, [&] { return ButtonsRevealed(c); }, "the exam's buttons to be revealed");
+  WaitUntil(d, [&] { return NumbersRevealed(c); }, "the exam's buttons to be revealed");
   d.Frames(kPauseFrames);
   std::optional<BoardRef> ref = BoardOfferingHint(c);
   if (!ref) return 0;

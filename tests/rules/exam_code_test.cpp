@@ -10,7 +10,7 @@
 
 namespace {
 
-const SchoolList& Schools() {
+const SchoolList& ShippedSchools() {
   static const SchoolList schools = LoadEmbeddedContent().content.schools;
   return schools;
 }
@@ -44,9 +44,9 @@ nlohmann::json Essence(const CustomLevel& level, bool formulas) {
 
 ExamCodeResult RoundTrip(const CodedExam& exam, std::string& code) {
   std::string error;
-  code = EncodeExamCode(exam, Schools(), &error);
+  code = EncodeExamCode(exam, ShippedSchools(), &error);
   EXPECT_FALSE(code.empty()) << error;
-  return DecodeExamCode(code, Schools());
+  return DecodeExamCode(code, ShippedSchools());
 }
 
 // The same exam from its start. Formulas come from the enumeration: for a generated exam the
@@ -65,7 +65,7 @@ void ExpectFreshCopy(const ExamCodeResult& back, const CodedExam& exam, const st
     }
     --rowSigns;
   }
-  const SchoolSetup& school = *Schools()[size_t(exam.schoolIndex)];
+  const SchoolSetup& school = *ShippedSchools()[size_t(exam.schoolIndex)];
   EXPECT_EQ(level.maximumScores, school.maximumScores);
   EXPECT_EQ(level.scoresCanBeMinus, school.scoresCanBeMinus);
   EXPECT_EQ(level.currentTime, "");
@@ -79,21 +79,21 @@ void ExpectFreshCopy(const ExamCodeResult& back, const CodedExam& exam, const st
 
 TEST(ExamCode, GeneratedExamsOfEverySchoolComeBackWithTheirFormulas) {
   size_t longest = 0;
-  for (size_t s = 0; s < Schools().size(); ++s)
+  for (size_t s = 0; s < ShippedSchools().size(); ++s)
     for (uint64_t seed = 1; seed <= 40; ++seed) {
       Random random(seed);
-      CodedExam exam = FromValues(int(s), int(seed % 8), GenerateExamValues(*Schools()[s], random));
+      CodedExam exam = FromValues(int(s), int(seed % 8), GenerateExamValues(*ShippedSchools()[s], random));
       std::string code;
       ExamCodeResult back = RoundTrip(exam, code);
       ExpectFreshCopy(back, exam, code, true);
       longest = std::max(longest, code.size());
-      EXPECT_EQ(EncodeExamCode(back.exam.value_or(CodedExam{}), Schools()), code) << "one code per exam";
+      EXPECT_EQ(EncodeExamCode(back.exam.value_or(CodedExam{}), ShippedSchools()), code) << "one code per exam";
     }
   EXPECT_LE(longest, 40u) << "codes stay short enough to type";
 }
 
 TEST(ExamCode, AuthoredAndSavedExamsComeBackFresh) {
-  const SchoolSetup& primary = *Schools()[0];
+  const SchoolSetup& primary = *ShippedSchools()[0];
   ASSERT_FALSE(primary.customlevels.empty());
   CodedExam authored{0, primary.customlevels.front()};
   std::string code;
@@ -115,30 +115,30 @@ TEST(ExamCode, AuthoredAndSavedExamsComeBackFresh) {
 }
 
 TEST(ExamCode, LettersAreReadInEitherCaseAndPastedWithSpaces) {
-  CodedExam authored{0, Schools()[0]->customlevels.front()};
-  std::string code = EncodeExamCode(authored, Schools());
+  CodedExam authored{0, ShippedSchools()[0]->customlevels.front()};
+  std::string code = EncodeExamCode(authored, ShippedSchools());
   std::string lower;
   for (char c : code) lower += char(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_TRUE(DecodeExamCode(" " + lower + "\n", Schools()).exam);
+  EXPECT_TRUE(DecodeExamCode(" " + lower + "\n", ShippedSchools()).exam);
   for (char c : code) EXPECT_EQ(std::string("0O1I").find(c), std::string::npos) << code;
 }
 
 TEST(ExamCode, EveryMistypedLetterAndEverySwapIsCaught) {
   Random random(9);
-  CodedExam exam = FromValues(4, 3, GenerateExamValues(*Schools()[4], random));
-  std::string code = EncodeExamCode(exam, Schools());
+  CodedExam exam = FromValues(4, 3, GenerateExamValues(*ShippedSchools()[4], random));
+  std::string code = EncodeExamCode(exam, ShippedSchools());
   const std::string letters = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
   for (size_t i = 1; i < code.size(); ++i) {
     for (char c : letters) {
       if (c == code[i]) continue;
       std::string typo = code;
       typo[i] = c;
-      EXPECT_FALSE(DecodeExamCode(typo, Schools()).exam) << typo;
+      EXPECT_FALSE(DecodeExamCode(typo, ShippedSchools()).exam) << typo;
     }
     if (i + 1 < code.size() && code[i] != code[i + 1]) {
       std::string swapped = code;
       std::swap(swapped[i], swapped[i + 1]);
-      EXPECT_EQ(DecodeExamCode(swapped, Schools()).error,
+      EXPECT_EQ(DecodeExamCode(swapped, ShippedSchools()).error,
                 "This exam code is mistyped or changed: its check letters do not match.")
           << swapped;
     }
@@ -151,7 +151,7 @@ struct BadCode {
   const char* error;
 };
 
-CodedExam Authored() { return {0, Schools()[0]->customlevels.front()}; }
+CodedExam Authored() { return {0, ShippedSchools()[0]->customlevels.front()}; }
 
 // A well-sealed code of an exam changed by `change`: the check letters match, the content is bad.
 std::function<std::string()> Spelt(std::function<void(CodedExam&)> change) {
@@ -168,7 +168,7 @@ class BadCodes : public testing::TestWithParam<BadCode> {};
 
 TEST_P(BadCodes, AreRefusedWithTheirMessage) {
   std::string code = GetParam().make();
-  ExamCodeResult result = DecodeExamCode(code, Schools());
+  ExamCodeResult result = DecodeExamCode(code, ShippedSchools());
   EXPECT_FALSE(result.exam) << code;
   EXPECT_EQ(result.error, GetParam().error) << code;
 }
@@ -234,7 +234,7 @@ TEST(ExamCode, ExamsTheGameCannotPlayGetNoCode) {
   CodedExam exam = Authored();
   exam.level.firstRow.tabelas[1].score = 99;
   std::string error;
-  EXPECT_EQ(EncodeExamCode(exam, Schools(), &error), "");
+  EXPECT_EQ(EncodeExamCode(exam, ShippedSchools(), &error), "");
   EXPECT_EQ(error,
             "This exam cannot have a code: the target 99 in the first row cannot be made from the numbers 2 3 "
             "5 with the signs + +.");
@@ -242,18 +242,18 @@ TEST(ExamCode, ExamsTheGameCannotPlayGetNoCode) {
 
 TEST(ExamCode, JsonFormNamesTheSchool) {
   CodedExam exam = Authored();
-  nlohmann::json j = CodedExamToJson(exam, Schools());
+  nlohmann::json j = CodedExamToJson(exam, ShippedSchools());
   EXPECT_EQ(j["school"], "Primary");
   std::string error;
-  std::optional<CodedExam> back = CodedExamFromJson(j, Schools(), error);
+  std::optional<CodedExam> back = CodedExamFromJson(j, ShippedSchools(), error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(CustomLevelToJson(back->level), CustomLevelToJson(exam.level));
   j["school"] = "Kindergarten";
-  EXPECT_FALSE(CodedExamFromJson(j, Schools(), error));
+  EXPECT_FALSE(CodedExamFromJson(j, ShippedSchools(), error));
   EXPECT_EQ(error, "school: no school is named \"Kindergarten\"");
   j["school"] = "Primary";
   j["exam"]["usedNumbers"] = {0};
-  EXPECT_FALSE(CodedExamFromJson(j, Schools(), error));
+  EXPECT_FALSE(CodedExamFromJson(j, ShippedSchools(), error));
   EXPECT_EQ(error, "exam.usedNumbers: entry [0] is 0, not a digit from 1 to 9");
 }
 

@@ -33,7 +33,7 @@ SchoolSetup School(int signCount, std::vector<int> numbers, int numberCount,
 using I = Islem;
 
 // Schools of every sign count, with repeated numbers and repeated signs in their patterns.
-std::vector<SchoolSetup> Schools() {
+std::vector<SchoolSetup> EverySignCount() {
   return {School(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, {{I::plus, I::plus}, {I::minus, I::multiply}}, {4, 0, 0}),
           School(2, {2, 2, 3, 5, 7, 9}, 4, {{I::plus, I::multiply}, {I::divide, I::minus, I::minus}}, {3, 1, 0}),
           School(3, {1, 2, 3, 4, 6, 8}, 5, {{I::plus, I::minus, I::multiply}, {I::divide, I::divide, I::plus, I::minus}},
@@ -83,7 +83,7 @@ TEST(Generator, ScoreDrawsKeepTheSameObjects) {
 // The whole generation, draw for draw, equals the literal reference: same numbers, pattern,
 // row values, formulas and order for every seed.
 TEST(Generation, MatchesTheLiteralReferenceForEverySeed) {
-  for (const SchoolSetup& school : Schools())
+  for (const SchoolSetup& school : EverySignCount())
     for (uint64_t seed = 0; seed < 40; ++seed) {
       Random fast(seed), slow(seed);
       ExamValues a = GenerateExamValues(school, fast);
@@ -99,7 +99,7 @@ TEST(Generation, MatchesTheLiteralReferenceForEverySeed) {
 }
 
 TEST(Generation, RowsFollowTheirRules) {
-  for (const SchoolSetup& school : Schools())
+  for (const SchoolSetup& school : EverySignCount())
     for (uint64_t seed = 0; seed < 100; ++seed) {
       Random random(seed);
       ExamValues exam = GenerateExamValues(school, random);

@@ -275,10 +275,6 @@ TEST_F(Dressing, TheChosenChallengeButtonIsOutlined) {
   }
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // A sparse exam shows larger boards and fewer button rows; whatever the exam and whatever the
 // screen (a phone upright, a tablet upright, a phone on its side), what it shows stays on the
 // screen, below the header, and clear of everything else.
@@ -311,17 +307,17 @@ TEST_F(Dressing, EveryExamShapeFitsEveryScreenWithoutOverlaps) {
       EXPECT_LE(a.x + a.w, screen.x) << parts[i].first;
       EXPECT_LE(a.y + a.h, screen.y) << parts[i].first;
       // Below the header, or, on a wide screen, beside it.
-      const bool besideHeader = wide && std::none_of(header.begin(), header.end(), [&](Element* h) { return Overlap(a, h->WorldRect()); });
+      const bool besideHeader = wide && std::none_of(header.begin(), header.end(), [&](Element* h) { return a.Overlaps(h->WorldRect()); });
       EXPECT_TRUE(a.y >= game().timerText->element->parent()->WorldRect().y + theme::kHeaderH || besideHeader)
           << parts[i].first;
       for (size_t j = i + 1; j < parts.size(); ++j)
-        EXPECT_FALSE(Overlap(a, parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
+        EXPECT_FALSE(a.Overlaps(parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
     }
     // The boards never reach into the card of the exam's end.
     const Vec2 card = driver->app().scene().dressing->layout.endCardPos;
     const Rect cardRect{card.x - theme::kEndCardSize.x / 2, card.y - theme::kEndCardSize.y / 2, theme::kEndCardSize.x,
                         theme::kEndCardSize.y};
-    for (Tabela* t : game().tabelas) EXPECT_FALSE(Overlap(t->element->WorldRect(), cardRect)) << t->element->name;
+    for (Tabela* t : game().tabelas) EXPECT_FALSE(t->element->WorldRect().Overlaps(cardRect)) << t->element->name;
   }
 }
 

@@ -315,10 +315,6 @@ TEST_F(SceneTest, PressesReachTheControllerWithTheirOwnIndex) {
 
 // ---- layout on every shape of screen ----
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // The scene built for one logical screen: a phone upright, a tablet upright, a phone on its
 // side and a desktop window of the narrowest wide shape.
 class SceneOnEveryScreen : public SceneTest, public ::testing::WithParamInterface<Vec2> {
@@ -353,7 +349,7 @@ TEST_P(SceneOnEveryScreen, GameScreenPartsDoNotOverlap) {
     Rect a = parts[i].second->WorldRect();
     EXPECT_TRUE(Inside(a)) << parts[i].first;
     for (size_t j = i + 1; j < parts.size(); ++j)
-      EXPECT_FALSE(Overlap(a, parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
+      EXPECT_FALSE(a.Overlaps(parts[j].second->WorldRect())) << parts[i].first << " and " << parts[j].first;
   }
   // Round buttons may share the corners of their boxes, never their circles.
   std::vector<Element*> round;
@@ -381,7 +377,7 @@ TEST_P(SceneOnEveryScreen, MenuPartsDoNotOverlap) {
     EXPECT_TRUE(Inside(parts[i]->WorldRect())) << parts[i]->name;
     for (size_t j = i + 1; j < parts.size(); ++j) {
       if (parts[j]->parent() == parts[i]->parent() && parts[i]->parent()->Get<SchoolBtn>()) continue;
-      EXPECT_FALSE(Overlap(parts[i]->WorldRect(), parts[j]->WorldRect())) << parts[i]->name << " and " << parts[j]->name;
+      EXPECT_FALSE(parts[i]->WorldRect().Overlaps(parts[j]->WorldRect())) << parts[i]->name << " and " << parts[j]->name;
     }
   }
 }
