@@ -58,6 +58,11 @@ class AlphaGroup : public Component {
   bool interactable = true;
 };
 
+// Marks an element whose subtree pops, rises or fades as a whole: while its own scale, offset or
+// alpha is away from rest, a painter that keeps layers draws the subtree once at rest and
+// composes that picture where the effects put it, instead of drawing every part anew each frame.
+class CachedLayer : public Component {};
+
 // A control that runs its press action when a tap starts and ends on it.
 class Button : public Component {
  public:

@@ -61,7 +61,8 @@ class Element {
   // of its own `layer` and its parent's layer, so the default 0 means "with its parent" and a
   // child can be raised above its parent's neighbours but never sunk below its parent. A
   // translucent element drawn as one group (Painter::BeginGroup) is the exception: it is
-  // composited once, so its whole subtree is drawn in its own layer. Input follows the layers
+  // composited once, so its whole subtree is drawn in its own layer; so is a cached layer's
+  // (CachedLayer) while its effects place it away from rest. Input follows the layers
   // too: of the elements under the pointer, the last in draw order takes the press.
   int layer = 0;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/audio.hpp"
 #include "platform/components.hpp"
@@ -15,6 +16,7 @@ struct DrawState {
   Vec2 scale{1, 1};
   float alpha = 1;
   Color flash{1, 1, 1, 0};
+  bool inLayer = false;  // drawing a cached layer's picture: layers do not nest
 };
 
 Color Tinted(Color c, const DrawState& s) {
@@ -333,6 +335,26 @@ int DrawChildren(Painter& p, const Element& e, const DrawState& s, int layer, in
   return next;
 }
 
+// A cached element that its effects place away from rest, for a painter that keeps layers.
+bool AwayFromRest(const Painter& p, const Element& e, const DrawState& s, float alpha) {
+  return !s.inLayer && p.RecordsLayers() && e.Get<CachedLayer>() && e.fx.scale > 0 &&
+         (e.fx.scale != 1 || e.fx.offset.x != 0 || e.fx.offset.y != 0 || alpha < kOpaque);
+}
+
+// The element's whole subtree drawn at rest, in one pass over every draw layer as a group is,
+// and placed where its effects put it: scaled about its place, moved by its offset, faded.
+void DrawLayer(Painter& p, const Element& e, DrawState s, int layer, float alpha) {
+  const LayerPlacement placement{s.position, e.fx.scale, e.fx.offset, s.alpha * alpha};
+  s.scale = {s.scale.x * e.localScale.x, s.scale.y * e.localScale.y};
+  s.alpha = 1;
+  s.inLayer = true;
+  if (p.BeginLayer(reinterpret_cast<uintptr_t>(&e), {}, 0) != LayerUse::kKept) {
+    DrawParts(p, e, s);
+    DrawChildren(p, e, s, layer, kEveryLayer);
+  }
+  p.EndLayer(placement);
+}
+
 // Draws what of the element's subtree lies in layer `pass`; returns the lowest layer above
 // `pass` that the subtree still has to draw (kNoLayer when none).
 int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
@@ -343,6 +365,11 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
   if (auto* g = e.Get<AlphaGroup>()) alpha *= g->alpha;
   if (s.alpha * alpha <= 0.001f) return kNoLayer;
   if (e.fx.flash.a > 0) s.flash = e.fx.flash;
+  if (AwayFromRest(p, e, s, alpha)) {
+    if (pass != kEveryLayer && layer < pass) return kNoLayer;  // drawn whole in its own layer's pass
+    DrawLayer(p, e, s, layer, alpha);
+    return kNoLayer;
+  }
   s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
   s.position = s.position + e.fx.offset;
 

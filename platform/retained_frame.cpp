@@ -69,8 +69,22 @@ uint64_t HashOf(const Call& c) {
   for (const Color& col : {c.c1, c.c2})
     for (float f : {col.r, col.g, col.b, col.a}) h = Mixed(h, Bits(f));
   h = Mixed(h, static_cast<uint64_t>(c.flags));
+  h = Mixed(Mixed(h, c.layer), c.content);
+  for (float f : {c.placement.origin.x, c.placement.origin.y, c.placement.scale, c.placement.offset.x,
+                  c.placement.offset.y, c.placement.alpha})
+    h = Mixed(h, Bits(f));
   for (Vec2 p : c.points) h = Mixed(Mixed(h, Bits(p.x)), Bits(p.y));
   return Mixed(h, std::hash<std::string>()(c.text));
+}
+
+// Where a placement puts a rectangle drawn at rest.
+Rect Placed(Rect r, const LayerPlacement& at) {
+  const Vec2 corner = at.Place({r.x, r.y});
+  return {corner.x, corner.y, r.w * at.scale, r.h * at.scale};
+}
+
+bool operator==(const LayerPlacement& a, const LayerPlacement& b) {
+  return a.origin == b.origin && a.scale == b.scale && a.offset == b.offset && a.alpha == b.alpha;
 }
 
 // Records a frame's calls with their bounds; text is measured by the painter it will go to.
@@ -125,18 +139,47 @@ class Recorder : public Painter {
     Rect bounds;
     for (size_t i = begin + 1; i < calls_.size(); ++i) bounds = Union(bounds, calls_[i].bounds);
     calls_[begin].bounds = bounds;
-    calls_[begin].groupEnd = calls_.size();
+    calls_[begin].end = calls_.size();
     Add({.kind = Call::kEndGroup, .bounds = bounds});
   }
+  // The layer's calls follow at rest; EndLayer sums them up in its BeginLayer.
+  LayerUse BeginLayer(uint64_t id, Rect, uint64_t) override {
+    assert(openLayer_ == kNone && "layers do not nest");
+    openLayer_ = calls_.size();
+    calls_.push_back({.kind = Call::kBeginLayer, .layer = id});
+    return LayerUse::kDraw;
+  }
+  void EndLayer(const LayerPlacement& placement) override {
+    assert(openLayer_ != kNone && "EndLayer without BeginLayer");
+    Call& begin = calls_[openLayer_];
+    Rect rest;
+    uint64_t content = Mixed(0xcbf29ce484222325ULL, begin.layer);
+    for (size_t i = openLayer_ + 1; i < calls_.size(); ++i) {
+      rest = Union(rest, calls_[i].bounds);
+      content = Mixed(content, calls_[i].hash);
+    }
+    const Rect placed = Empty(rest) ? Rect{} : Grown(Placed(rest, placement), kEdge);
+    begin.f[0] = rest.x, begin.f[1] = rest.y, begin.f[2] = rest.w, begin.f[3] = rest.h;
+    begin.content = content;
+    begin.placement = placement;
+    begin.bounds = placed;
+    begin.end = calls_.size();
+    begin.hash = HashOf(begin);
+    openLayer_ = kNone;
+    Add({.kind = Call::kEndLayer, .bounds = placed, .placement = placement});
+  }
+  bool RecordsLayers() const override { return true; }
 
  private:
   void Add(Call c) {
     c.hash = HashOf(c);
     calls_.push_back(std::move(c));
   }
+  static constexpr size_t kNone = SIZE_MAX;
   std::vector<Call>& calls_;
   Painter& measurer_;
   std::vector<size_t> open_;
+  size_t openLayer_ = kNone;
 };
 
 void Draw(Painter& p, const Call& c) {
@@ -155,18 +198,65 @@ void Draw(Painter& p, const Call& c) {
       break;
     }
     case Call::kEndGroup: p.EndGroup(); break;
+    case Call::kBeginLayer:
+    case Call::kEndLayer: assert(false && "a layer is replayed whole"); break;
   }
 }
 
-// Marks the calls outside any group, and whole groups, that an opaque rectangle drawn later
-// outside any group paints over entirely. Clear stays: it starts the frame.
+// A layer's calls, recorded at rest, drawn where its placement puts them on a painter that
+// keeps no layers: the same calls that drawing the subtree placed makes.
+class PlacingPainter : public Painter {
+ public:
+  PlacingPainter(Painter& target, const LayerPlacement& at, bool fold) : target_(target), at_(at), fold_(fold) {}
+
+  void Clear(Color c) override { target_.Clear(c); }
+  void FillRect(Rect r, Color c) override { target_.FillRect(Placed(r, at_), Faded(c)); }
+  void FillRoundedRect(Rect r, float radius, Color c) override {
+    target_.FillRoundedRect(Placed(r, at_), radius * at_.scale, Faded(c));
+  }
+  void FillCircle(Vec2 centre, float radius, Color c) override {
+    target_.FillCircle(at_.Place(centre), radius * at_.scale, Faded(c));
+  }
+  void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override {
+    target_.StrokeArc(at_.Place(centre), radius * at_.scale, thickness * at_.scale, startDeg, sweepDeg, Faded(c));
+  }
+  void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override {
+    target_.Polyline(PlacedPoints(points), width * at_.scale, Faded(start), Faded(end));
+  }
+  void FillPolygon(const std::vector<Vec2>& points, Color c) override { target_.FillPolygon(PlacedPoints(points), Faded(c)); }
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override {
+    target_.Text(utf8, at_.Place(anchor), size * at_.scale, Faded(c), align, bold);
+  }
+  Vec2 MeasureText(const std::string& utf8, float size, bool bold) override { return target_.MeasureText(utf8, size, bold); }
+  bool BeginGroup(float alpha, Rect bounds) override { return target_.BeginGroup(alpha, Placed(bounds, at_)); }
+  void EndGroup() override { target_.EndGroup(); }
+
+ private:
+  std::vector<Vec2> PlacedPoints(const std::vector<Vec2>& points) const {
+    std::vector<Vec2> placed;
+    placed.reserve(points.size());
+    for (Vec2 p : points) placed.push_back(at_.Place(p));
+    return placed;
+  }
+  // The layer's alpha goes into each colour where the target could not fade it as one.
+  Color Faded(Color c) const { return fold_ ? c.WithAlpha(c.a * at_.alpha) : c; }
+
+  Painter& target_;
+  const LayerPlacement& at_;
+  bool fold_;
+};
+
+// Marks the calls outside any group or layer, and whole groups and layers, that an opaque
+// rectangle drawn later outside any group or layer paints over entirely. Clear stays: it starts
+// the frame.
 void MarkHidden(std::vector<Call>& calls) {
   std::vector<Rect> covers;  // the insides of the opaque rectangles after the call at hand
   for (size_t i = calls.size(); i-- > 0;) {
     Call& c = calls[i];
-    if (c.kind == Call::kEndGroup) {
+    if (c.kind == Call::kEndGroup || c.kind == Call::kEndLayer) {
+      const Call::Kind opening = c.kind == Call::kEndGroup ? Call::kBeginGroup : Call::kBeginLayer;
       size_t begin = i;
-      while (calls[begin].kind != Call::kBeginGroup || calls[begin].groupEnd != i) --begin;
+      while (calls[begin].kind != opening || calls[begin].end != i) --begin;
       const bool hidden = std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
       for (size_t k = begin; k <= i; ++k) calls[k].hidden = hidden;
       i = begin;
@@ -179,27 +269,39 @@ void MarkHidden(std::vector<Call>& calls) {
   }
 }
 
-// A key for each call: its hash and how many equal hashes came before it in the frame, so that
+// The calls compared one by one: all but a layer's, which its BeginLayer stands for whole.
+std::vector<size_t> Units(const std::vector<Call>& calls) {
+  std::vector<size_t> units;
+  units.reserve(calls.size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    units.push_back(i);
+    if (calls[i].kind == Call::kBeginLayer) i = calls[i].end;
+  }
+  return units;
+}
+
+// A key for each unit: its hash and how many equal hashes came before it in the frame, so that
 // calls that repeat (the end of every group, like shapes) are matched in turn.
-std::vector<uint64_t> Keys(const std::vector<Call>& calls) {
+std::vector<uint64_t> Keys(const std::vector<Call>& calls, const std::vector<size_t>& units) {
   std::unordered_map<uint64_t, uint64_t> seen;
   std::vector<uint64_t> keys;
-  keys.reserve(calls.size());
-  for (const Call& c : calls) keys.push_back(Mixed(c.hash, seen[c.hash]++));
+  keys.reserve(units.size());
+  for (size_t u : units) keys.push_back(Mixed(calls[u].hash, seen[calls[u].hash]++));
   return keys;
 }
 
-// Which calls of `next` are also in `last`, in the same order: a longest increasing run of the
-// old positions of the calls matched by key. Any common run keeps the picture right; a longest
-// one leaves least to draw again.
-std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<Call>& next, std::vector<bool>& lastKept) {
-  const std::vector<uint64_t> lastKeys = Keys(last), nextKeys = Keys(next);
+// Which units of `next` are also in `last`, in the same order (by index into the units): a
+// longest increasing run of the old positions of the units matched by key. Any common run keeps
+// the picture right; a longest one leaves least to draw again.
+std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<size_t>& lastUnits,
+                       const std::vector<Call>& next, const std::vector<size_t>& nextUnits, std::vector<bool>& lastKept) {
+  const std::vector<uint64_t> lastKeys = Keys(last, lastUnits), nextKeys = Keys(next, nextUnits);
   std::unordered_map<uint64_t, size_t> inLast;
-  for (size_t i = 0; i < last.size(); ++i) inLast.emplace(lastKeys[i], i);
+  for (size_t i = 0; i < lastUnits.size(); ++i) inLast.emplace(lastKeys[i], i);
   std::vector<std::pair<size_t, size_t>> pairs;  // (next, last), in next's order
-  for (size_t i = 0; i < next.size(); ++i) {
+  for (size_t i = 0; i < nextUnits.size(); ++i) {
     auto it = inLast.find(nextKeys[i]);
-    if (it != inLast.end() && last[it->second] == next[i]) pairs.push_back({i, it->second});
+    if (it != inLast.end() && last[lastUnits[it->second]] == next[nextUnits[i]]) pairs.push_back({i, it->second});
   }
   // Patience sorting: tails[k] ends the best run of length k + 1; back links rebuild it.
   std::vector<size_t> tails, back(pairs.size(), SIZE_MAX);
@@ -212,8 +314,8 @@ std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<Call>& n
     else
       *at = k;
   }
-  std::vector<bool> nextKept(next.size(), false);
-  lastKept.assign(last.size(), false);
+  std::vector<bool> nextKept(nextUnits.size(), false);
+  lastKept.assign(lastUnits.size(), false);
   for (size_t k = tails.empty() ? SIZE_MAX : tails.back(); k != SIZE_MAX; k = back[k]) {
     nextKept[pairs[k].first] = true;
     lastKept[pairs[k].second] = true;
@@ -252,30 +354,61 @@ std::vector<Rect> Merged(std::vector<Rect> areas) {
 
 bool RetainedFrame::Call::operator==(const Call& o) const {
   return hash == o.hash && kind == o.kind && std::equal(std::begin(f), std::end(f), std::begin(o.f)) && c1 == o.c1 &&
-         c2 == o.c2 && flags == o.flags && points == o.points && text == o.text;
+         c2 == o.c2 && flags == o.flags && layer == o.layer && content == o.content && placement == o.placement &&
+         points == o.points && text == o.text;
 }
 
 std::vector<Rect> RetainedFrame::ChangedAreas() const {
+  const std::vector<size_t> lastUnits = Units(last_), nextUnits = Units(next_);
   std::vector<bool> lastKept;
-  const std::vector<bool> nextKept = Kept(last_, next_, lastKept);
+  const std::vector<bool> nextKept = Kept(last_, lastUnits, next_, nextUnits, lastKept);
   std::vector<Rect> areas;
-  for (size_t i = 0; i < next_.size(); ++i)
-    if (!nextKept[i] && !next_[i].hidden && !Empty(next_[i].bounds)) areas.push_back(next_[i].bounds);
-  for (size_t i = 0; i < last_.size(); ++i)
-    if (!lastKept[i] && !last_[i].hidden && !Empty(last_[i].bounds)) areas.push_back(last_[i].bounds);
+  auto changed = [&areas](const std::vector<Call>& calls, const std::vector<size_t>& units, const std::vector<bool>& kept) {
+    for (size_t i = 0; i < units.size(); ++i) {
+      const Call& c = calls[units[i]];
+      if (!kept[i] && !c.hidden && !Empty(c.bounds)) areas.push_back(c.bounds);
+    }
+  };
+  changed(next_, nextUnits, nextKept);
+  changed(last_, lastUnits, lastKept);
   return Merged(std::move(areas));
 }
 
 // The new frame's calls that reach into `area` (every call when it is null); a group that does
-// not is passed over whole.
+// not is passed over whole, and a layer is drawn or passed over whole.
 void RetainedFrame::Replay(Painter& target, const Rect* area) const {
   for (size_t i = 0; i < next_.size(); ++i) {
     const Call& c = next_[i];
     const bool reaches = !c.hidden && (!area || c.kind == Call::kClear || Overlap(c.bounds, *area));
-    if (reaches)
+    if (c.kind == Call::kBeginLayer) {
+      if (reaches) ReplayLayer(target, i);
+      i = c.end;
+    } else if (reaches) {
       Draw(target, c);
-    else if (c.kind == Call::kBeginGroup)
-      i = c.groupEnd;
+    } else if (c.kind == Call::kBeginGroup) {
+      i = c.end;
+    }
+  }
+}
+
+// A layer as the target takes it: its picture drawn anew and placed, its kept picture placed,
+// or, on a target that keeps no layers, its calls drawn placed.
+void RetainedFrame::ReplayLayer(Painter& target, size_t begin) const {
+  const Call& layer = next_[begin];
+  const Rect rest{layer.f[0], layer.f[1], layer.f[2], layer.f[3]};
+  switch (target.BeginLayer(layer.layer, rest, layer.content)) {
+    case LayerUse::kDraw:
+      for (size_t i = begin + 1; i < layer.end; ++i) Draw(target, next_[i]);
+      target.EndLayer(layer.placement);
+      break;
+    case LayerUse::kKept: target.EndLayer(layer.placement); break;
+    case LayerUse::kUnsupported: {
+      const bool group = layer.placement.alpha < 0.999f && target.BeginGroup(layer.placement.alpha, layer.bounds);
+      PlacingPainter placed(target, layer.placement, !group);
+      for (size_t i = begin + 1; i < layer.end; ++i) Draw(placed, next_[i]);
+      if (group) target.EndGroup();
+      break;
+    }
   }
 }
 

@@ -5,6 +5,11 @@
 // are drawn again, clipped to them, by every call of the new frame that reaches into them. A
 // frame where nothing moved draws nothing. The picture is the one a full draw gives: outside
 // the areas drawn again, the same calls touch each pixel in the same order as before.
+//
+// A cached layer (CachedLayer, drawn at rest between BeginLayer and EndLayer) is one unit: it
+// is compared by its content (its calls) and its placement, and where it is placed decides what
+// it touches. A layer that only moves draws again where it was and where it is, and the
+// painter composes the picture it kept, drawing none of its calls.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,15 +28,22 @@ class RetainedFrame {
 
   // One recorded painter call.
   struct Call {
-    enum Kind : uint8_t { kClear, kRect, kRoundedRect, kCircle, kArc, kPolyline, kPolygon, kText, kBeginGroup, kEndGroup };
+    enum Kind : uint8_t {
+      kClear, kRect, kRoundedRect, kCircle, kArc, kPolyline, kPolygon, kText,
+      kBeginGroup, kEndGroup, kBeginLayer, kEndLayer,
+    };
     Kind kind = kClear;
-    float f[6] = {};  // the call's numbers, in the order of its parameters
+    float f[6] = {};  // the call's numbers, in the order of its parameters; a layer's bounds at rest
     Color c1, c2;
     int flags = 0;  // text: its alignment, and 4 when bold
     std::vector<Vec2> points;
     std::string text;
-    Rect bounds;          // all that the call can touch; a group's: all that its calls can
-    size_t groupEnd = 0;  // a group's EndGroup, by index
+    // All that the call can touch; a group's: all that its calls can; a layer's: all that its
+    // picture can, where it is placed.
+    Rect bounds;
+    size_t end = 0;  // a group's EndGroup or a layer's EndLayer, by index
+    uint64_t layer = 0, content = 0;  // a layer's id, and the hash of its calls
+    LayerPlacement placement;         // a layer's
     uint64_t hash = 0;
     // Wholly painted over by an opaque rectangle later in the frame: it is neither drawn nor
     // compared, as nothing of it shows.
@@ -42,6 +54,7 @@ class RetainedFrame {
  private:
   std::vector<Rect> ChangedAreas() const;
   void Replay(Painter& target, const Rect* area) const;
+  void ReplayLayer(Painter& target, size_t begin) const;
 
   std::vector<Call> last_, next_;
   std::vector<Rect> redrawn_;

@@ -22,8 +22,10 @@ class ExamEndBuilder : public SceneBuild {
     Label& praise = TextNode(content, "Temenni", {l.buttonsX, l.praiseY}, {600, 84}, "",
                              FitFontSize("WONDERFUL", 580, kFontPraise, true), kGold, true);
     gm().temenni = praise.element;
+    praise.element->Add<CachedLayer>();
     Pops(praise.element);
     dressing_->followers.push_back({praise.element, card});
+    card->Add<CachedLayer>();
     Pops(card);
     dressing_->gameParts.praise = praise.element;
 
@@ -37,6 +39,7 @@ class ExamEndBuilder : public SceneBuild {
     TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
              kTextMuted, true);
     gm().derece = grade;
+    grade->Add<CachedLayer>();
     Pops(grade);
 
     Element* finish = Node(content, "FinishTime", finishAt, {kFinishW, 90});
@@ -48,6 +51,7 @@ class ExamEndBuilder : public SceneBuild {
     TextNode(finish, "Caption", {finishAt.x, finishAt.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
              kTextMuted, true);
     gm().finishTime = finish;
+    finish->Add<CachedLayer>();
     Pops(finish);
 
     BuildCodeAndShare(content, finish);

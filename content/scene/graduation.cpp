@@ -36,12 +36,14 @@ class GraduationBuilder : public SceneBuild {
     Element* medal = Node(text, "Medal", medalAt, {300, 300});
     Paint(medal, Shape::Circle, kSurface);
     Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
+    medal->Add<CachedLayer>();
     Pops(text, medal);
 
     Element* cap = Cap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14);
     gm().graduateCap = cap->Get<Image>();
     for (Image* g : glow) FollowColour(&gm().graduateCap->color, &g->color, 0, 0.045f);
     FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
+    cap->Add<CachedLayer>();
     Pops(cap);
 
     float nameFont = 52;
@@ -50,6 +52,7 @@ class GraduationBuilder : public SceneBuild {
       nameFont = std::min(nameFont, FitFontSize(s->sNameSchoolTag, 640, 52, true));
     }
     gm().graduateSname = &TextNode(text, "GraduateSname", {l.graduateX, l.graduateNameY}, {660, 150}, "", nameFont, kText, true);
+    gm().graduateSname->element->Add<CachedLayer>();
     Pops(gm().graduateSname->element);
 
     Element* words = ScreenNode(text, "Words");
@@ -60,6 +63,7 @@ class GraduationBuilder : public SceneBuild {
     press.interactable = false;
     gm().graduateBtn = &press;
     gm().graduateText = text;
+    words->Add<CachedLayer>();
     Pops(text, words);
   }
 };

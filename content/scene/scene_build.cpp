@@ -66,6 +66,7 @@ SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& nam
   panel->layer = kCoverLayer;
   Backdrop(panel);
   Element* card = Card(panel, centre, size);
+  card->Add<CachedLayer>();
   Pops(panel, card);
   return {panel, card, centre.y - size.y / 2, centre.x + size.x / 2};
 }

@@ -52,7 +52,7 @@ inline void Blend(uint32_t* d, uint32_t src, int cov) {
 }
 
 // Fully covered pixels [x0, x1) of a row.
-void Run(uint32_t* row, int x0, int x1, uint32_t src) {
+void Run(RowOf<uint32_t> row, int x0, int x1, uint32_t src) {
   if (x0 >= x1) return;
   if (src >> 24 == 255) {
     std::fill(row + x0, row + x1, src);
@@ -147,7 +147,7 @@ void FillBetween(Target t, const RoundedBox& outer, const RoundedBox& inner, uin
       i0 = std::clamp(i0, x0, x1);
       i1 = std::clamp(i1, i0, x1);
     }
-    uint32_t* row = t.canvas->Row(y);
+    const RowOf<uint32_t> row = t.canvas->Row(y);
     auto edge = [&](int from, int to) {
       for (int x = from; x < to; ++x)
         if (int cov = coverageAt(static_cast<float>(x) + 0.5f, py)) Blend(row + x, paint, cov);
@@ -278,6 +278,34 @@ float PolygonDistance(const std::vector<Edge>& edges, Vec2 p) {
   return winding != 0 ? -d : d;
 }
 
+// ---- composing pictures ----
+
+// a + (b - a) × w / 256 in every channel, two channels per multiply (w in 0..256).
+inline uint32_t Between(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+  const uint32_t ga = (((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
+  return rb | ga;
+}
+
+// Where a destination pixel samples the picture along one axis: the sample at pixel i lies at
+// first + i × step (picture pixels from the picture's edge, pixel centres at whole numbers).
+// The pixels [from, to) sample inside the picture's outer ring, beyond which all is transparent.
+struct Sampling {
+  float first, step;
+  int from, to;
+};
+
+Sampling Sample(float origin, float scale, float offset, int pictureFrom, int pictureSize, int clipFrom, int clipTo) {
+  const float step = 1 / scale;
+  // A pixel centred at q shows the picture's point origin + (q - offset - origin) / scale.
+  const float first = (0.5f - offset - origin) * step + origin - static_cast<float>(pictureFrom) - 0.5f;
+  const float last = static_cast<float>(pictureSize - 1);
+  Sampling s{first, step, Whole(std::ceil(-first / step)), Whole(std::ceil((last - first) / step))};
+  s.from = std::max(s.from, clipFrom);
+  s.to = std::min(s.to, clipTo);
+  return s;
+}
+
 }  // namespace
 
 PixelBox PixelBox::Intersect(PixelBox o) const {
@@ -290,10 +318,9 @@ PixelBox PixelBox::Union(PixelBox o) const {
   return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-void Canvas::Resize(int width, int height) {
-  width_ = width;
-  height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
+void Canvas::Cover(PixelBox box) {
+  box_ = box.Empty() ? PixelBox{} : box;
+  pixels_.assign(static_cast<size_t>(width()) * static_cast<size_t>(height()), 0);
   touched_ = {};
 }
 
@@ -313,8 +340,7 @@ void Canvas::DrawOnto(Canvas& target, float alpha) {
   // No branch in the loop, so that it vectorizes: a transparent pixel over another leaves it
   // as it is (Scale by 255 is exact).
   for (int y = box.y0; y < box.y1; ++y) {
-    uint32_t* s = Row(y);
-    uint32_t* d = target.Row(y);
+    const RowOf<uint32_t> s = Row(y), d = target.Row(y);
     if (k == 255) {
       for (int x = box.x0; x < box.x1; ++x) d[x] = Over(s[x], d[x]);
     } else if (k > 0) {
@@ -412,7 +438,7 @@ void StrokePolyline(Target t, const std::vector<Vec2>& points, float width, Colo
           along[x - box.x0] = at;
         }
       }
-    uint32_t* row = t.canvas->Row(y);
+    const RowOf<uint32_t> row = t.canvas->Row(y);
     for (int x = lo; x < hi; ++x)
       if (int cov = Coverage(nearest[x - box.x0] - half))
         Blend(row + x, blends ? Lerp(from, to, along[x - box.x0] / total) : solid, cov);
@@ -466,7 +492,7 @@ void FillPolygon(Target t, const std::vector<Vec2>& points, Color c) {
       winding += dir;
     }
     std::sort(crossings.begin(), crossings.end());
-    uint32_t* row = t.canvas->Row(y);
+    const RowOf<uint32_t> row = t.canvas->Row(y);
     size_t passed = 0;
     for (int x = box.x0; x < box.x1; ++x) {
       const float px = static_cast<float>(x) + 0.5f;
@@ -489,7 +515,7 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
     const PixelBox box = PixelBox{ox, oy, ox + w, oy + h}.Intersect(t.clip);
     for (int py = box.y0; py < box.y1; ++py) {
       const uint8_t* src = mask + static_cast<size_t>(py - oy) * w;
-      uint32_t* row = t.canvas->Row(py);
+      const RowOf<uint32_t> row = t.canvas->Row(py);
       for (int px = box.x0; px < box.x1; ++px)
         if (int cov = src[px - ox]) Blend(row + px, paint, cov);
     }
@@ -503,7 +529,7 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
     const float v = (static_cast<float>(py) + 0.5f - y) / k - 0.5f;
     const int v0 = static_cast<int>(std::floor(v));
     const float fv = v - static_cast<float>(v0);
-    uint32_t* row = t.canvas->Row(py);
+    const RowOf<uint32_t> row = t.canvas->Row(py);
     for (int px = box.x0; px < box.x1; ++px) {
       const float u = (static_cast<float>(px) + 0.5f - x) / k - 0.5f;
       const int u0 = static_cast<int>(std::floor(u));
@@ -515,6 +541,64 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
     }
   }
   t.canvas->Touch(box);
+}
+
+}  // namespace raster
+
+namespace raster {
+
+void Compose(Target t, const Canvas& picture, const Placement& at) {
+  const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(at.alpha, 0.0f, 1.0f) * 255));
+  const PixelBox from = picture.bounds();
+  if (k == 0 || from.Empty() || at.scale <= 0) return;
+  const PixelBox clip = t.clip.Intersect(t.canvas->bounds());
+  if (at.scale == 1 && at.offset.x == std::round(at.offset.x) && at.offset.y == std::round(at.offset.y)) {
+    // In place, or moved by whole pixels: each pixel blended straight.
+    const int dx = Whole(at.offset.x), dy = Whole(at.offset.y);
+    const PixelBox box = PixelBox{from.x0 + dx, from.y0 + dy, from.x1 + dx, from.y1 + dy}.Intersect(clip);
+    for (int y = box.y0; y < box.y1; ++y) {
+      const RowOf<const uint32_t> s = picture.Row(y - dy);
+      const RowOf<uint32_t> d = t.canvas->Row(y);
+      if (k == 255) {
+        for (int x = box.x0; x < box.x1; ++x) d[x] = Over(s[x - dx], d[x]);
+      } else {
+        for (int x = box.x0; x < box.x1; ++x) d[x] = Over(Scale(s[x - dx], k), d[x]);
+      }
+    }
+    t.canvas->Touch(box);
+    return;
+  }
+  const Sampling across = Sample(at.origin.x, at.scale, at.offset.x, from.x0, picture.width(), clip.x0, clip.x1);
+  const Sampling down = Sample(at.origin.y, at.scale, at.offset.y, from.y0, picture.height(), clip.y0, clip.y1);
+  if (across.from >= across.to || down.from >= down.to) return;
+  // Every row samples the same columns: where, and how far between two pixels, once.
+  const int span = across.to - across.from;
+  std::vector<int> column(span);
+  std::vector<uint32_t> weight(span);
+  for (int i = 0; i < span; ++i) {
+    const float u = std::clamp(across.first + static_cast<float>(across.from + i) * across.step, 0.0f,
+                               static_cast<float>(picture.width() - 1) - 1e-3f);
+    column[i] = static_cast<int>(u);
+    weight[i] = static_cast<uint32_t>((u - static_cast<float>(column[i])) * 256);
+  }
+  for (int y = down.from; y < down.to; ++y) {
+    const float v = std::clamp(down.first + static_cast<float>(y) * down.step, 0.0f,
+                               static_cast<float>(picture.height() - 1) - 1e-3f);
+    const int row = static_cast<int>(v);
+    const uint32_t wv = static_cast<uint32_t>((v - static_cast<float>(row)) * 256);
+    const uint32_t* top = picture.Row(from.y0 + row) + from.x0;
+    const uint32_t* bottom = picture.Row(from.y0 + row + 1) + from.x0;
+    uint32_t* d = t.canvas->Row(y) + across.from;
+    for (int i = 0; i < span; ++i) {
+      const int c = column[i];
+      const uint32_t a = top[c], b = top[c + 1], e = bottom[c], f = bottom[c + 1];
+      // Inside a plain area all four are one colour, and an opaque one replaces the pixel.
+      uint32_t px = (a == b && a == e && a == f) ? a : Between(Between(a, b, weight[i]), Between(e, f, weight[i]), wv);
+      if (k < 255) px = Scale(px, k);
+      d[i] = px >> 24 == 255 ? px : Over(px, d[i]);
+    }
+  }
+  t.canvas->Touch({across.from, down.from, across.to, down.to});
 }
 
 }  // namespace raster

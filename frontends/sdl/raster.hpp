@@ -18,19 +18,34 @@ struct PixelBox {
   PixelBox Union(PixelBox o) const;
 };
 
+// A canvas's row, indexed by the output pixel's x.
+template <class Pixel>
+class RowOf {
+ public:
+  RowOf(Pixel* first, int x0) : first_(first), x0_(x0) {}
+  Pixel* operator+(int x) const { return first_ + (x - x0_); }
+  Pixel& operator[](int x) const { return first_[x - x0_]; }
+
+ private:
+  Pixel* first_;  // the pixel at x0
+  int x0_;
+};
+
 // Premultiplied RGBA8 pixels, red first in memory (SDL_PIXELFORMAT_RGBA32 on a little-endian
-// machine). It remembers the box drawn into since it was last cleared, so that a layer is
-// composited and cleared only there.
+// machine), covering a box of output pixels: the whole output, or the part that a cached
+// layer's picture covers. It remembers the box drawn into since it was last cleared, so that a
+// layer is composited and cleared only there.
 class Canvas {
  public:
-  void Resize(int width, int height);  // all transparent
-  int width() const { return width_; }
-  int height() const { return height_; }
-  PixelBox bounds() const { return {0, 0, width_, height_}; }
+  void Resize(int width, int height) { Cover({0, 0, width, height}); }
+  void Cover(PixelBox box);  // all transparent
+  int width() const { return box_.x1 - box_.x0; }
+  int height() const { return box_.y1 - box_.y0; }
+  PixelBox bounds() const { return box_; }
   PixelBox touched() const { return touched_; }
   const void* data() const { return pixels_.data(); }
-  uint32_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  RowOf<uint32_t> Row(int y) { return {pixels_.data() + Offset(y), box_.x0}; }
+  RowOf<const uint32_t> Row(int y) const { return {pixels_.data() + Offset(y), box_.x0}; }
   void Touch(PixelBox box) {
     if (!box.Empty()) touched_ = touched_.Union(box);
   }
@@ -41,7 +56,8 @@ class Canvas {
   void DrawOnto(Canvas& target, float alpha);
 
  private:
-  int width_ = 0, height_ = 0;
+  size_t Offset(int y) const { return static_cast<size_t>(y - box_.y0) * static_cast<size_t>(width()); }
+  PixelBox box_;
   std::vector<uint32_t> pixels_;  // one per pixel: red in the low byte, alpha in the high
   PixelBox touched_;
 };
@@ -67,5 +83,18 @@ void FillPolygon(Target t, const std::vector<Vec2>& points, Color c);
 // An 8-bit coverage mask (`w` × `h`, rows of `w` bytes) tinted `c`, its top left at (x, y) and
 // scaled by `k`. At scale 1 it lands on whole pixels, so that text stays crisp.
 void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, float k, Color c);
+
+// Where a picture is composed, in output pixels: scaled by `scale` about `origin`, then moved
+// by `offset`, and faded by `alpha`.
+struct Placement {
+  Vec2 origin;
+  float scale = 1;
+  Vec2 offset;
+  float alpha = 1;
+};
+// Composes `picture` (whose outermost ring of pixels is transparent) over the target where
+// `at` puts it, sampling it bilinearly. At scale 1 and a whole-pixel offset every pixel is
+// blended straight, as DrawOnto does, so that in place it is exactly the picture drawn there.
+void Compose(Target t, const Canvas& picture, const Placement& at);
 
 }  // namespace raster

@@ -14,6 +14,10 @@
 namespace {
 
 constexpr size_t kMaxTexts = 512;
+// Layers' pictures kept: a few panels' worth, each at most the screen; one unused for this many
+// frames goes.
+constexpr size_t kMostPictures = 6;
+constexpr uint64_t kPictureFrames = 300;
 constexpr int kMaxFontPixels = 512;  // larger text is drawn scaled up
 const Color kBarColor{0.04f, 0.04f, 0.06f, 1};
 
@@ -60,7 +64,7 @@ SdlPainter::~SdlPainter() {
 }
 
 void SdlPainter::Clear(Color c) {
-  assert(groupAlphas_.empty() && "a group was left open in the last frame");
+  assert(open_.empty() && "a group or layer was left open in the last frame");
   if (limited_) {
     frame_.Fill(area_, c.WithAlpha(1));
     return;
@@ -80,15 +84,19 @@ void SdlPainter::Clear(Color c) {
   framePending_ = true;
 }
 
+raster::PixelBox SdlPainter::PixelsOf(Rect r) const {
+  const Vec2 a = ToDevice({r.x, r.y}), b = ToDevice({r.x + r.w, r.y + r.h});
+  return raster::PixelBox{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                          static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))}
+      .Intersect(screen_);
+}
+
 bool SdlPainter::RedrawOnly(Rect area) {
-  assert(groupAlphas_.empty() && "a group is still open");
+  assert(open_.empty() && "a group or layer is still open");
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (!pictureKept_ || w != frame_.width() || h != frame_.height()) return false;
-  const Vec2 a = ToDevice({area.x, area.y}), b = ToDevice({area.x + area.w, area.y + area.h});
-  area_ = raster::PixelBox{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
-                           static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))}
-              .Intersect(screen_);
+  area_ = PixelsOf(area);
   if (area_.Empty()) area_ = {};
   changed_ = changed_.Union(area_);
   limited_ = framePending_ = true;
@@ -96,8 +104,8 @@ bool SdlPainter::RedrawOnly(Rect area) {
 }
 
 raster::Target SdlPainter::Target() {
-  raster::Canvas* canvas = groupAlphas_.empty() ? &frame_ : layers_[groupAlphas_.size() - 1].get();
-  return {canvas, limited_ ? area_ : screen_};
+  if (!open_.empty()) return {open_.back().canvas, open_.back().clip};
+  return {&frame_, limited_ ? area_ : screen_};
 }
 
 void SdlPainter::FillRect(Rect r, Color c) { FillRoundedRect(r, 0, c); }
@@ -131,24 +139,66 @@ void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
 }
 
 bool SdlPainter::BeginGroup(float alpha, Rect) {
-  const size_t depth = groupAlphas_.size();
-  if (layers_.size() <= depth) layers_.push_back(std::make_unique<raster::Canvas>());
-  raster::Canvas& layer = *layers_[depth];
-  if (layer.width() != frame_.width() || layer.height() != frame_.height()) layer.Resize(frame_.width(), frame_.height());
-  groupAlphas_.push_back(alpha);
+  if (groups_.size() <= openGroups_) groups_.push_back(std::make_unique<raster::Canvas>());
+  raster::Canvas& group = *groups_[openGroups_++];
+  if (group.bounds().x1 != frame_.width() || group.bounds().y1 != frame_.height()) group.Resize(frame_.width(), frame_.height());
+  open_.push_back({&group, Target().clip, alpha, false});
   return true;
 }
 
 void SdlPainter::EndGroup() {
-  assert(!groupAlphas_.empty() && "EndGroup without BeginGroup");
-  const float alpha = groupAlphas_.back();
-  groupAlphas_.pop_back();
-  raster::Canvas& layer = *layers_[groupAlphas_.size()];
-  layer.DrawOnto(*Target().canvas, alpha);
+  assert(!open_.empty() && !open_.back().layer && "EndGroup without BeginGroup");
+  const Open group = open_.back();
+  open_.pop_back();
+  --openGroups_;
+  group.canvas->DrawOnto(*Target().canvas, group.alpha);
+}
+
+bool SdlPainter::Picture::Shows(uint64_t withContent, Rect at, const Letterbox& in) const {
+  return content == withContent && bounds.x == at.x && bounds.y == at.y && bounds.w == at.w && bounds.h == at.h &&
+         box.scale == in.scale && box.offsetX == in.offsetX && box.offsetY == in.offsetY;
+}
+
+// The picture kept under `id`, or a slot for it: a new one, or the one used longest ago.
+SdlPainter::Picture& SdlPainter::PictureFor(uint64_t id) {
+  for (auto& p : pictures_)
+    if (p->id == id) return *p;
+  if (pictures_.size() < kMostPictures) pictures_.push_back(std::make_unique<Picture>());
+  Picture& slot = **std::min_element(pictures_.begin(), pictures_.end(),
+                                     [](const auto& a, const auto& b) { return a->used < b->used; });
+  slot = Picture{};
+  slot.id = id;
+  return slot;
+}
+
+LayerUse SdlPainter::BeginLayer(uint64_t id, Rect bounds, uint64_t content) {
+  Picture& picture = PictureFor(id);
+  picture.used = frames_ + 1;
+  placing_.push_back(&picture);
+  if (picture.Shows(content, bounds, box_)) return LayerUse::kKept;
+  picture.content = content;
+  picture.bounds = bounds;
+  picture.box = box_;
+  const raster::PixelBox inside = PixelsOf(bounds);
+  picture.canvas.Cover(inside.Empty() ? raster::PixelBox{}
+                                      : raster::PixelBox{inside.x0 - 1, inside.y0 - 1, inside.x1 + 1, inside.y1 + 1});
+  open_.push_back({&picture.canvas, inside, 1, true});
+  return LayerUse::kDraw;
+}
+
+void SdlPainter::EndLayer(const LayerPlacement& placement) {
+  assert(!placing_.empty() && "EndLayer without BeginLayer");
+  Picture& picture = *placing_.back();
+  placing_.pop_back();
+  if (!open_.empty() && open_.back().canvas == &picture.canvas) open_.pop_back();
+  raster::Compose(Target(), picture.canvas,
+                  {ToDevice(placement.origin), placement.scale, placement.offset * box_.scale, placement.alpha});
 }
 
 void SdlPainter::EndFrame() {
-  assert(groupAlphas_.empty() && "a group is still open at the end of the frame");
+  assert(open_.empty() && placing_.empty() && "a group or layer is still open at the end of the frame");
+  ++frames_;
+  std::erase_if(pictures_, [this](const auto& p) { return p->used + kPictureFrames < frames_; });
   if (framePending_) Present();
   framePending_ = limited_ = false;
   changed_ = {};

@@ -1,6 +1,7 @@
 #pragma once
 // The scene painter for SDL: the frame is drawn on the CPU (anti-aliased shapes, translucent groups
-// composited once, text through SDL2_ttf) and handed to the renderer as one texture, the logical
+// composited once, cached layers kept as pictures and composed where they are placed, text
+// through SDL2_ttf) and handed to the renderer as one texture, the logical
 // screen (Painter::screen) letterboxed into whatever it draws on: a window, or a software surface with no
 // display at all. Software and GPU renderers thus show the same pixels.
 #include <SDL.h>
@@ -48,6 +49,10 @@ class SdlPainter : public Painter {
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
   bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
+  // A layer's picture is kept in output pixels, for the letterbox it was drawn at; the few
+  // used last are kept, and one unused for a while is let go.
+  LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) override;
+  void EndLayer(const LayerPlacement& placement) override;
   void EndFrame() override;
   // The frame stays on the CPU between frames, and so does its texture on the renderer: a
   // partial frame redraws and uploads only its areas.
@@ -68,6 +73,23 @@ class SdlPainter : public Painter {
     int w, h;
   };
   using TextLru = std::list<std::pair<TextKey, CachedText>>;
+  // A cached layer's picture: what it shows (its content and bounds, at a letterbox), and the
+  // frame it was last used in.
+  struct Picture {
+    uint64_t id = 0, content = 0;
+    Rect bounds;
+    Letterbox box;
+    raster::Canvas canvas;  // the bounds' pixels and a transparent ring of one around them
+    uint64_t used = 0;
+    bool Shows(uint64_t withContent, Rect at, const Letterbox& in) const;
+  };
+  // A group or a layer being drawn, innermost last; a layer's calls draw on its picture.
+  struct Open {
+    raster::Canvas* canvas;
+    raster::PixelBox clip;
+    float alpha;  // a group's
+    bool layer;
+  };
   // A font file read once into memory: FreeType then loads glyphs at a new size without a
   // read from the disk.
   struct Face {
@@ -78,8 +100,11 @@ class SdlPainter : public Painter {
 
   Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
   std::vector<Vec2> ToDevice(const std::vector<Vec2>& points) const;
-  // The canvas of the innermost open group, or the frame, clipped to the logical screen.
+  // The canvas of the innermost open group or layer, or the frame, clipped to the logical
+  // screen (and to the area being drawn again, outside a layer).
   raster::Target Target();
+  raster::PixelBox PixelsOf(Rect r) const;  // the output pixels that r touches
+  Picture& PictureFor(uint64_t id);
   void Present();
 
   TTF_Font* Font(int pixelSize, bool bold);
@@ -98,8 +123,12 @@ class SdlPainter : public Painter {
   Letterbox box_;
   raster::PixelBox screen_;  // the logical screen in output pixels
   raster::Canvas frame_;
-  std::vector<std::unique_ptr<raster::Canvas>> layers_;  // one per open group, kept for reuse
-  std::vector<float> groupAlphas_;                       // of the open groups, outermost first
+  std::vector<std::unique_ptr<raster::Canvas>> groups_;  // one per depth of open groups, kept for reuse
+  size_t openGroups_ = 0;
+  std::vector<Open> open_;
+  std::vector<std::unique_ptr<Picture>> pictures_;
+  std::vector<Picture*> placing_;  // the layers begun and not yet ended, innermost last
+  uint64_t frames_ = 0;
   bool framePending_ = false;
   bool pictureKept_ = false;  // a whole frame has been drawn and put on the texture
   bool limited_ = false;      // drawing is limited to area_ until the frame ends

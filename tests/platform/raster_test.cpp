@@ -104,3 +104,72 @@ TEST(RasterLayer, ALayerWhoseShapesWereAllClippedAwayCompositesNothing) {
   layer.DrawOnto(picture, 1);
   EXPECT_EQ(picture.Row(100)[100], 0xff0000ffu);
 }
+
+// A layer's picture covers only its own box. Composed in place it gives, pixel for pixel, what
+// a group drawn on a canvas the size of the frame gives, faded or not; opaque shapes composed
+// in place are exactly the shapes drawn straight on the frame.
+TEST(RasterLayer, APictureComposedInPlaceIsThePictureDrawnInPlace) {
+  const raster::PixelBox box{37, 52, 171, 163};
+  auto shapes = [](raster::Target t, float a) {
+    raster::FillRoundedRect(t, 40.3f, 55.6f, 160.2f, 150.9f, 14.5f, {0.2f, 0.4f, 0.9f, a});
+    raster::FillCircle(t, {100.7f, 90.2f}, 31.3f, {0.9f, 0.7f, 0.1f, a});
+    raster::StrokePolyline(t, {{50.5f, 140.2f}, {120.1f, 70.8f}, {165.3f, 120.4f}}, 7.3f, {1, 1, 1, a}, {0.3f, 1, 0.5f, a});
+  };
+  for (const float shapeAlpha : {1.0f, 0.6f})
+    for (const float alpha : {1.0f, 0.45f}) {
+      SCOPED_TRACE(::testing::Message() << "shapes " << shapeAlpha << ", faded to " << alpha);
+      raster::Canvas composed, grouped, group, picture;
+      for (raster::Canvas* frame : {&composed, &grouped}) {
+        frame->Resize(kSide, kSide);
+        frame->Fill({0, 0, kSide, kSide / 2}, {0.1f, 0.1f, 0.15f, 1});
+      }
+      picture.Cover({box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1});
+      shapes({&picture, box}, shapeAlpha);
+      raster::Compose({&composed, composed.bounds()}, picture, {{120, 110}, 1, {}, alpha});
+      group.Resize(kSide, kSide);
+      shapes({&group, box}, shapeAlpha);
+      group.DrawOnto(grouped, alpha);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) ASSERT_EQ(composed.Row(y)[x], grouped.Row(y)[x]) << x << ", " << y;
+      if (shapeAlpha < 1 || alpha < 1) continue;
+      raster::Canvas straight;
+      straight.Resize(kSide, kSide);
+      straight.Fill({0, 0, kSide, kSide / 2}, {0.1f, 0.1f, 0.15f, 1});
+      shapes({&straight, box}, 1);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) ASSERT_EQ(composed.Row(y)[x], straight.Row(y)[x]) << x << ", " << y;
+    }
+}
+
+// Scaled about its origin and then moved, a picture lands where the placement puts it, with
+// its ink scaled by the square of the scale and nothing outside.
+TEST(RasterLayer, APlacedPictureLandsScaledAboutItsOriginAndMoved) {
+  raster::Canvas picture, frame;
+  picture.Cover({59, 59, 141, 141});
+  picture.Fill({60, 60, 140, 140}, {1, 0, 0, 1});  // 80 × 80 about (100, 100)
+  const struct {
+    float scale;
+    Vec2 offset;
+  } cases[] = {{0.5f, {30, 0}}, {1.3f, {-12.5f, 7.25f}}, {1, {10.5f, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", offset " << c.offset.x << ", " << c.offset.y);
+    frame.Resize(kSide, kSide);
+    raster::Compose({&frame, frame.bounds()}, picture, {{100, 100}, c.scale, c.offset, 1});
+    const float half = 40 * c.scale;
+    const Vec2 centre = Vec2{100, 100} + c.offset;
+    float ink = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t px = frame.Row(y)[x];
+        ink += static_cast<float>(px >> 24) / 255;
+        const float dx = std::fabs(x + 0.5f - centre.x), dy = std::fabs(y + 0.5f - centre.y);
+        if (dx < half - 1.5f && dy < half - 1.5f) {
+          ASSERT_EQ(px, 0xff0000ffu) << x << ", " << y;
+        }
+        if (dx > half + 1.5f || dy > half + 1.5f) {
+          ASSERT_EQ(px, 0u) << x << ", " << y;
+        }
+      }
+    EXPECT_NEAR(ink, 4 * half * half, 4 * half * 1.5f);
+  }
+}

@@ -1,6 +1,10 @@
 // Frames drawn from the last one: what is drawn again when nothing, a little or a lot changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,27 +14,38 @@
 
 namespace {
 
-// Keeps its picture and records what it is asked to draw, frame by frame.
+// Keeps its picture and records what it is asked to draw, frame by frame: each call's kind, and
+// in `drawn` its numbers too. With `keepsLayers`, it keeps a picture per layer id and content.
 class KeepingPainter : public Painter {
  public:
   std::vector<std::string> calls;  // of the last frame
+  std::vector<std::string> drawn;  // the same with their numbers
   std::vector<Rect> areas;         // RedrawOnly's, in the last frame
   bool keeps = true;
+  bool keepsLayers = false;
 
   void Clear(Color) override { Note("clear"); }
-  void FillRect(Rect r, Color) override { Note("rect " + std::to_string(static_cast<int>(r.x))); }
-  void FillRoundedRect(Rect, float, Color) override { Note("rounded"); }
-  void FillCircle(Vec2, float, Color) override { Note("circle"); }
-  void StrokeArc(Vec2, float, float, float, float, Color) override { Note("arc"); }
-  void Polyline(const std::vector<Vec2>&, float, Color, Color) override { Note("line"); }
+  void FillRect(Rect r, Color c) override { Note("rect " + std::to_string(static_cast<int>(r.x)), {r.x, r.y, r.w, r.h, c.a}); }
+  void FillRoundedRect(Rect r, float radius, Color c) override { Note("rounded", {r.x, r.y, r.w, r.h, radius, c.a}); }
+  void FillCircle(Vec2 m, float radius, Color c) override { Note("circle", {m.x, m.y, radius, c.a}); }
+  void StrokeArc(Vec2 m, float radius, float thick, float, float, Color c) override { Note("arc", {m.x, m.y, radius, thick, c.a}); }
+  void Polyline(const std::vector<Vec2>&, float width, Color, Color) override { Note("line", {width}); }
   void FillPolygon(const std::vector<Vec2>&, Color) override { Note("polygon"); }
-  void Text(const std::string& t, Vec2, float, Color, int, bool) override { Note("text " + t); }
+  void Text(const std::string& t, Vec2 at, float size, Color c, int, bool) override { Note("text " + t, {at.x, at.y, size, c.a}); }
   Vec2 MeasureText(const std::string& t, float size, bool) override { return {size * 0.6f * static_cast<float>(t.size()), size}; }
-  bool BeginGroup(float, Rect) override {
-    Note("group");
+  bool BeginGroup(float alpha, Rect) override {
+    Note("group", {alpha});
     return true;
   }
   void EndGroup() override { Note("end group"); }
+  LayerUse BeginLayer(uint64_t id, Rect, uint64_t content) override {
+    if (!keepsLayers) return LayerUse::kUnsupported;
+    Note("layer");
+    const bool kept = pictures_.count(id) && pictures_[id] == content;
+    pictures_[id] = content;
+    return kept ? LayerUse::kKept : LayerUse::kDraw;
+  }
+  void EndLayer(const LayerPlacement& at) override { Note("end layer", {at.scale, at.offset.x, at.offset.y, at.alpha}); }
   void EndFrame() override { ended = true; }
   bool RedrawOnly(Rect area) override {
     if (!keeps) return false;
@@ -42,17 +57,32 @@ class KeepingPainter : public Painter {
   void Start() {
     if (!ended) return;
     calls.clear();
+    drawn.clear();
     areas.clear();
     ended = false;
   }
 
  private:
-  void Note(const std::string& call) {
+  void Note(const std::string& call, std::vector<float> numbers = {}) {
     Start();
     calls.push_back(call);
+    std::string full = call;
+    for (float n : numbers) {
+      char number[32];
+      std::snprintf(number, sizeof number, " %.2f", n);
+      full += number;
+    }
+    drawn.push_back(full);
   }
   bool ended = true;
+  std::map<uint64_t, uint64_t> pictures_;
 };
+
+// The calls of a frame drawn in several areas, whatever the areas' order.
+std::vector<std::string> Sorted(std::vector<std::string> calls) {
+  std::sort(calls.begin(), calls.end());
+  return calls;
+}
 
 class RetainedFrameTest : public ::testing::Test {
  protected:
@@ -163,6 +193,47 @@ TEST_F(RetainedFrameTest, APainterThatLostItsPictureGetsTheWholeFrame) {
   Draw();
   EXPECT_TRUE(painter_.areas.empty());
   EXPECT_EQ(painter_.calls.size(), 5u);  // clear, both boxes and both numbers
+}
+
+// A panel that pops in is one cached layer: once its picture is kept, moving it redraws where it
+// was and where it is, composing the kept picture, and draws none of its calls again.
+TEST_F(RetainedFrameTest, AMovingLayerRedrawsWhereItWasAndIsFromItsKeptPicture) {
+  painter_.keepsLayers = true;
+  left_->Add<CachedLayer>();
+  left_->fx.offset = {0, 300};
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "layer", "rounded", "text 7", "end layer", "rounded", "text 9"}));
+  left_->fx.offset = {0, 500};
+  left_->fx.scale = 0.8f;
+  Draw();
+  // Where it was, only what lies beneath; where it is, the kept picture.
+  EXPECT_EQ(Sorted(painter_.calls), (std::vector<std::string>{"clear", "clear", "end layer", "layer"}));
+  ASSERT_EQ(painter_.areas.size(), 2u);
+  bool old = false, now = false, other = false;
+  for (Rect a : painter_.areas) old |= a.Contains({100, 400}), now |= a.Contains({100, 600}), other |= a.Contains({600, 1100});
+  EXPECT_TRUE(old && now);
+  EXPECT_FALSE(other);
+  // Back at rest, it is drawn in place as any element is.
+  left_->fx = Effects{};
+  Draw();
+  EXPECT_EQ(Sorted(painter_.calls), (std::vector<std::string>{"clear", "clear", "rounded", "text 7"}));
+}
+
+// A painter that keeps no layers gets the calls that drawing the element placed makes: scaled
+// about its place, moved, and faded as one group.
+TEST_F(RetainedFrameTest, OnAPainterWithoutLayersALayerIsDrawnPlacedAsTheSceneDrawsIt) {
+  left_->Add<CachedLayer>();
+  left_->fx.scale = 0.6f;
+  left_->fx.offset = {30, -12};
+  for (const float alpha : {1.0f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    left_->fx.alpha = alpha;
+    KeepingPainter scene;
+    RenderScene(world_.root(), scene, {0, 0, 0, 1});
+    RetainedFrame fresh;
+    fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
+    EXPECT_EQ(painter_.drawn, scene.drawn);
+  }
 }
 
 }  // namespace

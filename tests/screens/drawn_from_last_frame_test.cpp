@@ -1,5 +1,7 @@
 // The window draws each frame from the last one (only what changed is drawn again). Played
-// through the screens, every frame drawn so must show what a whole new drawing shows.
+// through the screens, every frame drawn so must show what a whole new drawing shows; where a
+// panel pops in, its picture is drawn once at rest and composed scaled, close to the panel
+// drawn scaled.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include "frontends/headless/driver.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/components.hpp"
+#include "platform/world.hpp"
 
 namespace {
 
@@ -37,22 +41,51 @@ struct Screen {
   std::unique_ptr<SdlPainter> painter;
 };
 
-// The largest difference of one colour channel between the two pictures.
-int LargestDifference(Screen& a, Screen& b) {
+struct Difference {
+  int largest = 0;     // of one colour channel
+  double beyond = 0;   // the share of pixels with a channel that differs by more than the tolerance
+};
+
+Difference Compare(Screen& a, Screen& b, int tolerance) {
   const uint8_t *pa = a.Pixels(), *pb = b.Pixels();
-  int largest = 0;
+  Difference d;
+  size_t beyond = 0;
   for (int y = 0; y < a.surface->h; ++y)
-    for (int x = 0; x < a.surface->w * 4; ++x) {
-      const size_t at = static_cast<size_t>(y) * a.surface->pitch + x;
-      largest = std::max(largest, std::abs(pa[at] - pb[at]));
+    for (int x = 0; x < a.surface->w; ++x) {
+      int worst = 0;
+      for (int c = 0; c < 4; ++c) {
+        const size_t at = static_cast<size_t>(y) * a.surface->pitch + x * 4 + c;
+        worst = std::max(worst, std::abs(pa[at] - pb[at]));
+      }
+      d.largest = std::max(d.largest, worst);
+      beyond += worst > tolerance;
     }
-  return largest;
+  d.beyond = static_cast<double>(beyond) / (static_cast<double>(a.surface->w) * a.surface->h);
+  return d;
+}
+
+// A cached layer is placed away from rest: its picture is composed scaled, moved or faded.
+bool PlacesALayer(Element& root) {
+  bool placed = false;
+  ForEachElement(root, [&](Element& e) {
+    placed |= e.activeInHierarchy() && e.Get<CachedLayer>() &&
+              (e.fx.scale != 1 || e.fx.offset.x != 0 || e.fx.offset.y != 0 || e.fx.alpha < 1);
+  });
+  return placed;
 }
 
 class DrawnFromLastFrame : public ::testing::Test {
  protected:
   // What may differ: rounding in a pixel's blend, never a shape left behind or cut.
   static constexpr int kTolerance = 1;
+  // With a layer placed, the picture composed scaled differs from one drawn at that scale
+  // along the edges of its shapes and text: sampling softens them by up to a pixel, and text
+  // drawn at the scaled size snaps to a whole pixel size and its own hinting. Measured on the
+  // store panel and the exam's end popping in: at most 0.52 % of the screen's pixels differ by
+  // more than 64 (0.78 % by more than 32). A part left behind or missing is a solid patch of
+  // a few percent.
+  static constexpr int kPlacedTolerance = 64;
+  static constexpr double kMostPlacedShare = 0.01;
   static constexpr int kCompareEvery = 3;
 
   DrawnFromLastFrame() {
@@ -62,7 +95,15 @@ class DrawnFromLastFrame : public ::testing::Test {
       app.RenderChanges(*kept_.painter);
       if (++frames_ % kCompareEvery) return;
       app.Render(*whole_.painter);
-      const int difference = LargestDifference(kept_, whole_);
+      if (PlacesALayer(app.world().root())) {
+        const Difference d = Compare(kept_, whole_, kPlacedTolerance);
+
+        ++placedFrames_;
+        worstPlacedShare_ = std::max(worstPlacedShare_, d.beyond);
+        worstPlaced_ = std::max(worstPlaced_, d.largest);
+        return;
+      }
+      const int difference = Compare(kept_, whole_, kTolerance).largest;
       worst_ = std::max(worst_, difference);
       if (difference > kTolerance && firstFault_ < 0) firstFault_ = frames_;
     };
@@ -72,6 +113,8 @@ class DrawnFromLastFrame : public ::testing::Test {
   Screen kept_, whole_;
   std::unique_ptr<Driver> driver_;
   int frames_ = 0, worst_ = 0, firstFault_ = -1;
+  int placedFrames_ = 0, worstPlaced_ = 0;
+  double worstPlacedShare_ = 0;
 };
 
 TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
@@ -93,6 +136,8 @@ TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
   d.Wait(3);
   EXPECT_LE(worst_, kTolerance) << "first at frame " << firstFault_ << " of " << frames_;
   EXPECT_GT(frames_, 600);
+  EXPECT_GT(placedFrames_, 3) << "the store panel pops in through its layer";
+  EXPECT_LE(worstPlacedShare_, kMostPlacedShare) << "largest difference " << worstPlaced_;
 }
 
 }  // namespace
