@@ -246,10 +246,21 @@ class PlacingPainter : public Painter {
   bool fold_;
 };
 
+// What an opaque rectangle surely paints over: its inside, but on a side where it reaches the
+// screen's edge, all beyond it too, as nothing is drawn past the screen.
+Rect CoverInside(Rect r, Vec2 screen) {
+  constexpr float kFar = 1e9f;
+  const Rect inside = Grown(r, -kCoverInset);
+  const float x0 = r.x <= 0 ? -kFar : inside.x, y0 = r.y <= 0 ? -kFar : inside.y;
+  const float x1 = r.x + r.w >= screen.x ? kFar : inside.x + inside.w;
+  const float y1 = r.y + r.h >= screen.y ? kFar : inside.y + inside.h;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Marks the calls outside any group or layer, and whole groups and layers, that an opaque
 // rectangle drawn later outside any group or layer paints over entirely. Clear stays: it starts
 // the frame.
-void MarkHidden(std::vector<Call>& calls) {
+void MarkHidden(std::vector<Call>& calls, Vec2 screen) {
   std::vector<Rect> covers;  // the insides of the opaque rectangles after the call at hand
   for (size_t i = calls.size(); i-- > 0;) {
     Call& c = calls[i];
@@ -264,7 +275,7 @@ void MarkHidden(std::vector<Call>& calls) {
     }
     c.hidden = c.kind != Call::kClear &&
                std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
-    const Rect inside = Grown({c.f[0], c.f[1], c.f[2], c.f[3]}, -kCoverInset);
+    const Rect inside = CoverInside({c.f[0], c.f[1], c.f[2], c.f[3]}, screen);
     if (c.kind == Call::kRect && c.c1.a >= 1 && !c.hidden && !Empty(inside)) covers.push_back(inside);
   }
 }
@@ -419,7 +430,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   }
   const Rect screen{0, 0, root.size.x, root.size.y};
   target.SetScreen(root.size);
-  MarkHidden(next_);
+  MarkHidden(next_, root.size);
   std::vector<Rect> areas = ChangedAreas();
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);

@@ -25,7 +25,6 @@ class ExamEndBuilder : public SceneBuild {
     praise.element->Add<CachedLayer>();
     Pops(praise.element);
     dressing_->followers.push_back({praise.element, card});
-    card->Add<CachedLayer>();
     Pops(card);
     dressing_->gameParts.praise = praise.element;
 

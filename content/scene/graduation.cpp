@@ -36,14 +36,12 @@ class GraduationBuilder : public SceneBuild {
     Element* medal = Node(text, "Medal", medalAt, {300, 300});
     Paint(medal, Shape::Circle, kSurface);
     Image& medalRing = Paint(Node(medal, "Ring", medalAt, {300, 300}), Shape::Ring, kText, 10);
-    medal->Add<CachedLayer>();
     Pops(text, medal);
 
     Element* cap = Cap(text, {medalAt.x, medalAt.y + 8}, 220, kText, 14);
     gm().graduateCap = cap->Get<Image>();
     for (Image* g : glow) FollowColour(&gm().graduateCap->color, &g->color, 0, 0.045f);
     FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
-    cap->Add<CachedLayer>();
     Pops(cap);
 
     float nameFont = 52;

@@ -295,6 +295,22 @@ struct Sampling {
   int from, to;
 };
 
+// Each row's pixels [first, second) that are not transparent (an empty range when none), so that
+// composing passes over nothing of a picture's empty parts.
+std::vector<std::pair<int, int>> DrawnSpans(const Canvas& picture) {
+  const PixelBox box = picture.bounds();
+  std::vector<std::pair<int, int>> spans;
+  spans.reserve(static_cast<size_t>(picture.height()));
+  for (int y = box.y0; y < box.y1; ++y) {
+    const RowOf<const uint32_t> row = picture.Row(y);
+    int lo = box.x0, hi = box.x1;
+    while (lo < hi && row[lo] == 0) ++lo;
+    while (hi > lo && row[hi - 1] == 0) --hi;
+    spans.push_back({lo, hi});
+  }
+  return spans;
+}
+
 Sampling Sample(float origin, float scale, float offset, int pictureFrom, int pictureSize, int clipFrom, int clipTo) {
   const float step = 1 / scale;
   // A pixel centred at q shows the picture's point origin + (q - offset - origin) / scale.
@@ -552,6 +568,7 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
   const PixelBox from = picture.bounds();
   if (k == 0 || from.Empty() || at.scale <= 0) return;
   const PixelBox clip = t.clip.Intersect(t.canvas->bounds());
+  const std::vector<std::pair<int, int>> spans = DrawnSpans(picture);
   if (at.scale == 1 && at.offset.x == std::round(at.offset.x) && at.offset.y == std::round(at.offset.y)) {
     // In place, or moved by whole pixels: each pixel blended straight.
     const int dx = Whole(at.offset.x), dy = Whole(at.offset.y);
@@ -559,10 +576,12 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
     for (int y = box.y0; y < box.y1; ++y) {
       const RowOf<const uint32_t> s = picture.Row(y - dy);
       const RowOf<uint32_t> d = t.canvas->Row(y);
+      const auto [lo, hi] = spans[static_cast<size_t>(y - dy - from.y0)];
+      const int x0 = std::max(box.x0, lo + dx), x1 = std::min(box.x1, hi + dx);
       if (k == 255) {
-        for (int x = box.x0; x < box.x1; ++x) d[x] = Over(s[x - dx], d[x]);
+        for (int x = x0; x < x1; ++x) d[x] = Over(s[x - dx], d[x]);
       } else {
-        for (int x = box.x0; x < box.x1; ++x) d[x] = Over(Scale(s[x - dx], k), d[x]);
+        for (int x = x0; x < x1; ++x) d[x] = Over(Scale(s[x - dx], k), d[x]);
       }
     }
     t.canvas->Touch(box);
@@ -586,10 +605,17 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
                                static_cast<float>(picture.height() - 1) - 1e-3f);
     const int row = static_cast<int>(v);
     const uint32_t wv = static_cast<uint32_t>((v - static_cast<float>(row)) * 256);
+    // The columns that sample a drawn pixel of either row.
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+    for (const auto& [a, b] : {spans[static_cast<size_t>(row)], spans[static_cast<size_t>(row) + 1]})
+      if (a < b) lo = std::min(lo, a), hi = std::max(hi, b);
+    if (lo >= hi) continue;
+    const int first = static_cast<int>(std::lower_bound(column.begin(), column.end(), lo - from.x0 - 1) - column.begin());
+    const int last = static_cast<int>(std::upper_bound(column.begin(), column.end(), hi - from.x0 - 1) - column.begin());
     const uint32_t* top = picture.Row(from.y0 + row) + from.x0;
     const uint32_t* bottom = picture.Row(from.y0 + row + 1) + from.x0;
     uint32_t* d = t.canvas->Row(y) + across.from;
-    for (int i = 0; i < span; ++i) {
+    for (int i = first; i < last; ++i) {
       const int c = column[i];
       const uint32_t a = top[c], b = top[c + 1], e = bottom[c], f = bottom[c + 1];
       // Inside a plain area all four are one colour, and an opaque one replaces the pixel.

@@ -19,6 +19,7 @@ constexpr size_t kMaxTexts = 512;
 constexpr size_t kMostPictures = 6;
 constexpr uint64_t kPictureFrames = 300;
 constexpr int kMaxFontPixels = 512;  // larger text is drawn scaled up
+constexpr size_t kMostFonts = 16;
 const Color kBarColor{0.04f, 0.04f, 0.06f, 1};
 
 // Text renders at the nearest whole pixel size and is drawn unscaled on whole pixels, so that it
@@ -233,29 +234,42 @@ void SdlPainter::Present() {
     SDL_RenderCopy(renderer_, texture_, &changed, &changed);
 }
 
-// One face per weight, set to the size asked for, so that a new size reads no file.
 TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
-  Face& face = faces_[bold ? 1 : 0];
-  if (!face.font) {
-    const std::string file = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-    // Read whole at once: a character at a time took a large share of a debug build's start.
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    face.file.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!in.seekg(0).read(face.file.data(), static_cast<std::streamsize>(face.file.size()))) face.file.clear();
-    SDL_RWops* memory = face.file.empty() ? nullptr : SDL_RWFromConstMem(face.file.data(), static_cast<int>(face.file.size()));
-    face.font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
-    if (!face.font) {
-      error_ = "cannot open font " + file + ": " + (face.file.empty() ? std::string("cannot read it") : TTF_GetError());
-      return nullptr;
+  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  for (SizedFont& f : fonts_)
+    if (f.key == key) {
+      f.used = ++fontUses_;
+      return f.font;
     }
-    TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
-  } else if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) != 0) {
-    error_ = std::string("cannot size the font: ") + TTF_GetError();
+  if (fonts_.size() >= kMostFonts) {
+    SizedFont& oldest = *std::min_element(fonts_.begin(), fonts_.end(),
+                                          [](const SizedFont& a, const SizedFont& b) { return a.used < b.used; });
+    if ((oldest.key & 1) == (key & 1) && TTF_SetFontSize(oldest.font, pixelSize) == 0) {
+      oldest = {oldest.font, key, ++fontUses_};
+      return oldest.font;
+    }
+    TTF_CloseFont(oldest.font);
+    std::swap(oldest, fonts_.back());
+    fonts_.pop_back();
+  }
+  std::vector<char>& file = files_[bold ? 1 : 0];
+  const std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  if (file.empty()) {
+    // Read whole at once: a character at a time took a large share of a debug build's start.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    file.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!in.seekg(0).read(file.data(), static_cast<std::streamsize>(file.size()))) file.clear();
+  }
+  SDL_RWops* memory = file.empty() ? nullptr : SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  TTF_Font* font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
+  if (!font) {
+    error_ = "cannot open font " + path + ": " + (file.empty() ? std::string("cannot read it") : TTF_GetError());
     return nullptr;
   }
-  face.size = pixelSize;
-  return face.font;
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  fonts_.push_back({font, key, ++fontUses_});
+  return font;
 }
 
 int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
@@ -280,10 +294,8 @@ int SdlPainter::LineSkip(int pixelSize, bool bold) {
 }
 
 void SdlPainter::ReleaseFonts() {
-  for (Face& face : faces_) {
-    if (face.font) TTF_CloseFont(face.font);
-    face = {};
-  }
+  for (SizedFont& f : fonts_) TTF_CloseFont(f.font);
+  fonts_.clear();
 }
 
 // The coverage of the text alone, tinted per draw, so that one rendering serves every colour.

@@ -90,12 +90,13 @@ class SdlPainter : public Painter {
     float alpha;  // a group's
     bool layer;
   };
-  // A font file read once into memory: FreeType then loads glyphs at a new size without a
-  // read from the disk.
-  struct Face {
-    std::vector<char> file;
+  // A font at one pixel size, opened from the font file in memory. Each keeps the glyphs it
+  // has rendered, so that a panel's texts of a few sizes render their letters once; past
+  // kMostFonts sizes, the one used longest ago is set to the new size.
+  struct SizedFont {
     TTF_Font* font = nullptr;
-    int size = 0;  // pixels
+    int key = 0;  // its pixel size times two, plus one when bold
+    uint64_t used = 0;
   };
 
   Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
@@ -136,7 +137,9 @@ class SdlPainter : public Painter {
   raster::PixelBox changed_;  // what the frame under way has drawn, in output pixels
   SDL_Texture* texture_ = nullptr;  // the frame's copy on the renderer
   int textureW_ = 0, textureH_ = 0;
-  Face faces_[2];  // regular, bold
+  std::vector<char> files_[2];  // regular, bold: read once, so that a new size reads no file
+  std::vector<SizedFont> fonts_;
+  uint64_t fontUses_ = 0;
   TextLru textLru_;  // most recently used first
   std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;
   std::unordered_map<TextKey, int, TextKeyHash> widths_;

@@ -186,6 +186,26 @@ TEST_F(RetainedFrameTest, WhatAnOpaqueCoverHidesIsNotDrawn) {
   EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "rounded", "text 8", "rounded", "text 9"}));
 }
 
+// Nothing shows past the screen's edge: what reaches beyond it under a cover that runs to the
+// edge is hidden too, and a cover that stops short of the edge hides nothing that passes it.
+TEST_F(RetainedFrameTest, ACoverThatRunsToTheScreensEdgeHidesWhatReachesPastIt) {
+  left_->localPosition = At({20, 640});  // its box reaches past the left edge
+  Element* cover = world_.Create("Cover");
+  cover->Add<Image>().shape = Shape::Rect;
+  const struct {
+    float left;  // of the cover
+    std::vector<std::string> drawn;
+  } cases[] = {{0, {"clear", "rounded", "text 9", "rect 0"}}, {4, {"clear", "rounded", "text 7", "rounded", "text 9", "rect 4"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    cover->size = {kLogicalWidth - c.left, 400};
+    cover->localPosition = At({(kLogicalWidth + c.left) / 2, 640});
+    RetainedFrame fresh;
+    fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
+    EXPECT_EQ(painter_.calls, c.drawn);
+  }
+}
+
 TEST_F(RetainedFrameTest, APainterThatLostItsPictureGetsTheWholeFrame) {
   Draw();
   painter_.keeps = false;
