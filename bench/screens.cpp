@@ -8,6 +8,10 @@
 //   bench_screens                the whole report
 //   bench_screens --whole-frames the same with every frame drawn whole, not from the last one
 //   bench_screens --startup      only the start-up figure
+//   bench_screens --window       the screens drawn as the desktop window draws them, on an
+//                                accelerated renderer (SDL's offscreen video driver; Mesa's
+//                                llvmpipe where there is no graphics card) and presented, twice:
+//                                cached layers composed on the CPU, then on the GPU
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +35,7 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
+#include "support/gpu_window.hpp"
 
 extern char** environ;
 
@@ -60,11 +65,31 @@ struct ScreenFigures {
   std::vector<FrameTime> frames;
 };
 
+// Where the frames are drawn: a software surface, or a window's accelerated renderer with the
+// cached layers composed on the CPU or on the GPU.
+enum class Output { kSoftware, kWindowCpuLayers, kWindowGpuLayers };
+
+// The desktop window's renderer and painter, presenting each frame as the window does.
+struct WindowOutput {
+  explicit WindowOutput(SdlPainter::Layers layers) : window(720, 1280) {
+    if (!window.renderer()) throw std::runtime_error(window.why());
+    painter = std::make_unique<SdlPainter>(window.renderer(), SUMTRAIL_FONT_DIR, layers);
+    if (layers == SdlPainter::Layers::kOnGpuWhereAvailable && !painter->composesOnGpu())
+      throw std::runtime_error(window.name() + " refuses the premultiplied blend");
+  }
+  GpuWindow window;
+  std::unique_ptr<SdlPainter> painter;
+};
+
 // Plays the game and keeps the frames of each named phase; frames between phases (getting
 // from one screen to the next) are drawn too but not kept.
 class ScreenRecorder {
  public:
-  explicit ScreenRecorder(bool wholeFrames) : wholeFrames_(wholeFrames) {}
+  ScreenRecorder(bool wholeFrames, Output output) : wholeFrames_(wholeFrames) {
+    if (output != Output::kSoftware)
+      window_ = std::make_unique<WindowOutput>(output == Output::kWindowGpuLayers ? SdlPainter::Layers::kOnGpuWhereAvailable
+                                                                                  : SdlPainter::Layers::kOnCpu);
+  }
   DriverOptions Options() {
     DriverOptions o;
     o.frame = [this](GameApp& app, const InputState& input) { Frame(app, input); };
@@ -91,14 +116,22 @@ class ScreenRecorder {
     const double logic = ThreadMs() - start;
     if (!drawing_) return;
     const double drawStart = ThreadMs();
-    if (wholeFrames_)
+    if (window_) {
+      if (wholeFrames_)
+        app.Render(*window_->painter);
+      else
+        app.RenderChanges(*window_->painter);
+      SDL_RenderPresent(window_->window.renderer());
+    } else if (wholeFrames_) {
       DrawWhole(screen_, app);
-    else
+    } else {
       DrawChanges(screen_, app);
+    }
     if (current_) current_->push_back({logic, ThreadMs() - drawStart});
   }
 
   SoftwareScreen screen_;
+  std::unique_ptr<WindowOutput> window_;
   std::vector<ScreenFigures> screens_;
   std::vector<FrameTime>* current_ = nullptr;
   bool drawing_ = true;
@@ -296,10 +329,22 @@ void PrintStartUp() {
 int main(int argc, char** argv) {
   const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup") == 0;
   const bool wholeFrames = argc > 1 && std::strcmp(argv[1], "--whole-frames") == 0;
+  const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
   try {
     if (argc > 1 && std::strcmp(argv[1], "--first-frame-child") == 0) return FirstFrameChild();
+    if (window) {
+      for (Output output : {Output::kWindowCpuLayers, Output::kWindowGpuLayers}) {
+        ScreenRecorder rec(false, output);
+        PlayFirstRun(rec);
+        PlayGraduation(rec);
+        std::printf("%sthe window, cached layers composed on the %s:\n\n", output == Output::kWindowCpuLayers ? "" : "\n",
+                    output == Output::kWindowCpuLayers ? "CPU" : "GPU");
+        PrintScreens(rec.screens());
+      }
+      return 0;
+    }
     if (!startupOnly) {
-      ScreenRecorder rec(wholeFrames);
+      ScreenRecorder rec(wholeFrames, Output::kSoftware);
       PlayFirstRun(rec);
       PlayGraduation(rec);
       PrintScreens(rec.screens());

@@ -81,6 +81,16 @@ class Painter {
     (void)area;
     return false;
   }
+  // True for a painter that composes cached layers apart from the picture it keeps (on a GPU):
+  // a layer composed in no group that changed only its placement then needs nothing drawn
+  // again, and RetainedFrame gives its new placement by MoveLayer, before a partial frame's
+  // first RedrawOnly.
+  virtual bool ComposesLayersApart() const { return false; }
+  virtual void MoveLayer(uint64_t id, const LayerPlacement& placement) { (void)id, (void)placement; }
+  // Asked after the last area of a partial frame, before EndFrame: false when the painter could
+  // not draw the areas right (a cached layer it could not put in its place); the caller then
+  // draws the frame whole.
+  virtual bool PartialFrameDrawn() { return true; }
 
   // The logical screen the frame is drawn on: Clear fills it and later drawing is clipped to
   // it. RenderScene sets it from the root's size before Clear.

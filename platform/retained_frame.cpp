@@ -443,6 +443,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
       partial = target.RedrawOnly(areas[i]);
       if (partial) Replay(target, &areas[i]);
     }
+    partial = partial && target.PartialFrameDrawn();
     if (partial) target.EndFrame();
   }
   if (!partial) {

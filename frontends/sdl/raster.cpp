@@ -348,6 +348,12 @@ void Canvas::Fill(PixelBox box, Color c) {
   Touch(box);
 }
 
+void Canvas::Erase() {
+  const PixelBox box = touched_.Intersect(bounds());
+  for (int y = box.y0; y < box.y1; ++y) std::fill(Row(y) + box.x0, Row(y) + box.x1, 0u);
+  touched_ = {};
+}
+
 void Canvas::DrawOnto(Canvas& target, float alpha) {
   const PixelBox box = touched_.Intersect(bounds()).Intersect(target.bounds());
   touched_ = {};

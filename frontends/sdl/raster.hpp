@@ -14,6 +14,7 @@ namespace raster {
 struct PixelBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
   PixelBox Intersect(PixelBox o) const;
   PixelBox Union(PixelBox o) const;
 };
@@ -51,6 +52,8 @@ class Canvas {
   }
 
   void Fill(PixelBox box, Color c);  // replaces the pixels
+  // Makes what was drawn transparent again, and forgets that it was drawn.
+  void Erase();
   // Draws this layer over `target` with `alpha` and leaves it transparent, both only where it
   // was drawn into.
   void DrawOnto(Canvas& target, float alpha);

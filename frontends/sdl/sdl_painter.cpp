@@ -47,7 +47,9 @@ size_t SdlPainter::TextKeyHash::operator()(const TextKey& k) const {
   return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0);
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir, Layers layers)
+    : renderer_(renderer), fontDir_(std::move(fontDir)) {
+  if (layers == Layers::kOnGpuWhereAvailable) gpu_ = LayerCompositor::For(renderer);
   ttfStarted_ = TTF_Init() == 0;
   if (!ttfStarted_) {
     error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
@@ -64,24 +66,30 @@ SdlPainter::~SdlPainter() {
   if (ttfStarted_) TTF_Quit();
 }
 
+raster::Canvas& SdlPainter::Frame() { return gpu_ ? gpu_->Segment() : frame_; }
+
 void SdlPainter::Clear(Color c) {
   assert(open_.empty() && "a group or layer was left open in the last frame");
   if (limited_) {
-    frame_.Fill(area_, c.WithAlpha(1));
+    Frame().Fill(area_, c.WithAlpha(1));
     return;
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   box_ = Letterbox::Fit(static_cast<float>(w), static_cast<float>(h), screen());
-  if (frame_.width() != w || frame_.height() != h) frame_.Resize(w, h);
+  if (gpu_)
+    gpu_->BeginWhole(w, h);
+  else if (frame_.width() != w || frame_.height() != h)
+    frame_.Resize(w, h);
+  raster::Canvas& frame = Frame();
 
   Vec2 topLeft = ToDevice({0, 0}), bottomRight = ToDevice(screen());
   screen_ = raster::PixelBox{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                              static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))}
-                .Intersect(frame_.bounds());
-  if (screen_.x0 > 0 || screen_.y0 > 0 || screen_.x1 < w || screen_.y1 < h) frame_.Fill(frame_.bounds(), kBarColor);
-  frame_.Fill(screen_, c.WithAlpha(1));
-  changed_ = frame_.bounds();
+                .Intersect(frame.bounds());
+  if (screen_.x0 > 0 || screen_.y0 > 0 || screen_.x1 < w || screen_.y1 < h) frame.Fill(frame.bounds(), kBarColor);
+  frame.Fill(screen_, c.WithAlpha(1));
+  changed_ = frame.bounds();
   framePending_ = true;
 }
 
@@ -96,9 +104,11 @@ bool SdlPainter::RedrawOnly(Rect area) {
   assert(open_.empty() && "a group or layer is still open");
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (!pictureKept_ || w != frame_.width() || h != frame_.height()) return false;
-  area_ = PixelsOf(area);
-  if (area_.Empty()) area_ = {};
+  if (!pictureKept_ || w != Frame().width() || h != Frame().height()) return false;
+  raster::PixelBox box = PixelsOf(area);
+  if (box.Empty()) box = {};
+  if (gpu_ && !gpu_->BeginArea(box)) return false;
+  area_ = box;
   changed_ = changed_.Union(area_);
   limited_ = framePending_ = true;
   return true;
@@ -106,7 +116,13 @@ bool SdlPainter::RedrawOnly(Rect area) {
 
 raster::Target SdlPainter::Target() {
   if (!open_.empty()) return {open_.back().canvas, open_.back().clip};
-  return {&frame_, limited_ ? area_ : screen_};
+  return {&Frame(), limited_ ? area_ : screen_};
+}
+
+bool SdlPainter::PartialFrameDrawn() {
+  if (!gpu_ || !gpu_->lost()) return true;
+  limited_ = false;  // the whole frame follows
+  return false;
 }
 
 void SdlPainter::FillRect(Rect r, Color c) { FillRoundedRect(r, 0, c); }
@@ -142,7 +158,8 @@ void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
 bool SdlPainter::BeginGroup(float alpha, Rect) {
   if (groups_.size() <= openGroups_) groups_.push_back(std::make_unique<raster::Canvas>());
   raster::Canvas& group = *groups_[openGroups_++];
-  if (group.bounds().x1 != frame_.width() || group.bounds().y1 != frame_.height()) group.Resize(frame_.width(), frame_.height());
+  const raster::Canvas& frame = Frame();
+  if (group.bounds().x1 != frame.width() || group.bounds().y1 != frame.height()) group.Resize(frame.width(), frame.height());
   open_.push_back({&group, Target().clip, alpha, false});
   return true;
 }
@@ -191,22 +208,43 @@ void SdlPainter::EndLayer(const LayerPlacement& placement) {
   assert(!placing_.empty() && "EndLayer without BeginLayer");
   Picture& picture = *placing_.back();
   placing_.pop_back();
-  if (!open_.empty() && open_.back().canvas == &picture.canvas) open_.pop_back();
-  raster::Compose(Target(), picture.canvas,
-                  {ToDevice(placement.origin), placement.scale, placement.offset * box_.scale, placement.alpha});
+  const bool drawn = !open_.empty() && open_.back().canvas == &picture.canvas;
+  if (drawn) open_.pop_back();
+  // Only a layer composed straight onto the frame can go to the GPU: one inside a group is part
+  // of the group's picture.
+  if (gpu_ && open_.empty())
+    gpu_->Compose(picture.id, picture.canvas, picture.canvas.bounds(), drawn, DevicePlacement(placement));
+  else
+    raster::Compose(Target(), picture.canvas, DevicePlacement(placement));
+}
+
+void SdlPainter::MoveLayer(uint64_t id, const LayerPlacement& placement) {
+  assert(gpu_ && "only a painter that composes layers apart moves them");
+  gpu_->Move(id, DevicePlacement(placement));
+}
+
+raster::Placement SdlPainter::DevicePlacement(const LayerPlacement& p) const {
+  return {ToDevice(p.origin), p.scale, p.offset * box_.scale, p.alpha};
 }
 
 void SdlPainter::EndFrame() {
   assert(open_.empty() && placing_.empty() && "a group or layer is still open at the end of the frame");
   ++frames_;
   std::erase_if(pictures_, [this](const auto& p) { return p->used + kPictureFrames < frames_; });
+  // A partial frame whose layers could not all be put in their places is drawn whole next.
+  const bool composed = !framePending_ || !gpu_ || !gpu_->lost();
+  if (gpu_ && framePending_) gpu_->EndFrame();
   if (framePending_) Present();
   framePending_ = limited_ = false;
   changed_ = {};
-  pictureKept_ = texture_ != nullptr;
+  pictureKept_ = composed && (gpu_ || texture_ != nullptr);
 }
 
 void SdlPainter::Present() {
+  if (gpu_) {
+    gpu_->Present(screen_);
+    return;
+  }
   const int w = frame_.width(), h = frame_.height();
   if (w == 0 || h == 0) return;
   if (!texture_ || textureW_ != w || textureH_ != h) {

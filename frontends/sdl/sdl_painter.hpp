@@ -3,7 +3,9 @@
 // composited once, cached layers kept as pictures and composed where they are placed, text
 // through SDL2_ttf) and handed to the renderer as one texture, the logical
 // screen (Painter::screen) letterboxed into whatever it draws on: a window, or a software surface with no
-// display at all. Software and GPU renderers thus show the same pixels.
+// display at all. Software and GPU renderers thus show the same pixels. On an accelerated
+// renderer the cached layers stay textures and are composed on the GPU (LayerCompositor), to the
+// same pixels within a rounding of the filtering.
 #include <SDL.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/sdl/layer_compositor.hpp"
 #include "frontends/sdl/raster.hpp"
 #include "platform/painter.hpp"
 
@@ -22,8 +25,10 @@ typedef struct _TTF_Font TTF_Font;
 
 class SdlPainter : public Painter {
  public:
+  enum class Layers { kOnGpuWhereAvailable, kOnCpu };
   // Draws on `renderer` (not owned). The fonts are DejaVu Sans and DejaVu Sans Bold from `fontDir`.
-  explicit SdlPainter(SDL_Renderer* renderer, std::string fontDir = SUMTRAIL_FONT_DIR);
+  explicit SdlPainter(SDL_Renderer* renderer, std::string fontDir = SUMTRAIL_FONT_DIR,
+                      Layers layers = Layers::kOnGpuWhereAvailable);
   // Puts a frame that was drawn but not ended on the output first.
   ~SdlPainter() override;
   SdlPainter(const SdlPainter&) = delete;
@@ -34,6 +39,8 @@ class SdlPainter : public Painter {
   const std::string& error() const { return error_; }
   // The fit of the logical screen into the output, as of the last Clear.
   const Letterbox& letterbox() const { return box_; }
+  // True when cached layers are composed on the GPU.
+  bool composesOnGpu() const { return gpu_ != nullptr; }
 
   // Starts a frame: the whole output in the bars' colour and the logical screen in `c`; later
   // drawing is clipped to the logical screen. Call it first in every frame, and EndFrame last
@@ -57,6 +64,10 @@ class SdlPainter : public Painter {
   // The frame stays on the CPU between frames, and so does its texture on the renderer: a
   // partial frame redraws and uploads only its areas.
   bool RedrawOnly(Rect area) override;
+  // False when a cached layer could not be put in its place on the GPU.
+  bool PartialFrameDrawn() override;
+  bool ComposesLayersApart() const override { return gpu_ != nullptr; }
+  void MoveLayer(uint64_t id, const LayerPlacement& placement) override;
 
  private:
   struct TextKey {
@@ -100,6 +111,9 @@ class SdlPainter : public Painter {
   };
 
   Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
+  raster::Placement DevicePlacement(const LayerPlacement& p) const;
+  // The canvas that calls outside groups and layers draw on: the frame, or the GPU's segment.
+  raster::Canvas& Frame();
   std::vector<Vec2> ToDevice(const std::vector<Vec2>& points) const;
   // The canvas of the innermost open group or layer, or the frame, clipped to the logical
   // screen (and to the area being drawn again, outside a layer).
@@ -130,6 +144,7 @@ class SdlPainter : public Painter {
   std::vector<std::unique_ptr<Picture>> pictures_;
   std::vector<Picture*> placing_;  // the layers begun and not yet ended, innermost last
   uint64_t frames_ = 0;
+  std::unique_ptr<LayerCompositor> gpu_;  // null: layers are composed on the CPU
   bool framePending_ = false;
   bool pictureKept_ = false;  // a whole frame has been drawn and put on the texture
   bool limited_ = false;      // drawing is limited to area_ until the frame ends

@@ -1,0 +1,122 @@
+// The SDL painter's cached layers composed on the GPU give the picture that composing them on
+// the CPU gives: the same frames, drawn by one painter of each kind on an accelerated renderer
+// and read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frontends/sdl/sdl_painter.hpp"
+#include "support/gpu_window.hpp"
+#include "support/layered_frames.hpp"
+
+namespace {
+
+using namespace layered;
+
+struct Case {
+  const char* name;
+  std::function<Frame(int)> frame;
+  int frames;
+};
+
+const Case kCases[] = {
+    {"a panel pops in between shapes and over a badge, and rests", PanelPoppingIn, 12},
+    // A layer outside every area is not replayed, yet it stays where it was, in its order.
+    {"a layer that no area reaches stays in its place",
+     [](int k) {
+       const Layer far{3, {420, 1020, 260, 200}, {0.4f, 0.9f, 0.5f, 1}, "far", {.alpha = 0.7f}};
+       const Shape over{{500, 1100, 200, 150}, {0.1f, 0.1f, 0.1f, 0.6f}, "top"};
+       const Layer panel{1, kPanel, {0.85f, 0.9f, 1, 1}, "Well done", PopIn(kPanel, k, 6)};
+       Frame f{{kBackdrop, far, panel, over, kCaption}, {}};
+       if (k > 0) f.areas = {kPanelReach};
+       return f;
+     },
+     8},
+    // A new layer joins the order in a partial frame, between layers it does not overlap.
+    {"a layer appears between others in a partial frame",
+     [](int k) {
+       const Layer top{4, {40, 60, 300, 200}, {0.9f, 0.5f, 0.7f, 1}, "top", {}};
+       const Layer low{5, {380, 1000, 300, 200}, {0.5f, 0.7f, 0.9f, 1}, "low", {}};
+       Frame f{{top}, {}};
+       if (k >= 2) f.items.push_back(Layer{1, kPanel, {0.85f, 0.9f, 1, 1}, "new", PopIn(kPanel, k - 2, 4)});
+       f.items.push_back(low);
+       f.items.push_back(Shape{{420, 1150, 200, 80}, {0.2f, 0.2f, 0.9f, 0.8f}, "on"});
+       if (k == 1) f.areas = {Rect{}};
+       if (k >= 2) f.areas = {kPanelReach};
+       return f;
+     },
+     8},
+    // The panel goes; the shape drawn after it stays over the badge it overlaps.
+    {"a layer goes in a partial frame",
+     [](int k) {
+       const Layer badge{7, {60, 340, 200, 200}, {0.9f, 0.8f, 0.2f, 1}, "7", {}};
+       Frame f{{kBackdrop, badge}, {}};
+       if (k < 2) f.items.push_back(Layer{1, kPanel, {0.85f, 0.9f, 1, 1}, "bye", {}});
+       f.items.push_back(Shape{{150, 400, 200, 100}, {0.2f, 0.8f, 0.3f, 0.7f}, "stay"});
+       if (k > 0) f.areas = {kPanelReach};
+       return f;
+     },
+     4},
+    // Two overlapping layers trade places: the one that moved lies in the area, the other
+    // reaches out of it, so the frame is drawn whole.
+    {"overlapping layers change their order",
+     [](int k) {
+       const Layer big{8, {100, 200, 520, 700}, {0.6f, 0.6f, 0.9f, 1}, "big", {}};
+       const Layer small{9, {200, 500, 200, 200}, {0.95f, 0.6f, 0.3f, 1}, "s", {.offset = {k > 1 ? 20.0f : 0, 0}}};
+       const Shape between{{120, 220, 200, 150}, {0.1f, 0.9f, 0.9f, 0.8f}, "mid"};
+       Frame f{{}, {}};
+       if (k < 2) f.items = {big, between, small};
+       if (k >= 2) f.items = {small, big, between};
+       if (k > 0) f.areas = {{170, 470, 280, 260}};
+       return f;
+     },
+     4},
+};
+
+// Output pixels of a 450 × 720 window: the 720 × 1280 screen at 0.5625, letterboxed.
+constexpr int kWidth = 450, kHeight = 720;
+
+// The largest difference of a colour channel, and where.
+struct Difference {
+  int largest = 0, x = 0, y = 0;
+};
+
+Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  Difference d;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((i & 3) != 3 && std::abs(a[i] - b[i]) > d.largest)
+      d = {std::abs(a[i] - b[i]), static_cast<int>(i / 4 % kWidth), static_cast<int>(i / 4 / kWidth)};
+  return d;
+}
+
+TEST(SdlLayers, ComposeOnTheGpuAsOnTheCpuFrameByFrame) {
+  // Open to the end of the process: the GL driver holds memory until it is unloaded, which a
+  // leak checker would take for the test's.
+  static GpuWindow& window = *new GpuWindow(kWidth, kHeight);
+  if (!window.renderer()) GTEST_SKIP() << "the GPU path cannot be tested here: " << window.why();
+  // Measured on llvmpipe, a channel differs by at most 3 of 255: the CPU's bilinear filter
+  // truncates in each of its two passes (up to 2), and the fade and the blend round once more
+  // on each side (1). One more for another driver's rounding; a layer out of its place or
+  // order differs by tens.
+  constexpr int kTolerance = 4;
+  for (const Case& c : kCases) {
+    SdlPainter gpu(window.renderer()), cpu(window.renderer(), SUMTRAIL_FONT_DIR, SdlPainter::Layers::kOnCpu);
+    ASSERT_TRUE(gpu.composesOnGpu()) << window.name() << " refuses the premultiplied blend";
+    ASSERT_FALSE(cpu.composesOnGpu());
+    for (int k = 0; k < c.frames; ++k) {
+      const Frame f = c.frame(k);
+      Render(gpu, f);
+      const std::vector<uint8_t> onGpu = window.Read();
+      Render(cpu, f);
+      const Difference d = Compare(onGpu, window.Read());
+      EXPECT_LE(d.largest, kTolerance) << c.name << ", frame " << k << ", at " << d.x << "," << d.y;
+    }
+  }
+}
+
+}  // namespace
