@@ -291,28 +291,61 @@ std::vector<size_t> Units(const std::vector<Call>& calls) {
   return units;
 }
 
+// For a painter that composes layers apart from its picture, the units it can move without
+// drawing anything again: the layers in no group and not painted over. Such a layer is matched
+// by its picture alone, whatever its placement.
+std::vector<bool> Movable(const std::vector<Call>& calls, const std::vector<size_t>& units) {
+  std::vector<bool> movable;
+  movable.reserve(units.size());
+  int groups = 0;
+  for (size_t u : units) {
+    const Call& c = calls[u];
+    movable.push_back(c.kind == Call::kBeginLayer && groups == 0 && !c.hidden);
+    groups += c.kind == Call::kBeginGroup ? 1 : c.kind == Call::kEndGroup ? -1 : 0;
+  }
+  return movable;
+}
+
+uint64_t PictureHash(const Call& layer) {
+  uint64_t h = Mixed(Mixed(0xcbf29ce484222325ULL, layer.layer), layer.content);
+  for (int i = 0; i < 4; ++i) h = Mixed(h, Bits(layer.f[i]));
+  return h;
+}
+
+bool SamePicture(const Call& a, const Call& b) {
+  return a.layer == b.layer && a.content == b.content && std::equal(a.f, a.f + 4, b.f);
+}
+
 // A key for each unit: its hash and how many equal hashes came before it in the frame, so that
 // calls that repeat (the end of every group, like shapes) are matched in turn.
-std::vector<uint64_t> Keys(const std::vector<Call>& calls, const std::vector<size_t>& units) {
+std::vector<uint64_t> Keys(const std::vector<Call>& calls, const std::vector<size_t>& units,
+                           const std::vector<bool>& movable) {
   std::unordered_map<uint64_t, uint64_t> seen;
   std::vector<uint64_t> keys;
   keys.reserve(units.size());
-  for (size_t u : units) keys.push_back(Mixed(calls[u].hash, seen[calls[u].hash]++));
+  for (size_t i = 0; i < units.size(); ++i) {
+    const Call& c = calls[units[i]];
+    const uint64_t h = movable[i] ? PictureHash(c) : c.hash;
+    keys.push_back(Mixed(h, seen[h]++));
+  }
   return keys;
 }
 
 // Which units of `next` are also in `last`, in the same order (by index into the units): a
 // longest increasing run of the old positions of the units matched by key. Any common run keeps
 // the picture right; a longest one leaves least to draw again.
-std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<size_t>& lastUnits,
-                       const std::vector<Call>& next, const std::vector<size_t>& nextUnits, std::vector<bool>& lastKept) {
-  const std::vector<uint64_t> lastKeys = Keys(last, lastUnits), nextKeys = Keys(next, nextUnits);
+std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<size_t>& lastUnits, const std::vector<bool>& lastMovable,
+                       const std::vector<Call>& next, const std::vector<size_t>& nextUnits, const std::vector<bool>& nextMovable,
+                       std::vector<bool>& lastKept) {
+  const std::vector<uint64_t> lastKeys = Keys(last, lastUnits, lastMovable), nextKeys = Keys(next, nextUnits, nextMovable);
   std::unordered_map<uint64_t, size_t> inLast;
   for (size_t i = 0; i < lastUnits.size(); ++i) inLast.emplace(lastKeys[i], i);
   std::vector<std::pair<size_t, size_t>> pairs;  // (next, last), in next's order
   for (size_t i = 0; i < nextUnits.size(); ++i) {
     auto it = inLast.find(nextKeys[i]);
-    if (it != inLast.end() && last[lastUnits[it->second]] == next[nextUnits[i]]) pairs.push_back({i, it->second});
+    if (it == inLast.end()) continue;
+    const Call &was = last[lastUnits[it->second]], &is = next[nextUnits[i]];
+    if (lastMovable[it->second] && nextMovable[i] ? SamePicture(was, is) : was == is) pairs.push_back({i, it->second});
   }
   // Patience sorting: tails[k] ends the best run of length k + 1; back links rebuild it.
   std::vector<size_t> tails, back(pairs.size(), SIZE_MAX);
@@ -369,10 +402,21 @@ bool RetainedFrame::Call::operator==(const Call& o) const {
          points == o.points && text == o.text;
 }
 
-std::vector<Rect> RetainedFrame::ChangedAreas() const {
+std::vector<Rect> RetainedFrame::ChangedAreas(bool layersApart, std::vector<size_t>& moved) const {
   const std::vector<size_t> lastUnits = Units(last_), nextUnits = Units(next_);
+  auto movable = [layersApart](const std::vector<Call>& calls, const std::vector<size_t>& units) {
+    return layersApart ? Movable(calls, units) : std::vector<bool>(units.size(), false);
+  };
   std::vector<bool> lastKept;
-  const std::vector<bool> nextKept = Kept(last_, lastUnits, next_, nextUnits, lastKept);
+  const std::vector<bool> nextKept =
+      Kept(last_, lastUnits, movable(last_, lastUnits), next_, nextUnits, movable(next_, nextUnits), lastKept);
+  moved.clear();
+  for (size_t i = 0, j = 0; i < nextUnits.size(); ++i) {
+    if (!nextKept[i]) continue;
+    while (!lastKept[j]) ++j;  // the kept units pair up in order
+    const Call &is = next_[nextUnits[i]], &was = last_[lastUnits[j++]];
+    if (is.kind == Call::kBeginLayer && !(is.placement == was.placement)) moved.push_back(nextUnits[i]);
+  }
   std::vector<Rect> areas;
   auto changed = [&areas](const std::vector<Call>& calls, const std::vector<size_t>& units, const std::vector<bool>& kept) {
     for (size_t i = 0; i < units.size(); ++i) {
@@ -431,12 +475,15 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   const Rect screen{0, 0, root.size.x, root.size.y};
   target.SetScreen(root.size);
   MarkHidden(next_, root.size);
-  std::vector<Rect> areas = ChangedAreas();
+  std::vector<size_t> moved;  // layers kept whole on a painter that composes them apart
+  std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);
   bool partial = !last_.empty() && share <= kMostRedrawnShare;
+  if (partial)
+    for (size_t i : moved) target.MoveLayer(next_[i].layer, next_[i].placement);
   if (partial && areas.empty()) {
-    partial = target.RedrawOnly({});
+    partial = target.RedrawOnly({}) && target.PartialFrameDrawn();
     if (partial) target.EndFrame();
   } else if (partial) {
     for (size_t i = 0; i < areas.size() && partial; ++i) {

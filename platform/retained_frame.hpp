@@ -9,7 +9,9 @@
 // A cached layer (CachedLayer, drawn at rest between BeginLayer and EndLayer) is one unit: it
 // is compared by its content (its calls) and its placement, and where it is placed decides what
 // it touches. A layer that only moves draws again where it was and where it is, and the
-// painter composes the picture it kept, drawing none of its calls.
+// painter composes the picture it kept, drawing none of its calls. On a painter that composes
+// layers apart from its picture (Painter::ComposesLayersApart), a layer in no group that only
+// moves draws nothing at all: it is matched by its picture, and MoveLayer places it anew.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +54,9 @@ class RetainedFrame {
   };
 
  private:
-  std::vector<Rect> ChangedAreas() const;
+  // The areas to draw again, and in `moved` the layers (by index) that a painter composing
+  // layers apart only places anew.
+  std::vector<Rect> ChangedAreas(bool layersApart, std::vector<size_t>& moved) const;
   void Replay(Painter& target, const Rect* area) const;
   void ReplayLayer(Painter& target, size_t begin) const;
 

@@ -114,6 +114,7 @@ bool LayerCompositor::BeginArea(raster::PixelBox area) {
   whole_ = false;
   areas_.push_back(area);
   // Segment 0 is filled opaque there by the frame's Clear.
+  base_.changed = base_.changed.Union(area);
   for (Entry& e : entries_) ClearSegment(*e.segment, area);
   current_ = lastInArea_ = -1;
   return true;

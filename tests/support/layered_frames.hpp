@@ -98,11 +98,13 @@ inline const Shape kCaption{{200, 820, 320, 110}, {0.8f, 0.3f, 0.2f, 0.85f}, "ok
 
 
 // Frame `k` of a panel popping in over 8 frames between a backdrop and a caption, over a badge
-// layer that its areas reach; from frame 9 on it rests, and nothing changes.
+// layer that its areas reach, while a bar slides under them; from frame 9 on it rests, and
+// nothing changes.
 inline Frame PanelPoppingIn(int k) {
+  const Shape bar{{100 + 10 * static_cast<float>(std::min(k, 8)), 560, 80, 40}, {0.2f, 0.9f, 0.6f, 1}, ""};
   const Layer badge{7, {60, 340, 200, 200}, {0.9f, 0.8f, 0.2f, 1}, "7", {}};
   const Layer panel{1, kPanel, {0.85f, 0.9f, 1, 1}, "Well done", PopIn(kPanel, k, 8)};
-  Frame f{{kBackdrop, badge, panel, kCaption}, {}};
+  Frame f{{kBackdrop, bar, badge, panel, kCaption}, {}};
   if (k > 0) f.areas = {k <= 8 ? kPanelReach : Rect{}};
   return f;
 }
