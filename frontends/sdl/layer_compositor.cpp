@@ -77,8 +77,9 @@ std::unique_ptr<LayerCompositor::Surface> LayerCompositor::NewSegment() {
     if (s->texture) SDL_DestroyTexture(s->texture);
     s->texture = nullptr;
   }
+  // Its texture holds what the canvas held: making that transparent is all it needs.
+  s->changed = s->changed.Union(s->canvas.touched());
   s->canvas.Erase();
-  s->changed = s->canvas.bounds();
   return s;
 }
 
