@@ -1,7 +1,6 @@
 #include "frontends/sdl/layer_compositor.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <iostream>
 
@@ -97,7 +96,10 @@ void LayerCompositor::BeginWhole(int width, int height) {
   base_.changed = base_.canvas.bounds();
   for (Entry& e : last) {
     spare_.push_back(std::move(e.segment));
-    if (e.gone && e.picture) SDL_DestroyTexture(e.picture), e.picture = nullptr;
+    if (e.gone && e.picture) {
+      SDL_DestroyTexture(e.picture);
+      e.picture = nullptr;
+    }
     if (e.picture) {
       e.segment = nullptr;
       previous_.push_back(std::move(e));

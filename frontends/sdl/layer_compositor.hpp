@@ -19,6 +19,8 @@
 //   lies inside the area (above), so it is put right after the layer replayed before it there.
 //   One that was not replayed but reaches an area is gone. A gone layer's segment stays in the
 //   order until the next whole frame: its pixels outside the areas still belong where they are.
+// - A layer that only moves (Move, before the areas) changes no segment's pixels, so it is
+//   placed anew and nothing is drawn for it.
 // - The one case it cannot place is a layer replayed out of order that reaches outside the area
 //   (the layer it swapped with was the one that changed): then it reports the frame lost, and the
 //   painter draws it whole.
