@@ -1,7 +1,7 @@
 // The window draws each frame from the last one (only what changed is drawn again). Played
 // through the screens, every frame drawn so must show what a whole new drawing shows; where a
 // panel pops in, its picture is drawn once at rest and composed scaled, close to the panel
-// drawn scaled.
+// drawn scaled; and composed on a GPU, it shows what it shows composed on the CPU.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/theme.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/components.hpp"
+#include "platform/retained_frame.hpp"
 #include "platform/world.hpp"
+#include "support/gpu_window.hpp"
 
 namespace {
 
@@ -74,6 +78,18 @@ bool PlacesALayer(Element& root) {
   return placed;
 }
 
+// From the splash and the menu coming in to an exam begun, by way of the store panel popping
+// in and going.
+void ToAnExamByWayOfTheStore(Driver& d) {
+  d.Wait(4.5f);
+  d.Tap("storeOpenBtn");
+  d.Wait(1);
+  d.Key("back");
+  d.Wait(1);
+  d.Tap("menuPlayBtn");
+  d.Wait(1.8f);
+}
+
 class DrawnFromLastFrame : public ::testing::Test {
  protected:
   // What may differ: rounding in a pixel's blend, never a shape left behind or cut.
@@ -119,13 +135,7 @@ class DrawnFromLastFrame : public ::testing::Test {
 
 TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
   Driver& d = *driver_;
-  d.Wait(4.5f);  // the splash and the menu coming in
-  d.Tap("storeOpenBtn");
-  d.Wait(1);
-  d.Key("back");
-  d.Wait(1);
-  d.Tap("menuPlayBtn");
-  d.Wait(1.8f);
+  ToAnExamByWayOfTheStore(d);
   d.Press("numberBtns[0]");
   d.Move("signBtns[0]");
   d.Move("numberBtns[2]");
@@ -138,6 +148,49 @@ TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
   EXPECT_GT(frames_, 600);
   EXPECT_GT(placedFrames_, 3) << "the store panel pops in through its layer";
   EXPECT_LE(worstPlacedShare_, kMostPlacedShare) << "largest difference " << worstPlaced_;
+}
+
+int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((i & 3) != 3) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// On a GPU, each frame drawn from the last with the panels' cached layers composed there (and
+// moved there with nothing redrawn) shows what the same frames show with the layers composed on
+// the CPU.
+TEST(DrawnOnTheGpu, ShowsWhatLayersComposedOnTheCpuShowThroughPanelsPoppingIn) {
+  // Open to the end of the process: the GL driver holds memory until it is unloaded, which a
+  // leak checker would take for the test's.
+  static GpuWindow& window = *new GpuWindow(540, 960);  // the 720 × 1280 screen at 0.75
+  if (!window.renderer()) GTEST_SKIP() << "the GPU path cannot be tested here: " << window.why();
+  SdlPainter gpu(window.renderer()), cpu(window.renderer(), SUMTRAIL_FONT_DIR, SdlPainter::Layers::kOnCpu);
+  ASSERT_TRUE(gpu.composesOnGpu()) << window.name() << " refuses the premultiplied blend";
+  // As between the painters straight (tests/platform/sdl_layers_test.cpp): the CPU's filter and
+  // the two blends round differently, by at most 3 of 255 measured on llvmpipe.
+  constexpr int kTolerance = 4;
+  RetainedFrame onGpu, onCpu;
+  int frames = 0, placed = 0, worst = 0, firstFault = -1;
+  DriverOptions options;
+  options.frame = [&](GameApp& app, const InputState& input) {
+    app.Frame(Driver::kFrame, input);
+    Element& root = app.world().root();
+    onGpu.Render(root, gpu, theme::kBackground);
+    const std::vector<uint8_t> gpuPixels = window.Read();
+    onCpu.Render(root, cpu, theme::kBackground);
+    const int difference = LargestDifference(gpuPixels, window.Read());
+    worst = std::max(worst, difference);
+    if (difference > kTolerance && firstFault < 0) firstFault = frames;
+    placed += PlacesALayer(root);
+    ++frames;
+  };
+  Driver d(options);
+  ToAnExamByWayOfTheStore(d);
+  d.Solve(static_cast<int>(d.controller().tabelas.size()));
+  d.Wait(3);
+  EXPECT_LE(worst, kTolerance) << "first at frame " << firstFault << " of " << frames;
+  EXPECT_GT(placed, 10) << "the store panel and the exam's end pop in through their layers";
 }
 
 }  // namespace
