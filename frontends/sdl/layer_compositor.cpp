@@ -270,6 +270,8 @@ void LayerCompositor::Upload(Surface& s, SDL_BlendMode blend) {
     s.texture = MakeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, width_, height_, blend);
     s.changed = s.canvas.bounds();
   }
+  // A whole frame drew the segment anew wherever it drew.
+  if (whole_) s.changed = s.changed.Union(s.canvas.touched());
   const raster::PixelBox box = s.changed.Intersect(s.canvas.bounds());
   s.changed = {};
   if (!s.texture || box.Empty()) return;

@@ -157,6 +157,14 @@ const Case kCases[] = {
        return f;
      },
      4},
+    // Frames drawn whole, one after another, move what is drawn after a layer.
+    {"whole frames move what follows a layer",
+     [](int k) {
+       const Layer panel{1, kPanel, {0.85f, 0.9f, 1, 1}, "still", {}};
+       const Shape moving{{100 + 60 * static_cast<float>(k), 1000, 120, 80}, {0.9f, 0.9f, 0.2f, 1}, "go"};
+       return Frame{{kBackdrop, panel, moving}, {}};
+     },
+     4},
     // Two overlapping layers trade places: the one that moved lies in the area, the other
     // reaches out of it, so the frame is drawn whole.
     {"overlapping layers change their order",
