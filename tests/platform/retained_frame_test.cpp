@@ -15,7 +15,8 @@
 namespace {
 
 // Keeps its picture and records what it is asked to draw, frame by frame: each call's kind, and
-// in `drawn` its numbers too. With `keepsLayers`, it keeps a picture per layer id and content.
+// in `drawn` its numbers too. With `keepsLayers`, it keeps a picture per layer id and content;
+// with `apart` too, it composes them apart from its picture and records the layers moved.
 class KeepingPainter : public Painter {
  public:
   std::vector<std::string> calls;  // of the last frame
@@ -23,6 +24,8 @@ class KeepingPainter : public Painter {
   std::vector<Rect> areas;         // RedrawOnly's, in the last frame
   bool keeps = true;
   bool keepsLayers = false;
+  bool apart = false;
+  std::vector<std::string> moved;  // in the last frame: "move" with the placement's scale and offset
 
   void Clear(Color) override { Note("clear"); }
   void FillRect(Rect r, Color c) override { Note("rect " + std::to_string(static_cast<int>(r.x)), {r.x, r.y, r.w, r.h, c.a}); }
@@ -47,6 +50,13 @@ class KeepingPainter : public Painter {
   }
   void EndLayer(const LayerPlacement& at) override { Note("end layer", {at.scale, at.offset.x, at.offset.y, at.alpha}); }
   void EndFrame() override { ended = true; }
+  bool ComposesLayersApart() const override { return apart; }
+  void MoveLayer(uint64_t, const LayerPlacement& at) override {
+    Start();
+    char move[64];
+    std::snprintf(move, sizeof move, "move %.2f %.0f %.0f", at.scale, at.offset.x, at.offset.y);
+    moved.push_back(move);
+  }
   bool RedrawOnly(Rect area) override {
     if (!keeps) return false;
     Start();
@@ -59,6 +69,7 @@ class KeepingPainter : public Painter {
     calls.clear();
     drawn.clear();
     areas.clear();
+    moved.clear();
     ended = false;
   }
 
@@ -254,6 +265,40 @@ TEST_F(RetainedFrameTest, OnAPainterWithoutLayersALayerIsDrawnPlacedAsTheSceneDr
     fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
     EXPECT_EQ(painter_.drawn, scene.drawn);
   }
+}
+
+// On a painter that composes layers apart from its picture (a GPU), a layer that only moves is
+// placed anew and nothing is drawn; one whose content changes, or one inside a translucent group
+// (part of the group's picture), is drawn again as on any painter.
+TEST_F(RetainedFrameTest, OnAPainterComposingLayersApartALayerThatOnlyMovesDrawsNothing) {
+  painter_.keepsLayers = painter_.apart = true;
+  left_->Add<CachedLayer>();
+  left_->fx.offset = {0, 300};
+  Element* group = world_.Create("Group");
+  group->Add<AlphaGroup>().alpha = 0.5f;
+  Element* inGroup = group->AddChild("InGroup");
+  inGroup->localPosition = At({400, 700});
+  inGroup->size = {80, 80};
+  inGroup->Add<Image>();
+  inGroup->Add<CachedLayer>();
+  inGroup->fx.scale = 0.5f;
+  Draw();
+  left_->fx.offset = {0, 500};
+  left_->fx.scale = 0.8f;
+  Draw();
+  EXPECT_TRUE(painter_.calls.empty());
+  EXPECT_EQ(painter_.moved, (std::vector<std::string>{"move 0.80 0 500"}));
+
+  inGroup->fx.scale = 0.7f;
+  Draw();
+  EXPECT_TRUE(painter_.moved.empty());
+  EXPECT_NE(std::find(painter_.calls.begin(), painter_.calls.end(), "group"), painter_.calls.end());
+
+  left_->child(0)->Get<Label>()->text = "8";
+  left_->fx.offset = {0, 520};
+  Draw();
+  EXPECT_TRUE(painter_.moved.empty());
+  EXPECT_NE(std::find(painter_.calls.begin(), painter_.calls.end(), "text 8"), painter_.calls.end());
 }
 
 }  // namespace
