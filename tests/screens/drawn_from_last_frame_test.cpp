@@ -190,7 +190,7 @@ TEST(DrawnOnTheGpu, ShowsWhatLayersComposedOnTheCpuShowThroughPanelsPoppingIn) {
   d.Solve(static_cast<int>(d.controller().tabelas.size()));
   d.Wait(3);
   EXPECT_LE(worst, kTolerance) << "first at frame " << firstFault << " of " << frames;
-  EXPECT_GT(placed, 10) << "the store panel and the exam's end pop in through their layers";
+  EXPECT_GT(placed, 10) << "the store panel pops in through its layer";
 }
 
 }  // namespace
