@@ -14,7 +14,8 @@
 #include "platform/painter.hpp"
 #include "support/gpu_window.hpp"
 
-namespace {
+// A namespace of its own: the unity build compiles this file with the other tests of the engine.
+namespace sdl_layers_test {
 
 // What a frame draws outside layers: a rounded rectangle with a word in it.
 struct Shape {
@@ -222,4 +223,4 @@ TEST(SdlLayers, ComposeOnTheGpuAsOnTheCpuFrameByFrame) {
   }
 }
 
-}  // namespace
+}  // namespace sdl_layers_test
