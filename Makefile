@@ -49,8 +49,9 @@ test: test-plain test-asan test-web
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The sanitizer build compiles its sources in batches (a unity build), which takes a third of the
-# time; the plain build compiles each file alone, so that a missing include still shows there.
+# The sanitizer build compiles all its sources in batches (a unity build), which takes half the
+# time; the plain build compiles the game's files each alone, so that a missing include still
+# shows there.
 test-asan: setup-test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
