@@ -45,27 +45,34 @@ void WriteBehindStore::Commit() {
   {
     std::lock_guard lock(mutex_);
     stats_.frameWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto& [key, value] : open_) pending_[key] = std::move(value);
-    if (pendingTransactions_++ == 0) pendingSince_ = start;
-    ++stats_.transactions;
-    held_ = false;  // a refused batch is tried again with this one
+    CommitLocked(start);
   }
-  open_.clear();
   wake_.notify_one();
+}
+
+void WriteBehindStore::CommitLocked(std::chrono::steady_clock::time_point now) {
+  for (auto& [key, value] : open_) pending_[key] = std::move(value);
+  open_.clear();
+  if (pendingTransactions_++ == 0) pendingSince_ = now;
+  ++stats_.transactions;
+  held_ = false;  // a refused batch is tried again with this one
 }
 
 bool WriteBehindStore::Settled() const { return !writing_ && (pending_.empty() || held_); }
 
 // What is pending gets a few tries in all, counting the batch in flight (if any), so that a
-// passing fault of the disk costs nothing even at the very end of a run.
+// passing fault of the disk costs nothing even at the very end of a run. The refusals are
+// counted from the commit on, under one lock, so that a try the writer makes before the flush
+// waits is one of them.
 bool WriteBehindStore::Flush() {
-  Commit();
   std::unique_lock lock(mutex_);
-  for (int attempt = 0; attempt < kFlushAttempts; ++attempt) {
-    if (attempt > 0 && pending_.empty()) break;
-    held_ = false;
+  if (!open_.empty()) CommitLocked(std::chrono::steady_clock::now());
+  const int64_t refusedBefore = stats_.failedBatches;
+  for (;;) {
     wake_.notify_one();
     settled_.wait(lock, [this] { return Settled(); });
+    if (pending_.empty() || stats_.failedBatches - refusedBefore >= kFlushAttempts) break;
+    held_ = false;
   }
   return pending_.empty();
 }

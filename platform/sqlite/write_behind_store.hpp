@@ -43,6 +43,8 @@ class WriteBehindStore : public KeyValueStore {
 
  private:
   void WriterLoop();
+  // Moves the open writes into the pending transaction; the caller holds mutex_.
+  void CommitLocked(std::chrono::steady_clock::time_point now);
   bool Settled() const;
 
   std::unique_ptr<KeyValueStore> disk_;
