@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "frontends/sdl/pixel_rows.hpp"
+
 namespace raster {
 namespace {
 
@@ -57,7 +59,7 @@ void Run(RowOf<uint32_t> row, int x0, int x1, uint32_t src) {
   if (src >> 24 == 255) {
     std::fill(row + x0, row + x1, src);
   } else {
-    for (int x = x0; x < x1; ++x) row[x] = Over(src, row[x]);
+    OverRowOneColour(row + x0, x1 - x0, src);
   }
 }
 
@@ -280,13 +282,6 @@ float PolygonDistance(const std::vector<Edge>& edges, Vec2 p) {
 
 // ---- composing pictures ----
 
-// a + (b - a) × w / 256 in every channel, two channels per multiply (w in 0..256).
-inline uint32_t Between(uint32_t a, uint32_t b, uint32_t w) {
-  const uint32_t rb = (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-  const uint32_t ga = (((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
-  return rb | ga;
-}
-
 // Where a destination pixel samples the picture along one axis: the sample at pixel i lies at
 // first + i × step (picture pixels from the picture's edge, pixel centres at whole numbers).
 // The pixels [from, to) sample inside the picture's outer ring, beyond which all is transparent.
@@ -310,6 +305,27 @@ std::vector<std::pair<int, int>> DrawnSpans(const Canvas& picture) {
   }
   return spans;
 }
+
+// A picture's row sampled at the output's columns (SampleRow), zero outside the columns [from, to)
+// that reach its drawn pixels, so that two rows blend over the columns of either.
+struct SampledRow {
+  int row = -1;
+  int from = 0, to = 0;
+  std::vector<uint16_t> channels;  // four a column
+
+  int WrittenTo() const { return from + ((to - from + 3) & ~3); }
+  const uint16_t* At(int i) const { return channels.data() + 4 * static_cast<size_t>(i); }
+  void Sample(int newRow, int a, int b, const uint32_t* pixels, const int* column, const uint16_t* weight) {
+    const int end = a + ((b - a + 3) & ~3);
+    // Only what the new row does not write over is cleared.
+    for (const auto& [x0, x1] : {std::pair{from, std::min(WrittenTo(), a)}, std::pair{std::max(from, end), WrittenTo()}})
+      if (x0 < x1) std::fill(channels.begin() + 4 * x0, channels.begin() + 4 * x1, 0);
+    if (a < b) SampleRow(channels.data() + 4 * a, pixels, column + a, weight + 4 * a, b - a);
+    row = newRow;
+    from = a;
+    to = b;
+  }
+};
 
 Sampling Sample(float origin, float scale, float offset, int pictureFrom, int pictureSize, int clipFrom, int clipTo) {
   const float step = 1 / scale;
@@ -359,15 +375,11 @@ void Canvas::DrawOnto(Canvas& target, float alpha) {
   touched_ = {};
   if (box.Empty()) return;
   const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
-  // No branch in the loop, so that it vectorizes: a transparent pixel over another leaves it
-  // as it is (Scale by 255 is exact).
+  // Every pixel of the box is blended, with no branch: a transparent pixel over another leaves it
+  // as it is.
   for (int y = box.y0; y < box.y1; ++y) {
     const RowOf<uint32_t> s = Row(y), d = target.Row(y);
-    if (k == 255) {
-      for (int x = box.x0; x < box.x1; ++x) d[x] = Over(s[x], d[x]);
-    } else if (k > 0) {
-      for (int x = box.x0; x < box.x1; ++x) d[x] = Over(Scale(s[x], k), d[x]);
-    }
+    if (k > 0) OverRow(d + box.x0, s + box.x0, box.x1 - box.x0, k);
     std::fill(s + box.x0, s + box.x1, 0u);
   }
   target.Touch(box);
@@ -584,11 +596,7 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
       const RowOf<uint32_t> d = t.canvas->Row(y);
       const auto [lo, hi] = spans[static_cast<size_t>(y - dy - from.y0)];
       const int x0 = std::max(box.x0, lo + dx), x1 = std::min(box.x1, hi + dx);
-      if (k == 255) {
-        for (int x = x0; x < x1; ++x) d[x] = Over(s[x - dx], d[x]);
-      } else {
-        for (int x = x0; x < x1; ++x) d[x] = Over(Scale(s[x - dx], k), d[x]);
-      }
+      if (x0 < x1) OverRow(d + x0, s + (x0 - dx), x1 - x0, k);
     }
     t.canvas->Touch(box);
     return;
@@ -596,39 +604,50 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
   const Sampling across = Sample(at.origin.x, at.scale, at.offset.x, from.x0, picture.width(), clip.x0, clip.x1);
   const Sampling down = Sample(at.origin.y, at.scale, at.offset.y, from.y0, picture.height(), clip.y0, clip.y1);
   if (across.from >= across.to || down.from >= down.to) return;
-  // Every row samples the same columns: where, and how far between two pixels, once.
+  // Every row samples the same columns: where, and how far between two pixels (given once for
+  // each channel), once. Past the last column the arrays run on to whole fours.
   const int span = across.to - across.from;
-  std::vector<int> column(span);
-  std::vector<uint32_t> weight(span);
+  const size_t padded = static_cast<size_t>(span) + 4;
+  std::vector<int> column(padded);
+  std::vector<uint16_t> weight(4 * padded);
   for (int i = 0; i < span; ++i) {
     const float u = std::clamp(across.first + static_cast<float>(across.from + i) * across.step, 0.0f,
                                static_cast<float>(picture.width() - 1) - 1e-3f);
     column[i] = static_cast<int>(u);
-    weight[i] = static_cast<uint32_t>((u - static_cast<float>(column[i])) * 256);
+    std::fill_n(weight.begin() + 4 * i, 4, static_cast<uint16_t>((u - static_cast<float>(column[i])) * 256));
   }
+  std::fill(column.begin() + span, column.end(), column[span - 1]);
+  const auto lastColumn = column.begin() + span;
+  // The columns that sample a drawn pixel of the picture's row.
+  auto reach = [&](int row) -> std::pair<int, int> {
+    const auto [lo, hi] = spans[static_cast<size_t>(row)];
+    if (lo >= hi) return {0, 0};
+    return {static_cast<int>(std::lower_bound(column.begin(), lastColumn, lo - from.x0 - 1) - column.begin()),
+            static_cast<int>(std::upper_bound(column.begin(), lastColumn, hi - from.x0 - 1) - column.begin())};
+  };
+  // A picture's row is sampled at the columns once for the output rows on either side of it.
+  SampledRow kept[2];
+  for (SampledRow& s : kept) s.channels.assign(4 * padded, 0);
+  auto sampled = [&](int row, int other) -> const SampledRow& {
+    for (SampledRow& s : kept)
+      if (s.row == row) return s;
+    SampledRow& s = kept[0].row == other ? kept[1] : kept[0];
+    const auto [a, b] = reach(row);
+    s.Sample(row, a, b, picture.Row(from.y0 + row) + from.x0, column.data(), weight.data());
+    return s;
+  };
   for (int y = down.from; y < down.to; ++y) {
     const float v = std::clamp(down.first + static_cast<float>(y) * down.step, 0.0f,
                                static_cast<float>(picture.height() - 1) - 1e-3f);
     const int row = static_cast<int>(v);
+    const SampledRow& top = sampled(row, row + 1);
+    const SampledRow& bottom = sampled(row + 1, row);
+    int first = std::min(top.from, bottom.from), last = std::max(top.to, bottom.to);
+    if (top.from == top.to) first = bottom.from, last = bottom.to;
+    if (bottom.from == bottom.to) first = top.from, last = top.to;
+    if (first >= last) continue;
     const uint32_t wv = static_cast<uint32_t>((v - static_cast<float>(row)) * 256);
-    // The columns that sample a drawn pixel of either row.
-    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
-    for (const auto& [a, b] : {spans[static_cast<size_t>(row)], spans[static_cast<size_t>(row) + 1]})
-      if (a < b) lo = std::min(lo, a), hi = std::max(hi, b);
-    if (lo >= hi) continue;
-    const int first = static_cast<int>(std::lower_bound(column.begin(), column.end(), lo - from.x0 - 1) - column.begin());
-    const int last = static_cast<int>(std::upper_bound(column.begin(), column.end(), hi - from.x0 - 1) - column.begin());
-    const uint32_t* top = picture.Row(from.y0 + row) + from.x0;
-    const uint32_t* bottom = picture.Row(from.y0 + row + 1) + from.x0;
-    uint32_t* d = t.canvas->Row(y) + across.from;
-    for (int i = first; i < last; ++i) {
-      const int c = column[i];
-      const uint32_t a = top[c], b = top[c + 1], e = bottom[c], f = bottom[c + 1];
-      // Inside a plain area all four are one colour, and an opaque one replaces the pixel.
-      uint32_t px = (a == b && a == e && a == f) ? a : Between(Between(a, b, weight[i]), Between(e, f, weight[i]), wv);
-      if (k < 255) px = Scale(px, k);
-      d[i] = px >> 24 == 255 ? px : Over(px, d[i]);
-    }
+    OverBetweenRows(t.canvas->Row(y) + (across.from + first), top.At(first), bottom.At(first), last - first, wv, k);
   }
   t.canvas->Touch({across.from, down.from, across.to, down.to});
 }
