@@ -72,9 +72,16 @@ Channels AlphaOf(Channels c) { return __builtin_shufflevector(c, c, 3, 3, 3, 3, 
 // alpha.
 Channels Over(Channels src, Channels dst) { return src + Times(dst, 255 - AlphaOf(src)); }
 
-Bytes Over(Four src, Bytes dst) {
-  const Four d = Widen(dst);
-  return Narrow({Over(src.lo, d.lo), Over(src.hi, d.hi)});
+// Four pixels over four. Where all four are opaque, or all transparent, there is nothing to
+// blend: inside a picture most pixels lie in such runs.
+Bytes Over(Bytes src, Bytes dst) {
+  uint64_t halves[2];
+  std::memcpy(halves, &src, sizeof halves);
+  constexpr uint64_t kAlphas = 0xff000000ff000000u;
+  if ((halves[0] & halves[1] & kAlphas) == kAlphas) return src;
+  if ((halves[0] | halves[1]) == 0) return dst;
+  const Four s = Widen(src), d = Widen(dst);
+  return Narrow({Over(s.lo, d.lo), Over(s.hi, d.hi)});
 }
 
 // a + (b - a) × w / 256, rounded down. Taken modulo 65536, a × 256 + (b - a) × w is the sum
@@ -96,8 +103,8 @@ void ByFours(uint32_t* row, int n, FourPixels four) {
 template <bool kFaded>
 void OverRowFaded(uint32_t* dst, const uint32_t* src, int n, Channels k) {
   ByFours(dst, n, [&](Bytes d, int i) {
-    Four s = Widen(i + 4 <= n ? Load(src + i) : LoadFirst(src + i, n - i));
-    if constexpr (kFaded) s = Times(s, k);
+    Bytes s = i + 4 <= n ? Load(src + i) : LoadFirst(src + i, n - i);
+    if constexpr (kFaded) s = Narrow(Times(Widen(s), k));
     return Over(s, d);
   });
 }
@@ -108,7 +115,7 @@ void OverBetweenRowsFaded(uint32_t* dst, const uint16_t* top, const uint16_t* bo
     const Four a = LoadFour(top + 4 * i), b = LoadFour(bottom + 4 * i);
     Four px{Between(a.lo, b.lo, w), Between(a.hi, b.hi, w)};
     if constexpr (kFaded) px = Times(px, k);
-    return Over(px, d);
+    return Over(Narrow(px), d);
   });
 }
 
@@ -124,7 +131,7 @@ void OverRow(uint32_t* dst, const uint32_t* src, int n, uint32_t k) {
 
 void OverRowOneColour(uint32_t* dst, int n, uint32_t src) {
   const uint32_t four[4] = {src, src, src, src};
-  const Four s = Widen(Load(four));
+  const Bytes s = Load(four);
   ByFours(dst, n, [&](Bytes d, int) { return Over(s, d); });
 }
 
