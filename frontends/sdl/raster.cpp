@@ -306,21 +306,24 @@ std::vector<std::pair<int, int>> DrawnSpans(const Canvas& picture) {
   return spans;
 }
 
-// A picture's row sampled at the output's columns (SampleRow), zero outside the columns [from, to)
-// that reach its drawn pixels, so that two rows blend over the columns of either.
+// n rounded up to whole steps of the row functions.
+inline int WholeSteps(int n) { return (n + kRowStep - 1) / kRowStep * kRowStep; }
+
+// A picture's row sampled at the output's columns (SampleRow), transparent outside the columns
+// [from, to) that reach its drawn pixels, so that two rows blend over the columns of either.
 struct SampledRow {
   int row = -1;
   int from = 0, to = 0;
-  std::vector<uint16_t> channels;  // four a column
+  std::vector<uint32_t> pixels;  // one a column
 
-  int WrittenTo() const { return from + ((to - from + 3) & ~3); }
-  const uint16_t* At(int i) const { return channels.data() + 4 * static_cast<size_t>(i); }
-  void Sample(int newRow, int a, int b, const uint32_t* pixels, const int* column, const uint16_t* weight) {
-    const int end = a + ((b - a + 3) & ~3);
+  int WrittenTo() const { return from + WholeSteps(to - from); }
+  const uint32_t* At(int i) const { return pixels.data() + i; }
+  void Sample(int newRow, int a, int b, const uint32_t* picture, const int* column, const uint16_t* weight) {
+    const int end = a + WholeSteps(b - a);
     // Only what the new row does not write over is cleared.
     for (const auto& [x0, x1] : {std::pair{from, std::min(WrittenTo(), a)}, std::pair{std::max(from, end), WrittenTo()}})
-      if (x0 < x1) std::fill(channels.begin() + 4 * x0, channels.begin() + 4 * x1, 0);
-    if (a < b) SampleRow(channels.data() + 4 * a, pixels, column + a, weight + 4 * a, b - a);
+      if (x0 < x1) std::fill(pixels.begin() + x0, pixels.begin() + x1, 0u);
+    if (a < b) SampleRow(pixels.data() + a, picture, column + a, weight + 2 * a, b - a);
     row = newRow;
     from = a;
     to = b;
@@ -604,17 +607,17 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
   const Sampling across = Sample(at.origin.x, at.scale, at.offset.x, from.x0, picture.width(), clip.x0, clip.x1);
   const Sampling down = Sample(at.origin.y, at.scale, at.offset.y, from.y0, picture.height(), clip.y0, clip.y1);
   if (across.from >= across.to || down.from >= down.to) return;
-  // Every row samples the same columns: where, and how far between two pixels (given once for
-  // each channel), once. Past the last column the arrays run on to whole fours.
+  // Every row samples the same columns: where, and how far between two pixels (given twice, for
+  // each pair of channels), once. Past the last column the arrays run on to whole steps.
   const int span = across.to - across.from;
-  const size_t padded = static_cast<size_t>(span) + 4;
+  const size_t padded = static_cast<size_t>(span) + kRowStep;
   std::vector<int> column(padded);
-  std::vector<uint16_t> weight(4 * padded);
+  std::vector<uint16_t> weight(2 * padded);
   for (int i = 0; i < span; ++i) {
     const float u = std::clamp(across.first + static_cast<float>(across.from + i) * across.step, 0.0f,
                                static_cast<float>(picture.width() - 1) - 1e-3f);
     column[i] = static_cast<int>(u);
-    std::fill_n(weight.begin() + 4 * i, 4, static_cast<uint16_t>((u - static_cast<float>(column[i])) * 256));
+    std::fill_n(weight.begin() + 2 * i, 2, static_cast<uint16_t>((u - static_cast<float>(column[i])) * 256));
   }
   std::fill(column.begin() + span, column.end(), column[span - 1]);
   const auto lastColumn = column.begin() + span;
@@ -627,7 +630,7 @@ void Compose(Target t, const Canvas& picture, const Placement& at) {
   };
   // A picture's row is sampled at the columns once for the output rows on either side of it.
   SampledRow kept[2];
-  for (SampledRow& s : kept) s.channels.assign(4 * padded, 0);
+  for (SampledRow& s : kept) s.pixels.assign(padded, 0);
   auto sampled = [&](int row, int other) -> const SampledRow& {
     for (SampledRow& s : kept)
       if (s.row == row) return s;
