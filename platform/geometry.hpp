@@ -52,6 +52,7 @@ inline constexpr float kLeastTouch = 112.0f;
 // Maps a window of any size onto a logical screen, keeping its aspect ratio.
 struct Letterbox {
   float scale = 1, offsetX = 0, offsetY = 0;
+  friend bool operator==(const Letterbox&, const Letterbox&) = default;
   static Letterbox Fit(float windowW, float windowH, Vec2 screen = kPortraitScreen) {
     Letterbox l;
     l.scale = std::fmin(windowW / screen.x, windowH / screen.y);

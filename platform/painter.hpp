@@ -91,6 +91,14 @@ class Painter {
   // not draw the areas right (a cached layer it could not put in its place); the caller then
   // draws the frame whole.
   virtual bool PartialFrameDrawn() { return true; }
+  // The underlay, for a painter that keeps its picture and composes layers in it (on the CPU):
+  // what lies beneath a panel popping in is drawn once and kept. SaveUnderlay keeps a copy of
+  // the picture as it stands: in a frame drawn whole, what is drawn so far; before a partial
+  // frame's first RedrawOnly, the last frame's picture; false when it keeps none. RestoreUnderlay,
+  // in a partial frame's area (after RedrawOnly), puts the kept copy's pixels there in place of
+  // the calls that drew them; false when it has none for this output.
+  virtual bool SaveUnderlay() { return false; }
+  virtual bool RestoreUnderlay() { return false; }
 
   // The logical screen the frame is drawn on: Clear fills it and later drawing is clipped to
   // it. RenderScene sets it from the root's size before Clear.

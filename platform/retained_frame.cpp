@@ -394,6 +394,44 @@ std::vector<Rect> Merged(std::vector<Rect> areas) {
   return areas;
 }
 
+// How many calls lie beneath the frame's first cached layer outside any group; 0: no such layer.
+size_t Beneath(const std::vector<Call>& calls) {
+  int groups = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    if (c.kind == Call::kBeginLayer && groups == 0) return i;
+    groups += c.kind == Call::kBeginGroup ? 1 : c.kind == Call::kEndGroup ? -1 : 0;
+  }
+  return 0;
+}
+
+// Two calls that put the same pixels on the picture: the same call, or two that are hidden.
+bool DrawsAlike(const Call& x, const Call& y) {
+  return x.hidden == y.hidden && (x.hidden || x == y);
+}
+
+// The first `n` calls of both frames draw the same.
+bool SameStart(const std::vector<Call>& a, const std::vector<Call>& b, size_t n) {
+  return a.size() >= n && b.size() >= n &&
+         std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin(), DrawsAlike);
+}
+
+// How many calls, from the first on, both frames draw the same, up to where no group or layer
+// is open.
+size_t CommonStart(const std::vector<Call>& a, const std::vector<Call>& b) {
+  size_t common = 0;
+  int groups = 0;
+  for (size_t i = 0; i < a.size() && i < b.size() && DrawsAlike(a[i], b[i]); ++i) {
+    if (a[i].kind == Call::kBeginLayer) {
+      if (a[i].end != b[i].end) break;
+      i = a[i].end;  // a layer's content is its calls
+    }
+    groups += a[i].kind == Call::kBeginGroup ? 1 : a[i].kind == Call::kEndGroup ? -1 : 0;
+    if (groups == 0) common = i + 1;
+  }
+  return common;
+}
+
 }  // namespace
 
 bool RetainedFrame::Call::operator==(const Call& o) const {
@@ -429,10 +467,10 @@ std::vector<Rect> RetainedFrame::ChangedAreas(bool layersApart, std::vector<size
   return Merged(std::move(areas));
 }
 
-// The new frame's calls that reach into `area` (every call when it is null); a group that does
-// not is passed over whole, and a layer is drawn or passed over whole.
-void RetainedFrame::Replay(Painter& target, const Rect* area) const {
-  for (size_t i = 0; i < next_.size(); ++i) {
+// A group that does not reach into the area is passed over whole, and a layer is drawn or
+// passed over whole.
+void RetainedFrame::Replay(Painter& target, const Rect* area, size_t begin, size_t end) const {
+  for (size_t i = begin; i < end; ++i) {
     const Call& c = next_[i];
     const bool reaches = !c.hidden && (!area || c.kind == Call::kClear || Overlap(c.bounds, *area));
     if (c.kind == Call::kBeginLayer) {
@@ -467,6 +505,21 @@ void RetainedFrame::ReplayLayer(Painter& target, size_t begin) const {
   }
 }
 
+size_t RetainedFrame::UnderlayCalls() const {
+  return !underlay_.empty() && SameStart(underlay_, next_, underlay_.size()) ? underlay_.size() : 0;
+}
+
+void RetainedFrame::KeepUnderlay(Painter& target, size_t calls) {
+  underlay_.clear();
+  if (target.SaveUnderlay()) underlay_.assign(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(calls));
+}
+
+void RetainedFrame::DrawWhole(Painter& target, size_t keepBeneath) {
+  Replay(target, nullptr, 0, keepBeneath);
+  if (keepBeneath > 0) KeepUnderlay(target, keepBeneath);
+  Replay(target, nullptr, keepBeneath, next_.size());
+}
+
 void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   {
     Recorder recorder(next_, target);
@@ -479,7 +532,16 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);
-  bool partial = !last_.empty() && share <= kMostRedrawnShare;
+  const size_t common = CommonStart(last_, next_), beneath = Beneath(next_);
+  // A layer appears over the last frame as it stands (a panel's card over its backdrop): the
+  // picture on the painter is the underlay.
+  if (beneath > 1 && common == beneath && last_.size() == beneath && UnderlayCalls() < beneath)
+    KeepUnderlay(target, beneath);
+  const size_t under = UnderlayCalls();
+  if (under == 0) underlay_.clear();
+  // With the underlay kept, what lies beneath costs a copy, so even a large area is drawn in part.
+  if (under > 0 && share > kMostRedrawnShare) areas = {screen};
+  bool partial = !last_.empty() && (share <= kMostRedrawnShare || under > 0);
   if (partial)
     for (size_t i : moved) target.MoveLayer(next_[i].layer, next_[i].placement);
   if (partial && areas.empty()) {
@@ -488,16 +550,21 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   } else if (partial) {
     for (size_t i = 0; i < areas.size() && partial; ++i) {
       partial = target.RedrawOnly(areas[i]);
-      if (partial) Replay(target, &areas[i]);
+      const size_t from = partial && under > 0 && target.RestoreUnderlay() ? under : 0;
+      if (partial) Replay(target, &areas[i], from, next_.size());
     }
     partial = partial && target.PartialFrameDrawn();
     if (partial) target.EndFrame();
   }
   if (!partial) {
     areas = {screen};
-    Replay(target, nullptr);
+    // Kept where this frame starts as the last one did, and the last as the one before it: a
+    // screen that stands still beneath what moves over it.
+    const bool keep = common > 1 && common == lastCommon_ && common > under;
+    DrawWhole(target, keep ? common : 0);
     target.EndFrame();
   }
+  lastCommon_ = common;
   redrawn_ = std::move(areas);
   std::swap(last_, next_);
 }

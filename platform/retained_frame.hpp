@@ -12,6 +12,12 @@
 // painter composes the picture it kept, drawing none of its calls. On a painter that composes
 // layers apart from its picture (Painter::ComposesLayersApart), a layer in no group that only
 // moves draws nothing at all: it is matched by its picture, and MoveLayer places it anew.
+//
+// On a painter that keeps an underlay (Painter::SaveUnderlay), the picture of the calls that
+// stand still at the start of the frame is kept: beneath a layer that appears over the last
+// frame (a panel's card over its backdrop), or, in frames drawn whole, the calls that two frames
+// running began with alike (a screen beneath confetti). While those calls stay as they are, an
+// area drawn again takes its pixels from that copy and replays only the calls after them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,9 +63,20 @@ class RetainedFrame {
   // The areas to draw again, and in `moved` the layers (by index) that a painter composing
   // layers apart only places anew.
   std::vector<Rect> ChangedAreas(bool layersApart, std::vector<size_t>& moved) const;
-  void Replay(Painter& target, const Rect* area) const;
+  // The new frame's calls [begin, end) that reach into `area` (every call when it is null).
+  void Replay(Painter& target, const Rect* area, size_t begin, size_t end) const;
   void ReplayLayer(Painter& target, size_t begin) const;
+  // Draws the new frame whole; with `keepBeneath`, has the painter keep the picture of that
+  // many first calls as the underlay.
+  void DrawWhole(Painter& target, size_t keepBeneath);
+  // Has the painter keep its picture as it stands as the underlay of the new frame's first
+  // `calls` calls.
+  void KeepUnderlay(Painter& target, size_t calls);
+  // How many of the new frame's first calls the painter's underlay shows; 0: none.
+  size_t UnderlayCalls() const;
 
   std::vector<Call> last_, next_;
+  std::vector<Call> underlay_;  // the calls that the painter's underlay shows; none: it has none
+  size_t lastCommon_ = 0;       // how many calls the last frame began with as the one before
   std::vector<Rect> redrawn_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -371,6 +372,12 @@ void Canvas::Erase() {
   const PixelBox box = touched_.Intersect(bounds());
   for (int y = box.y0; y < box.y1; ++y) std::fill(Row(y) + box.x0, Row(y) + box.x1, 0u);
   touched_ = {};
+}
+
+void Canvas::CopyFrom(const Canvas& from, PixelBox box) {
+  assert(from.bounds() == bounds() && "copied between canvases of one size");
+  box = box.Intersect(bounds());
+  for (int y = box.y0; y < box.y1; ++y) std::copy(from.Row(y) + box.x0, from.Row(y) + box.x1, Row(y) + box.x0);
 }
 
 void Canvas::DrawOnto(Canvas& target, float alpha) {

@@ -54,6 +54,8 @@ class Canvas {
   void Fill(PixelBox box, Color c);  // replaces the pixels
   // Makes what was drawn transparent again, and forgets that it was drawn.
   void Erase();
+  // The pixels of `box` as they are in `from`, a canvas of the same bounds.
+  void CopyFrom(const Canvas& from, PixelBox box);
   // Draws this layer over `target` with `alpha` and leaves it transparent, both only where it
   // was drawn into.
   void DrawOnto(Canvas& target, float alpha);

@@ -57,6 +57,22 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir, Layers layer
     fontsLoaded_ = Font(32, false) && Font(32, true);
   }
   if (!fontsLoaded_) std::cerr << "sumtrail: text will not be drawn: " << error_ << "\n";
+  // The frame's memory is made and touched before the first frame: fresh memory costs a
+  // frame several milliseconds on some machines, a screen's worth at a time.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (!gpu_ && w > 0 && h > 0) {
+    SizeFrame(w, h);
+    groups_.push_back(std::make_unique<raster::Canvas>());
+    groups_.back()->Resize(w, h);
+  }
+}
+
+void SdlPainter::SizeFrame(int w, int h) {
+  frame_.Resize(w, h);
+  // Kept at the frame's size once made, so that keeping it costs a copy and no fresh memory.
+  underlay_.Resize(w, h);
+  underlaySaved_ = false;
 }
 
 SdlPainter::~SdlPainter() {
@@ -80,7 +96,7 @@ void SdlPainter::Clear(Color c) {
   if (gpu_)
     gpu_->BeginWhole(w, h);
   else if (frame_.width() != w || frame_.height() != h)
-    frame_.Resize(w, h);
+    SizeFrame(w, h);
   raster::Canvas& frame = Frame();
 
   Vec2 topLeft = ToDevice({0, 0}), bottomRight = ToDevice(screen());
@@ -174,7 +190,7 @@ void SdlPainter::EndGroup() {
 
 bool SdlPainter::Picture::Shows(uint64_t withContent, Rect at, const Letterbox& in) const {
   return content == withContent && bounds.x == at.x && bounds.y == at.y && bounds.w == at.w && bounds.h == at.h &&
-         box.scale == in.scale && box.offsetX == in.offsetX && box.offsetY == in.offsetY;
+         box == in;
 }
 
 // The picture kept under `id`, or a slot for it: a new one, or the one used longest ago.
@@ -216,6 +232,22 @@ void SdlPainter::EndLayer(const LayerPlacement& placement) {
     gpu_->Compose(picture.id, picture.canvas, picture.canvas.bounds(), drawn, DevicePlacement(placement));
   else
     raster::Compose(Target(), picture.canvas, DevicePlacement(placement));
+}
+
+bool SdlPainter::SaveUnderlay() {
+  assert(open_.empty() && "the underlay lies outside every group and layer");
+  // On the GPU a layer that moves is placed anew with nothing drawn: no underlay is needed.
+  if (gpu_ || limited_ || (!framePending_ && !pictureKept_)) return false;
+  underlay_.CopyFrom(frame_, frame_.bounds());
+  underlayBox_ = box_;
+  underlaySaved_ = true;
+  return true;
+}
+
+bool SdlPainter::RestoreUnderlay() {
+  if (gpu_ || !limited_ || !underlaySaved_ || !(underlayBox_ == box_)) return false;
+  frame_.CopyFrom(underlay_, area_);
+  return true;
 }
 
 void SdlPainter::MoveLayer(uint64_t id, const LayerPlacement& placement) {

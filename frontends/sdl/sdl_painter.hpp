@@ -67,6 +67,9 @@ class SdlPainter : public Painter {
   // False when a cached layer could not be put in its place on the GPU.
   bool PartialFrameDrawn() override;
   bool ComposesLayersApart() const override { return gpu_ != nullptr; }
+  // On the CPU only: a copy of the whole frame.
+  bool SaveUnderlay() override;
+  bool RestoreUnderlay() override;
   void MoveLayer(uint64_t id, const LayerPlacement& placement) override;
 
  private:
@@ -120,6 +123,7 @@ class SdlPainter : public Painter {
   raster::Target Target();
   raster::PixelBox PixelsOf(Rect r) const;  // the output pixels that r touches
   Picture& PictureFor(uint64_t id);
+  void SizeFrame(int w, int h);  // the frame's canvases, on the CPU
   void Present();
 
   TTF_Font* Font(int pixelSize, bool bold);
@@ -138,6 +142,9 @@ class SdlPainter : public Painter {
   Letterbox box_;
   raster::PixelBox screen_;  // the logical screen in output pixels
   raster::Canvas frame_;
+  raster::Canvas underlay_;  // the frame as it was beneath its first layer (SaveUnderlay)
+  Letterbox underlayBox_;     // the letterbox it was drawn at
+  bool underlaySaved_ = false;
   std::vector<std::unique_ptr<raster::Canvas>> groups_;  // one per depth of open groups, kept for reuse
   size_t openGroups_ = 0;
   std::vector<Open> open_;

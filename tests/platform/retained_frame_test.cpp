@@ -16,7 +16,8 @@ namespace {
 
 // Keeps its picture and records what it is asked to draw, frame by frame: each call's kind, and
 // in `drawn` its numbers too. With `keepsLayers`, it keeps a picture per layer id and content;
-// with `apart` too, it composes them apart from its picture and records the layers moved.
+// with `apart` too, it composes them apart from its picture and records the layers moved. With
+// `keepsUnderlay`, it keeps an underlay and records "save" and "restore".
 class KeepingPainter : public Painter {
  public:
   std::vector<std::string> calls;  // of the last frame
@@ -25,6 +26,7 @@ class KeepingPainter : public Painter {
   bool keeps = true;
   bool keepsLayers = false;
   bool apart = false;
+  bool keepsUnderlay = false;
   std::vector<std::string> moved;  // in the last frame: "move" with the placement's scale and offset
 
   void Clear(Color) override { Note("clear"); }
@@ -56,6 +58,14 @@ class KeepingPainter : public Painter {
     char move[64];
     std::snprintf(move, sizeof move, "move %.2f %.0f %.0f", at.scale, at.offset.x, at.offset.y);
     moved.push_back(move);
+  }
+  bool SaveUnderlay() override {
+    if (keepsUnderlay) Note("save");
+    return keepsUnderlay;
+  }
+  bool RestoreUnderlay() override {
+    Note("restore");
+    return true;
   }
   bool RedrawOnly(Rect area) override {
     if (!keeps) return false;
@@ -301,4 +311,69 @@ TEST_F(RetainedFrameTest, OnAPainterComposingLayersApartALayerThatOnlyMovesDraws
   EXPECT_NE(std::find(painter_.calls.begin(), painter_.calls.end(), "text 8"), painter_.calls.end());
 }
 
+// A panel's card popping in over its backdrop is drawn over the picture kept beneath it: once
+// it has appeared, a frame draws none of the calls beneath it again, until one of them changes.
+TEST_F(RetainedFrameTest, APanelPoppingInIsDrawnOverTheUnderlayKeptBeneathIt) {
+  painter_.keepsLayers = painter_.keepsUnderlay = true;
+  Element* backdrop = world_.Create("Backdrop");
+  backdrop->localPosition = At({360, 640});
+  backdrop->size = {kLogicalWidth, kLogicalHeight};
+  backdrop->Add<Image>().color = {0, 0, 0, 0.5f};
+  Element* card = Box("Card", {360, 640}, "5");
+  card->Add<CachedLayer>();
+  card->SetActive(false);
+  Draw();
+  card->SetActive(true);
+  card->fx.scale = 0.5f;
+  Draw();
+  // The picture on the painter is what lies beneath the card: kept before its first area. Then
+  // each frame composes the card's kept picture over the copy.
+  ASSERT_FALSE(painter_.calls.empty());
+  EXPECT_EQ(painter_.calls.front(), "save");
+  for (const float scale : {0.7f, 0.9f}) {
+    SCOPED_TRACE(scale);
+    card->fx.scale = scale;
+    Draw();
+    EXPECT_EQ(painter_.calls, (std::vector<std::string>{"restore", "layer", "end layer"}));
+  }
+  // A change beneath is drawn, not taken from the copy.
+  left_->child(0)->Get<Label>()->text = "8";
+  card->fx.scale = 0.95f;
+  Draw();
+  EXPECT_EQ(std::count(painter_.calls.begin(), painter_.calls.end(), "restore"), 0);
+  EXPECT_NE(std::find(painter_.calls.begin(), painter_.calls.end(), "text 8"), painter_.calls.end());
+}
+
+// Frames drawn whole, where what moves covers most of the screen, keep the calls that stand
+// still at their start once two frames running began with them; the next frames draw only what
+// follows them. A painter without an underlay gets every call, as before.
+TEST_F(RetainedFrameTest, FramesDrawnWholeKeepTheCallsThatStandStillAtTheirStart) {
+  Element* sweep = world_.Create("Sweep");
+  sweep->size = {600, 1100};
+  Image& face = sweep->Add<Image>();
+  face.shape = Shape::RoundedRect;
+  const std::vector<std::string> beneath{"clear", "rounded", "text 7", "rounded", "text 9"};
+  for (const bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps);
+    painter_.keepsUnderlay = keeps;
+    RetainedFrame frame;
+    std::vector<std::vector<std::string>> frames;
+    for (int k = 0; k < 4; ++k) {
+      sweep->localPosition = At({360 + 40.0f * static_cast<float>(k % 2), 640});
+      face.color = {1, 1, 1, 0.3f + 0.1f * static_cast<float>(k)};
+      frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+      frames.push_back(painter_.calls);
+    }
+    std::vector<std::string> whole = beneath;
+    whole.push_back("rounded");
+    std::vector<std::string> saved = beneath;
+    saved.insert(saved.end(), {"save", "rounded"});
+    EXPECT_EQ(frames[1], whole);
+    EXPECT_EQ(frames[2], keeps ? saved : whole);
+    const std::vector<std::string> restored{"restore", "rounded"};
+    EXPECT_EQ(frames[3], keeps ? restored : whole);
+  }
+}
+
 }  // namespace
+
