@@ -532,12 +532,15 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);
-  const size_t common = CommonStart(last_, next_), beneath = Beneath(next_);
-  // A layer appears over the last frame as it stands (a panel's card over its backdrop): the
-  // picture on the painter is the underlay.
-  if (beneath > 1 && common == beneath && last_.size() == beneath && UnderlayCalls() < beneath)
-    KeepUnderlay(target, beneath);
+  const size_t common = CommonStart(last_, next_);
+  // Calls appear over the last frame as it stands (a panel's backdrop, then its card): the
+  // picture on the painter is their underlay, kept when they begin a layer or would have the
+  // frame drawn whole. In this frame the picture is the copy already.
+  const bool over = common > 1 && common == last_.size() &&
+                    (Beneath(next_) == common || share > kMostRedrawnShare) && UnderlayCalls() < common;
+  if (over) KeepUnderlay(target, common);
   const size_t under = UnderlayCalls();
+  const bool pictureIsUnderlay = over && under == common;
   if (under == 0) underlay_.clear();
   // With the underlay kept, what lies beneath costs a copy, so even a large area is drawn in part.
   if (under > 0 && share > kMostRedrawnShare) areas = {screen};
@@ -550,7 +553,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   } else if (partial) {
     for (size_t i = 0; i < areas.size() && partial; ++i) {
       partial = target.RedrawOnly(areas[i]);
-      const size_t from = partial && under > 0 && target.RestoreUnderlay() ? under : 0;
+      const size_t from = partial && under > 0 && (pictureIsUnderlay || target.RestoreUnderlay()) ? under : 0;
       if (partial) Replay(target, &areas[i], from, next_.size());
     }
     partial = partial && target.PartialFrameDrawn();

@@ -311,25 +311,29 @@ TEST_F(RetainedFrameTest, OnAPainterComposingLayersApartALayerThatOnlyMovesDraws
   EXPECT_NE(std::find(painter_.calls.begin(), painter_.calls.end(), "text 8"), painter_.calls.end());
 }
 
-// A panel's card popping in over its backdrop is drawn over the picture kept beneath it: once
-// it has appeared, a frame draws none of the calls beneath it again, until one of them changes.
+// A panel popping in is drawn over the picture kept beneath it: once its card has appeared, a
+// frame draws none of the calls beneath it again, until one of them changes.
 TEST_F(RetainedFrameTest, APanelPoppingInIsDrawnOverTheUnderlayKeptBeneathIt) {
   painter_.keepsLayers = painter_.keepsUnderlay = true;
   Element* backdrop = world_.Create("Backdrop");
   backdrop->localPosition = At({360, 640});
   backdrop->size = {kLogicalWidth, kLogicalHeight};
   backdrop->Add<Image>().color = {0, 0, 0, 0.5f};
+  backdrop->SetActive(false);
   Element* card = Box("Card", {360, 640}, "5");
   card->Add<CachedLayer>();
   card->SetActive(false);
   Draw();
+  // The backdrop, then the card, appear over the last frame as it stands: that picture is kept
+  // before their areas, and only they are drawn over it.
+  backdrop->SetActive(true);
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"save", "rect 0"}));
   card->SetActive(true);
   card->fx.scale = 0.5f;
   Draw();
-  // The picture on the painter is what lies beneath the card: kept before its first area. Then
-  // each frame composes the card's kept picture over the copy.
-  ASSERT_FALSE(painter_.calls.empty());
-  EXPECT_EQ(painter_.calls.front(), "save");
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"save", "layer", "rounded", "text 5", "end layer"}));
+  // Then each frame composes the card's kept picture over the copy.
   for (const float scale : {0.7f, 0.9f}) {
     SCOPED_TRACE(scale);
     card->fx.scale = scale;

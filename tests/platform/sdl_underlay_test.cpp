@@ -79,9 +79,9 @@ Element* Box(World& world, const std::string& name, Vec2 at, Vec2 size, Color fa
   return e;
 }
 
-// A screen of boxes, a translucent backdrop over it, and a card popping in over that. On the
-// way, a box beneath changes its number, one moves, and the backdrop darkens: each frame drawn
-// from the last must show what the same frame drawn whole shows.
+// A screen of boxes; a translucent backdrop appears over it, and a card pops in over that. On
+// the way, a box beneath changes its number, one moves, and the backdrop darkens: each frame
+// drawn from the last must show what the same frame drawn whole shows.
 TEST(SdlUnderlay, FramesDrawnOverItShowWhatAWholeDrawingShows) {
   World world;
   Element* score = Box(world, "Score", {200, 200}, {240, 120}, {0.9f, 0.6f, 0.2f, 1}, "12");
@@ -100,7 +100,8 @@ TEST(SdlUnderlay, FramesDrawnOverItShowWhatAWholeDrawingShows) {
   RetainedFrame frame;
   for (int k = 0; k < 16; ++k) {
     SCOPED_TRACE(k);
-    card->SetActive(k > 0);
+    backdrop->SetActive(k > 0);
+    card->SetActive(k > 1);
     card->fx.scale = std::min(1.0f, 0.3f + 0.05f * static_cast<float>(k));
     if (k == 8) score->child(0)->Get<Label>()->text = "13";
     if (k == 10) moving->localPosition = At({480, 1080});
@@ -111,7 +112,7 @@ TEST(SdlUnderlay, FramesDrawnOverItShowWhatAWholeDrawingShows) {
     fresh.Render(world.root(), *whole.painter, {0.1f, 0.1f, 0.15f, 1});
     EXPECT_LE(kept.LargestDifference(whole), 1);
   }
-  EXPECT_GE(kept.painter->restores, 6) << "the card's frames are drawn over the underlay";
+  EXPECT_GE(kept.painter->restores, 5) << "the card's frames are drawn over the underlay";
 }
 
 }  // namespace sdl_underlay_test
