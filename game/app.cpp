@@ -74,7 +74,12 @@ void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audio
 
 void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }
 
-void GameApp::RenderChanges(Painter& painter) { retained_.Render(world_->root(), painter, theme::kBackground); }
+// The texts are readied in the frame's own drawing, on its thread: what they cost shows in the
+// frame's time.
+void GameApp::RenderChanges(Painter& painter) {
+  retained_.Render(world_->root(), painter, theme::kBackground);
+  textPreparer_.Prepare(*world_, painter, retained_.redrawn());
+}
 
 void GameApp::FitScreen(Vec2 window) {
   const Vec2 screen = LogicalScreenFor(window);

@@ -12,6 +12,7 @@
 #include "game/presentation/announcer.hpp"
 #include "platform/input.hpp"
 #include "platform/retained_frame.hpp"
+#include "platform/text_preparer.hpp"
 #include "platform/world.hpp"
 #include "services/services.hpp"
 
@@ -48,7 +49,8 @@ class GameApp {
   // the destructor does it too, for front ends that end by destroying the app.
   void Close();
   // Draws the frame on a painter that keeps its picture from frame to frame (a window): only
-  // what changed since the last frame drawn this way is drawn again (RetainedFrame).
+  // what changed since the last frame drawn this way is drawn again (RetainedFrame). A frame
+  // that drew little then readies a few texts of the hidden screens and panels (TextPreparer).
   void RenderChanges(Painter& painter);
   // Fits the game to a window of this size (any unit): when the window's shape asks for
   // another logical screen (LogicalScreenFor), the scene is laid out again for it; the game
@@ -78,6 +80,7 @@ class GameApp {
   std::unique_ptr<CodeEntry> codeEntry_;
   Scene scene_;
   RetainedFrame retained_;
+  TextPreparer textPreparer_;
   Announcer announcer_;
   std::string announcement_;
 

@@ -7,10 +7,17 @@
 #include "platform/world.hpp"
 
 Element* Element::AddChild(std::string childName) {
+  if (world_) world_->NoteSceneChange();
   auto child = std::make_unique<Element>(std::move(childName), world_);
   child->parent_ = this;
   children_.push_back(std::move(child));
   return children_.back().get();
+}
+
+void Element::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (world_) world_->NoteSceneChange();
 }
 
 int Element::IndexInParent() const {
@@ -90,6 +97,7 @@ bool Element::HitTest(Vec2 wp) const {
 void Element::OnComponentAdded(Component& c) {
   if (dynamic_cast<Button*>(&c) || dynamic_cast<HitArea*>(&c)) touchSize = std::fmax(touchSize, kLeastTouch);
   if (!world_) return;
+  world_->NoteSceneChange();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) world_->RegisterBehaviour(b);
   if (auto* a = dynamic_cast<AudioOutput*>(&c)) world_->mixer.Register(a);
 }

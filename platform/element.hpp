@@ -77,7 +77,8 @@ class Element {
   int IndexInParent() const;
   World* world() const { return world_; }
 
-  void SetActive(bool active) { active_ = active; }
+  // A change is noted in the world (World::sceneChanges), as is a child or component added.
+  void SetActive(bool active);
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
 

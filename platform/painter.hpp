@@ -44,6 +44,16 @@ class Painter {
   virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) = 0;
   // The width and height that Text would cover for this text at this size.
   virtual Vec2 MeasureText(const std::string& utf8, float size, bool bold) = 0;
+  // Readies a text that a later frame will draw (TextPreparer: the hidden parts of the scene),
+  // so that the frame that first draws it measures and rasterizes nothing: a painter that keeps
+  // measured or rasterized text does that work now, only into room it has free, letting go of
+  // nothing that drawn text uses. It draws nothing. False for "not after this frame": it would
+  // cost the frame more than it should (the caller asks again after a later frame); true when
+  // done, readied or not (no room). A painter that keeps nothing has nothing to do.
+  virtual bool PrepareText(const std::string& utf8, float size, bool bold) {
+    (void)utf8, (void)size, (void)bold;
+    return true;
+  }
   // What is drawn until the matching EndGroup is composited once with `alpha`, so that the
   // overlapping parts of a translucent element do not show through each other. `bounds` holds
   // all that the group's calls touch (logical pixels), or is empty when the caller does not know.

@@ -69,6 +69,11 @@ class World {
   bool quitRequested = false;
   void Quit() { quitRequested = true; }
 
+  // Counts the changes to what the scene holds and shows: an element shown or hidden, a child or
+  // a component added. Equal counts, the same tree (a label's text may still have changed).
+  uint64_t sceneChanges() const { return sceneChanges_; }
+  void NoteSceneChange() { ++sceneChanges_; }
+
   // Registered by Element::Add for behaviours and audio outputs.
   void RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
 
@@ -85,6 +90,7 @@ class World {
   float deltaTime_ = 0;
   double time_ = 0;
   int64_t frame_ = 0;
+  uint64_t sceneChanges_ = 0;
   Button* pressed_ = nullptr;  // the button under the pointer when it went down
   double audioCarry_ = 0;
 };

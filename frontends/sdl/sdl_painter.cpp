@@ -19,7 +19,11 @@ constexpr size_t kMaxTexts = 512;
 constexpr size_t kMostPictures = 6;
 constexpr uint64_t kPictureFrames = 300;
 constexpr int kMaxFontPixels = 512;  // larger text is drawn scaled up
-constexpr size_t kMostFonts = 16;
+// The shipped scene draws its texts at rest at about two dozen sizes and weights at the
+// phone's scale, all of them readied ahead (PrepareText): room for those and for the few sizes
+// a scale tween steps through, so that a panel shown never finds its sizes closed.
+constexpr size_t kMostFonts = 32;
+constexpr size_t kMostWidths = 4096;  // past this many, the scene's texts have changed a lot
 const Color kBarColor{0.04f, 0.04f, 0.06f, 1};
 
 // Text renders at the nearest whole pixel size and is drawn unscaled on whole pixels, so that it
@@ -308,14 +312,14 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   const int key = pixelSize * 2 + (bold ? 1 : 0);
   for (SizedFont& f : fonts_)
     if (f.key == key) {
-      f.used = ++fontUses_;
+      if (!preparing_) f.used = ++fontUses_;
       return f.font;
     }
   if (fonts_.size() >= kMostFonts) {
     SizedFont& oldest = *std::min_element(fonts_.begin(), fonts_.end(),
                                           [](const SizedFont& a, const SizedFont& b) { return a.used < b.used; });
     if ((oldest.key & 1) == (key & 1) && TTF_SetFontSize(oldest.font, pixelSize) == 0) {
-      oldest = {oldest.font, key, ++fontUses_};
+      oldest = {oldest.font, key, preparing_ ? 0 : ++fontUses_};
       return oldest.font;
     }
     TTF_CloseFont(oldest.font);
@@ -338,12 +342,21 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_.push_back({font, key, ++fontUses_});
+  fonts_.push_back({font, key, preparing_ ? 0 : ++fontUses_});
   return font;
 }
 
+bool SdlPainter::FontOpen(int pixelSize, bool bold) const {
+  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  return std::any_of(fonts_.begin(), fonts_.end(), [key](const SizedFont& f) { return f.key == key; });
+}
+
+bool SdlPainter::RoomForFont(int pixelSize, bool bold) const {
+  return FontOpen(pixelSize, bold) || fonts_.size() < kMostFonts ||
+         std::any_of(fonts_.begin(), fonts_.end(), [](const SizedFont& f) { return f.used == 0; });
+}
+
 int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
-  constexpr size_t kMostWidths = 4096;  // past this many, the scene's texts have changed a lot
   TextKey key{line, pixelSize, bold};
   if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   TTF_Font* font = Font(pixelSize, bold);
@@ -372,7 +385,7 @@ void SdlPainter::ReleaseFonts() {
 const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int pixelSize, bool bold) {
   TextKey key{line, pixelSize, bold};
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
-    textLru_.splice(textLru_.begin(), textLru_, it->second);
+    if (!preparing_) textLru_.splice(textLru_.begin(), textLru_, it->second);
     return &it->second->second;
   }
   TTF_Font* font = Font(pixelSize, bold);
@@ -392,13 +405,14 @@ const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int 
     for (int x = 0; x < surface->w; ++x) out[x] = static_cast<uint8_t>((row[x] & alphaMask) >> alphaShift);
   }
   SDL_FreeSurface(surface);
-  textLru_.emplace_front(key, std::move(text));
-  textIndex_[key] = textLru_.begin();
+  const auto at = textLru_.emplace(preparing_ ? textLru_.end() : textLru_.begin(), key, std::move(text));
+  textIndex_[key] = at;
   if (textLru_.size() > kMaxTexts) {
+    assert(!preparing_ && "preparing lets go of no text");
     textIndex_.erase(textLru_.back().first);
     textLru_.pop_back();
   }
-  return &textLru_.front().second;
+  return &at->second;
 }
 
 void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {
@@ -432,6 +446,41 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
   const float toLogical = DrawnScale(devicePixels, pixelSize) / box_.scale;
   return {static_cast<float>(widest) * toLogical,
           static_cast<float>(LineSkip(pixelSize, bold)) * static_cast<float>(lines.size()) * toLogical};
+}
+
+bool SdlPainter::PrepareText(const std::string& utf8, float size, bool bold) {
+  if (TextReady(utf8, size, bold)) return true;
+  const int pixelSize = PixelSizeFor(size * box_.scale);
+  if (!RoomForFont(pixelSize, bold)) return true;
+  const std::vector<std::string> lines = SplitLines(utf8);
+  size_t newLines = 0;
+  for (const std::string& line : lines) newLines += line.empty() || textIndex_.count({line, pixelSize, bold}) ? 0 : 1;
+  if (textLru_.size() + newLines > kMaxTexts || widths_.size() + newLines >= kMostWidths) return true;
+  const bool opens = !FontOpen(pixelSize, bold);
+  if (openedAfter_ == frames_ || (opens && readiedAfter_ == frames_)) return false;
+  readiedAfter_ = frames_;
+  if (opens) openedAfter_ = frames_;
+  preparing_ = true;
+  LineSkip(pixelSize, bold);
+  for (const std::string& line : lines)
+    if (!line.empty()) {
+      LineWidth(line, pixelSize, bold);
+      Rendered(line, pixelSize, bold);
+    }
+  preparing_ = false;
+  return true;
+}
+
+bool SdlPainter::TextReady(const std::string& utf8, float size, bool bold) const {
+  const float devicePixels = size * box_.scale;
+  if (!fontsLoaded_ || utf8.empty() || devicePixels < 1) return true;
+  const int pixelSize = PixelSizeFor(devicePixels);
+  if (!lineSkips_.count(pixelSize * 2 + (bold ? 1 : 0))) return false;
+  for (const std::string& line : SplitLines(utf8)) {
+    const TextKey key{line, pixelSize, bold};
+    if (!line.empty() && (!widths_.count(key) || !textIndex_.count(key))) return false;
+  }
+  return true;
 }
 
 namespace {

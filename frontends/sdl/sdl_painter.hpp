@@ -54,6 +54,13 @@ class SdlPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+  // Measures and rasterizes the text into the caches, as the used longest ago, and only where
+  // they have room: it opens no font size when all are in use, and lets go of no text. A text
+  // at a size not open costs as much as several at open sizes (the font is opened and its
+  // glyphs loaded): after a frame, either one such text is readied or a few at open sizes.
+  bool PrepareText(const std::string& utf8, float size, bool bold) override;
+  // True when drawing this text would open no font, measure nothing and rasterize nothing.
+  bool TextReady(const std::string& utf8, float size, bool bold) const;
   bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
   // A layer's picture is kept in output pixels, for the letterbox it was drawn at; the few
@@ -110,7 +117,7 @@ class SdlPainter : public Painter {
   struct SizedFont {
     TTF_Font* font = nullptr;
     int key = 0;  // its pixel size times two, plus one when bold
-    uint64_t used = 0;
+    uint64_t used = 0;  // 0: only PrepareText has used it since it was set to this size
   };
 
   Vec2 ToDevice(Vec2 p) const { return box_.LogicalToWindow(p); }
@@ -127,6 +134,9 @@ class SdlPainter : public Painter {
   void Present();
 
   TTF_Font* Font(int pixelSize, bool bold);
+  bool FontOpen(int pixelSize, bool bold) const;
+  // True when this size is open, or can be without closing a font that drawn text has used.
+  bool RoomForFont(int pixelSize, bool bold) const;
   const CachedText* Rendered(const std::string& line, int pixelSize, bool bold);
   // A line's width and a size's line height in output pixels, measured once: the scene is
   // measured every frame, and a font changing size throws away its loaded glyphs.
@@ -162,6 +172,11 @@ class SdlPainter : public Painter {
   std::vector<char> files_[2];  // regular, bold: read once, so that a new size reads no file
   std::vector<SizedFont> fonts_;
   uint64_t fontUses_ = 0;
+  // While PrepareText runs: what it opens or renders counts as used longest ago, so that drawn
+  // text never gives way to it.
+  bool preparing_ = false;
+  // The frames (frames_) after which PrepareText last readied a text, and opened a size.
+  uint64_t readiedAfter_ = UINT64_MAX, openedAfter_ = UINT64_MAX;
   TextLru textLru_;  // most recently used first
   std::unordered_map<TextKey, TextLru::iterator, TextKeyHash> textIndex_;
   std::unordered_map<TextKey, int, TextKeyHash> widths_;

@@ -24,6 +24,12 @@ class CanvasPainter : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
+  // Measures it into the widths the page keeps (platform.js), so that the frame that shows it
+  // measures nothing; the browser rasterizes text as it draws it, which cannot be readied.
+  bool PrepareText(const std::string& utf8, float size, bool bold) override {
+    MeasureText(utf8, size, bold);
+    return true;
+  }
   // Groups go to offscreen canvases the size of their bounds, one per nesting level, kept from
   // frame to frame.
   bool BeginGroup(float alpha, Rect bounds) override;

@@ -1,6 +1,7 @@
 #pragma once
 // A painter that draws nothing and records what it was asked to draw, in order: the texts with
-// their anchors, the polylines with their widths, and "(" and ")" around each group.
+// their anchors and sizes, the polylines with their widths, and "(" and ")" around each group; and, apart,
+// every text it was asked to ready.
 #include <string>
 #include <vector>
 
@@ -12,8 +13,18 @@ class RecordingPainter : public Painter {
     std::string what;  // the text; "line", "(" or ")"
     Vec2 at;           // a text's anchor
     float width = 0;   // a line's width
+    float size = 0;    // a text's
   };
   std::vector<Call> calls;
+  struct Prepared {
+    std::string text;
+    float size;
+    bool bold;
+    friend bool operator==(const Prepared&, const Prepared&) = default;
+  };
+  std::vector<Prepared> prepared;  // every PrepareText, across frames
+  // Says it keeps its picture, as a window does: RetainedFrame then draws only what changed.
+  bool keepsPicture = false;
 
   std::vector<std::string> Drawn() const {
     std::vector<std::string> out;
@@ -28,11 +39,21 @@ class RecordingPainter : public Painter {
   void StrokeArc(Vec2, float, float, float, float, Color) override {}
   void Polyline(const std::vector<Vec2>&, float width, Color, Color) override { calls.push_back({"line", {}, width}); }
   void FillPolygon(const std::vector<Vec2>&, Color) override {}
-  void Text(const std::string& utf8, Vec2 anchor, float, Color, int, bool) override { calls.push_back({utf8, anchor}); }
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color, int, bool) override {
+    calls.push_back({utf8, anchor, 0, size});
+  }
   Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
   bool BeginGroup(float, Rect) override {
     calls.push_back({"("});
     return true;
   }
   void EndGroup() override { calls.push_back({")"}); }
+  // Records the texts readied; says "not now" to the next `refusals` it is given.
+  int refusals = 0;
+  bool PrepareText(const std::string& utf8, float size, bool bold) override {
+    if (refusals > 0) return --refusals, false;
+    prepared.push_back({utf8, size, bold});
+    return true;
+  }
+  bool RedrawOnly(Rect) override { return keepsPicture; }
 };
