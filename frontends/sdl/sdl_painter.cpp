@@ -204,8 +204,10 @@ SdlPainter::Picture& SdlPainter::PictureFor(uint64_t id) {
   if (pictures_.size() < kMostPictures) pictures_.push_back(std::make_unique<Picture>());
   Picture& slot = **std::min_element(pictures_.begin(), pictures_.end(),
                                      [](const auto& a, const auto& b) { return a->used < b->used; });
-  slot = Picture{};
-  slot.id = id;
+  // The canvas keeps its memory for the new layer (BeginLayer covers it anew): allocating it
+  // again would page-fault a megabyte or more inside the frame.
+  raster::Canvas canvas = std::move(slot.canvas);
+  slot = Picture{.id = id, .canvas = std::move(canvas)};
   return slot;
 }
 
