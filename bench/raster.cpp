@@ -1,7 +1,7 @@
 // The software painter's composing loops on a 720 × 1280 frame: a panel's kept picture (600 ×
 // 560, a card with buttons, rings and text on it) composed as it pops in, scaled and faded, and
-// in place; a scrim filled translucent over the whole frame; and a translucent group's picture
-// drawn over the frame.
+// in place; a scrim filled translucent over the whole frame, and many small translucent shapes;
+// and a translucent group's picture drawn over the frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -76,6 +76,21 @@ void BM_TranslucentFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TranslucentFill)->Unit(benchmark::kMicrosecond);
+
+// Many small translucent shapes (dots and chips), whose rows are short runs.
+void BM_SmallTranslucentShapes(benchmark::State& state) {
+  raster::Canvas frame;
+  DrawScreen(frame);
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      const float x = static_cast<float>(20 + (i * 37) % 680), y = static_cast<float>(20 + (i * 53) % 1240);
+      raster::FillCircle({&frame, frame.bounds()}, {x, y}, 6, {1, 0.8f, 0.2f, 0.5f});
+      raster::FillRoundedRect({&frame, frame.bounds()}, x + 10, y, x + 40, y + 12, 4, {0.2f, 0.8f, 1, 0.6f});
+    }
+    benchmark::DoNotOptimize(frame.data());
+  }
+}
+BENCHMARK(BM_SmallTranslucentShapes)->Unit(benchmark::kMicrosecond);
 
 // A translucent group the size of the frame holding a panel, drawn over the frame; the panel is
 // drawn into the group again, untimed, before each time.
