@@ -9,16 +9,27 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "a pixel's bytes are its channels, red first");
 
-// The row functions for vectors of `kBytes`: 16 (four pixels: SSE2 on x86-64, NEON on arm64) or
-// 32 (eight: AVX2). A vector of pixels holds the same bits as a vector of 16-bit lanes; masked,
-// a pixel's red and blue (or its green and alpha) lie in the low bytes of its two lanes, where a
-// channel times a channel cannot overflow (255 × 255 + 255 < 65536). These are the compiler's
-// vector types, used with no shuffles, so that the same code serves every processor.
-template <int kBytes>
+// Vectors of pixels, and the same bits as 16-bit lanes: four pixels in 16 bytes (SSE2 on
+// x86-64, NEON on arm64) or eight in 32 (AVX2). These are the compiler's vector types, used with
+// no shuffles, so that the same code serves every processor.
+struct Four {
+  typedef uint32_t Pixels __attribute__((vector_size(16)));
+  typedef uint16_t Lanes __attribute__((vector_size(16)));
+};
+
+struct Eight {
+  typedef uint32_t Pixels __attribute__((vector_size(32)));
+  typedef uint16_t Lanes __attribute__((vector_size(32)));
+};
+
+// The row functions, a vector of pixels at a time. Masked, a pixel's red and blue (or its green
+// and alpha) lie in the low bytes of its two lanes, where a channel times a channel cannot
+// overflow (255 × 255 + 255 < 65536).
+template <class Width>
 struct Rows {
-  typedef uint32_t Pixels __attribute__((vector_size(kBytes)));
-  typedef uint16_t Lanes __attribute__((vector_size(kBytes)));
-  static constexpr int kPixels = kBytes / sizeof(uint32_t);
+  using Pixels = typename Width::Pixels;
+  using Lanes = typename Width::Lanes;
+  static constexpr int kPixels = sizeof(Pixels) / sizeof(uint32_t);
   static_assert(kRowStep % kPixels == 0);
 
   static Pixels Load(const uint32_t* p) {
@@ -183,19 +194,19 @@ void Fastest(Args... args) {
 }  // namespace
 
 void OverRow(uint32_t* dst, const uint32_t* src, int n, uint32_t k) {
-  Fastest<&Rows<16>::OverRow, &Rows<32>::OverRow>(dst, src, n, k);
+  Fastest<&Rows<Four>::OverRow, &Rows<Eight>::OverRow>(dst, src, n, k);
 }
 
 void OverRowOneColour(uint32_t* dst, int n, uint32_t src) {
-  Fastest<&Rows<16>::OverRowOneColour, &Rows<32>::OverRowOneColour>(dst, n, src);
+  Fastest<&Rows<Four>::OverRowOneColour, &Rows<Eight>::OverRowOneColour>(dst, n, src);
 }
 
 void SampleRow(uint32_t* out, const uint32_t* src, const int* column, const uint16_t* weight, int n) {
-  Fastest<&Rows<16>::SampleRow, &Rows<32>::SampleRow>(out, src, column, weight, n);
+  Fastest<&Rows<Four>::SampleRow, &Rows<Eight>::SampleRow>(out, src, column, weight, n);
 }
 
 void OverBetweenRows(uint32_t* dst, const uint32_t* top, const uint32_t* bottom, int n, uint32_t w, uint32_t k) {
-  Fastest<&Rows<16>::OverBetweenRows, &Rows<32>::OverBetweenRows>(dst, top, bottom, n, w, k);
+  Fastest<&Rows<Four>::OverBetweenRows, &Rows<Eight>::OverBetweenRows>(dst, top, bottom, n, w, k);
 }
 
 }  // namespace raster
