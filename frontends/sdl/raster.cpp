@@ -356,7 +356,11 @@ PixelBox PixelBox::Union(PixelBox o) const {
 
 void Canvas::Cover(PixelBox box) {
   box_ = box.Empty() ? PixelBox{} : box;
-  pixels_.assign(static_cast<size_t>(width()) * static_cast<size_t>(height()), 0);
+  const size_t pixels = static_cast<size_t>(width()) * static_cast<size_t>(height());
+  // A picture that grows a little (a layer whose parts move) finds room: fresh memory costs a
+  // frame about a millisecond a megabyte on some machines, and only what is written is taken.
+  if (pixels > pixels_.capacity()) pixels_.reserve(pixels + pixels / 4);
+  pixels_.assign(pixels, 0);
   touched_ = {};
 }
 
