@@ -553,8 +553,9 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   } else if (partial) {
     for (size_t i = 0; i < areas.size() && partial; ++i) {
       partial = target.RedrawOnly(areas[i]);
-      const size_t from = partial && under > 0 && (pictureIsUnderlay || target.RestoreUnderlay()) ? under : 0;
-      if (partial) Replay(target, &areas[i], from, next_.size());
+      const bool restored = partial && under > 0 && (pictureIsUnderlay || target.RestoreUnderlay());
+      if (partial && under > 0 && !restored) underlay_.clear();  // the painter has let it go
+      if (partial) Replay(target, &areas[i], restored ? under : 0, next_.size());
     }
     partial = partial && target.PartialFrameDrawn();
     if (partial) target.EndFrame();
@@ -562,8 +563,9 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   if (!partial) {
     areas = {screen};
     // Kept where this frame starts as the last one did, and the last as the one before it: a
-    // screen that stands still beneath what moves over it.
-    const bool keep = common > 1 && common == lastCommon_ && common > under;
+    // screen that stands still beneath what moves over it. (A painter that lost its picture has
+    // lost its underlay too.)
+    const bool keep = common > 1 && common == lastCommon_;
     DrawWhole(target, keep ? common : 0);
     target.EndFrame();
   }

@@ -340,6 +340,17 @@ TEST_F(RetainedFrameTest, APanelPoppingInIsDrawnOverTheUnderlayKeptBeneathIt) {
     Draw();
     EXPECT_EQ(painter_.calls, (std::vector<std::string>{"restore", "layer", "end layer"}));
   }
+  // A painter that lost its picture (its window resized) gets the frame whole, and keeps the
+  // underlay anew in it.
+  painter_.keeps = false;
+  card->fx.scale = 0.8f;
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "rounded", "text 7", "rounded", "text 9", "rect 0", "save",
+                                                      "layer", "end layer"}));
+  painter_.keeps = true;
+  card->fx.scale = 0.85f;
+  Draw();
+  EXPECT_EQ(painter_.calls, (std::vector<std::string>{"restore", "layer", "end layer"}));
   // A change beneath is drawn, not taken from the copy.
   left_->child(0)->Get<Label>()->text = "8";
   card->fx.scale = 0.95f;
