@@ -38,7 +38,7 @@ bool Inside(Rect inner, Rect outer) {
 }
 
 bool Overlap(Rect a, Rect b) {
-  return !Empty(a) && !Empty(b) && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  return !Empty(a) && !Empty(b) && a.Overlaps(b);
 }
 
 Rect Around(Vec2 centre, float reach) { return {centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}; }

@@ -591,10 +591,6 @@ void DrawMask(Target t, const uint8_t* mask, int w, int h, float x, float y, flo
   t.canvas->Touch(box);
 }
 
-}  // namespace raster
-
-namespace raster {
-
 void Compose(Target t, const Canvas& picture, const Placement& at) {
   const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(at.alpha, 0.0f, 1.0f) * 255));
   const PixelBox from = picture.bounds();

@@ -36,6 +36,9 @@ float DrawnScale(float devicePixels, int pixelSize) {
   return devicePixels > kMaxFontPixels ? devicePixels / static_cast<float>(pixelSize) : 1.0f;
 }
 
+// A font's size and weight as one number, by which the open fonts and the line heights are kept.
+int FontKey(int pixelSize, bool bold) { return pixelSize * 2 + (bold ? 1 : 0); }
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -311,7 +314,7 @@ void SdlPainter::Present() {
 }
 
 TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
-  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  const int key = FontKey(pixelSize, bold);
   for (SizedFont& f : fonts_)
     if (f.key == key) {
       if (!preparing_) f.used = ++fontUses_;
@@ -349,7 +352,7 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
 }
 
 bool SdlPainter::FontOpen(int pixelSize, bool bold) const {
-  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  const int key = FontKey(pixelSize, bold);
   return std::any_of(fonts_.begin(), fonts_.end(), [key](const SizedFont& f) { return f.key == key; });
 }
 
@@ -370,7 +373,7 @@ int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
 }
 
 int SdlPainter::LineSkip(int pixelSize, bool bold) {
-  const int key = pixelSize * 2 + (bold ? 1 : 0);
+  const int key = FontKey(pixelSize, bold);
   if (auto it = lineSkips_.find(key); it != lineSkips_.end()) return it->second;
   TTF_Font* font = Font(pixelSize, bold);
   const int skip = font ? TTF_FontLineSkip(font) : 0;
@@ -477,7 +480,7 @@ bool SdlPainter::TextReady(const std::string& utf8, float size, bool bold) const
   const float devicePixels = size * box_.scale;
   if (!fontsLoaded_ || utf8.empty() || devicePixels < 1) return true;
   const int pixelSize = PixelSizeFor(devicePixels);
-  if (!lineSkips_.count(pixelSize * 2 + (bold ? 1 : 0))) return false;
+  if (!lineSkips_.count(FontKey(pixelSize, bold))) return false;
   for (const std::string& line : SplitLines(utf8)) {
     const TextKey key{line, pixelSize, bold};
     if (!line.empty() && (!widths_.count(key) || !textIndex_.count(key))) return false;
