@@ -92,6 +92,10 @@ inline constexpr float kBoardMargin = 17;
 inline constexpr float kBoardsAboveResult = 84;   // room between the boards and a result above short rows
 inline constexpr float kMaxBoardScale = 1.7f;
 inline constexpr float kRingDiameter = 124;
+// Inside a solved board's ring: its target with a tick this far above the centre, the solve
+// time this far below.
+inline constexpr float kSolvedTargetAbove = 20, kSolveTimeBelow = 20;
+inline constexpr float kSolvedTick = 22, kSolvedTickGap = 6;
 
 inline constexpr float kNumberDiameter = 118;  // touch target of a number button
 inline constexpr float kSignDiameter = 112;    // touch target of a sign button

@@ -40,6 +40,7 @@ enum class Shape {
   IconMenu,
   IconVideo,
   IconLock,
+  IconCheck,   // a tick: done
 };
 
 class Image : public Component {

@@ -172,6 +172,9 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
       p.Polyline(Shackle(m, h), t, c, c);
       p.FillRoundedRect({m.x - h * 0.62f, m.y - h * 0.08f, h * 1.24f, h * 0.9f}, h * 0.18f, c);
       break;
+    case Shape::IconCheck:
+      p.Polyline({{m.x - h * 0.75f, m.y + h * 0.05f}, {m.x - h * 0.25f, m.y + h * 0.55f}, {m.x + h * 0.8f, m.y - h * 0.55f}}, t, c, c);
+      break;
     case Shape::IconPi:
       p.Polyline({{m.x - h * 0.7f, m.y - h * 0.5f}, {m.x + h * 0.7f, m.y - h * 0.5f}}, t, c, c);
       p.Polyline({{m.x - h * 0.3f, m.y - h * 0.5f}, {m.x - h * 0.4f, m.y + h * 0.6f}}, t, c, c);

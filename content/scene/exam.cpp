@@ -134,15 +134,22 @@ class ExamBuilder : public SceneBuild {
     Paint(ring, Shape::Ring, kText, 9);
     Animate(*ring, {kLineIn});
     Element* solvedMark = OperationMark(ring, {left + 20, top + 20}, 10, 15);
+    // Inside the ring, the target that was solved, small and ticked, above the solve time (the
+    // dressing writes it and centres the tick and the value together).
+    const Vec2 solvedAt{c.x, c.y - kSolvedTargetAbove};
+    Element* solvedTarget = Node(ring, "SolvedTarget", solvedAt, {kRingDiameter - 16, 40});
+    Element* tick = Icon(solvedTarget, "Tick", solvedAt, kSolvedTick, Shape::IconCheck, kText, 5);
+    Label& solvedValue = TextNode(solvedTarget, "Value", solvedAt, {kRingDiameter - 16, 40}, "", kFontBoardTime, kText, true);
     // 5: the solve time; 6: the reward shown briefly at the solve.
-    Label& time = TextNode(board, "TimeText", c, {kRingDiameter - 12, 40}, "",
+    const Vec2 timeAt{c.x, c.y + kSolveTimeBelow};
+    Label& time = TextNode(board, "TimeText", timeAt, {kRingDiameter - 12, 40}, "",
                            FitFontSize("1:15:00", kRingDiameter - 24, kFontBoardTime, true), kText, true);
     Animate(*time.element, {kHighlight});
-    Label& pi = TextNode(board, "PiCountText", c, {kRingDiameter - 12, 44}, "",
+    Label& pi = TextNode(board, "PiCountText", timeAt, {kRingDiameter - 12, 44}, "",
                          FitFontSize("+12\xCF\x80", kRingDiameter - 24, 34, true), kGold, true);
     Animate(*pi.element, {kHighlight});
-    // Both stand above the sparks of every board, which fly past them.
-    time.element->layer = pi.element->layer = kRaisedLayer;
+    // They stand above the sparks of every board, which fly past them.
+    time.element->layer = pi.element->layer = solvedTarget->layer = kRaisedLayer;
     // 7: sparks of the winning chain's numbers (number n at index n − 1) around the ring.
     Element* numbers = Node(board, "NumberParticles", c, {});
     for (int n = 1; n <= 9; ++n) {
@@ -164,7 +171,7 @@ class ExamBuilder : public SceneBuild {
     Tabela& tabela = board->Add<Tabela>();
     tabela.Awake();
     OnPress(hint, [gm = gm_, &tabela] { gm->CheatBtnClicked(&tabela); });
-    dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}});
+    dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}, &solvedValue, tick});
     return board;
   }
 

@@ -39,6 +39,21 @@ void ShowDots(Element& mark, int count, Color color) {
   }
 }
 
+// The solved ring keeps the target: the tick and the value stand centred together in it.
+void ShowSolvedTarget(SceneDressing::BoardMark& m) {
+  const Label& target = *m.board->scoreText;
+  Label& value = *m.solvedValue;
+  value.text = target.text;
+  value.color = target.color;
+  m.tick->Get<Image>()->color = target.color;
+  value.fontSize = FitFontSize(value.text, value.element->size.x - kSolvedTick - kSolvedTickGap, kFontBoardTime, true);
+  // The estimate runs wide; the value drawn is about a tenth narrower.
+  const float valueW = EstimateTextWidth(value.text, value.fontSize, true) * 0.9f;
+  const float left = -(kSolvedTick + kSolvedTickGap + valueW) / 2;
+  m.tick->localPosition.x = left + kSolvedTick / 2;
+  value.element->localPosition.x = left + kSolvedTick + kSolvedTickGap + valueW / 2;
+}
+
 // The dots of the operation count, the target as large as its box allows, and a card that
 // takes on the board's colour once it is solved.
 void UpdateBoard(SceneDressing::BoardMark& m) {
@@ -47,6 +62,7 @@ void UpdateBoard(SceneDressing::BoardMark& m) {
   for (Element* mark : m.marks) ShowDots(*mark, t.signCount, c);
   t.scoreText->fontSize = FitFontSize(t.scoreText->text, kBoardW - 22, kFontTargetMax, true);
   m.card->color = t.solved ? Mix(kSurface, c, 0.14f) : kSurface;
+  ShowSolvedTarget(m);
 }
 
 // The icon takes the label's colour and a slash crosses it while off, wherever the toggle stands.

@@ -32,6 +32,8 @@ class SceneDressing : public Behaviour {
     Tabela* board;
     Image* card;
     std::vector<Element*> marks;  // each: one dot per operation, 1 to kMaxSignCount
+    Label* solvedValue;  // the target inside the solved ring, in the board's colour
+    Element* tick;       // left of it
   };
   struct Toggle {
     Label* label;   // tinted by the game: entry 0 off, entry 1 on

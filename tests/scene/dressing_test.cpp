@@ -257,6 +257,38 @@ TEST_F(Dressing, TheMatchedBoardAndTheChainsButtonsAreMarkedBeyondColour) {
   for (const std::string& button : path) EXPECT_EQ(rimOf(button)->color, theme::kRim) << button;
 }
 
+// A solved board keeps its target, smaller and ticked, above the reward and then the solve time;
+// no other board's target shows as solved.
+TEST_F(Dressing, ASolvedBoardKeepsItsTargetAboveItsTime) {
+  Play();
+  Tabela* board = game().tabelas.front();
+  const std::string target = board->scoreText->text;
+  driver->Solve(1);
+  ASSERT_TRUE(board->solved);
+  auto drawn = [&] {
+    RecordingPainter painter;
+    driver->app().Render(painter);
+    return painter.calls;
+  };
+  const float openSize = board->scoreText->fontSize * board->element->localScale.x;
+  auto find = [](const std::vector<RecordingPainter::Call>& calls, const std::string& text, float under = 1e9f) {
+    return std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.what == text && c.size < under; });
+  };
+  for (const char* moment : {"with its reward", "with its time"}) {
+    SCOPED_TRACE(moment);
+    const auto calls = drawn();
+    const std::string below = board->piCountText->element->activeSelf() ? board->piCountText->text : board->timeText->text;
+    const auto value = find(calls, target, openSize), under = find(calls, below);
+    ASSERT_NE(value, calls.end()) << "the solved target " << target << " is drawn, smaller than an open one";
+    ASSERT_NE(under, calls.end());
+    EXPECT_LT(value->at.y, under->at.y) << "above what stands under it";
+    const Rect ring = board->circle->element->DrawnRect();
+    EXPECT_TRUE(ring.Contains(value->at)) << "inside the ring";
+    driver->Wait(1.0f);
+  }
+  EXPECT_TRUE(board->timeText->element->activeSelf());
+}
+
 // The challenge button chosen is outlined in its stars' colour, not only brighter than the others.
 TEST_F(Dressing, TheChosenChallengeButtonIsOutlined) {
   driver->store().SetInt(keys::Finished("Primary"), 1);
