@@ -216,7 +216,7 @@ void GamePlayManager::ConnectLine(::ConnectLine* b) {
   } else {
     // The melody index is taken before the chain grows: the first two buttons both play 0.
     makeNoise->PlaySFX("DoRe", selectedInd);
-    if (!timeCounter->startTimer) timeCounter->startTimer = true;
+    if (!timeCounter->startTimer) timeCounter->Start();
     selectedConnectLines.push_back(b);
     ShowLine(*b->line, *b->element);
     b->image->color = lineColor;

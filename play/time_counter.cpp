@@ -13,8 +13,13 @@ void TimeCounter::AwakeProc() {
   SUMTRAIL_CHECK(gamePlayManager, "the timer knows the controller");
 }
 
+void TimeCounter::Start() {
+  startTimer = true;
+  startFrame_ = element->world()->frameCount();
+}
+
 void TimeCounter::Update() {
-  if (startTimer) UpdateTimerUI();
+  if (startTimer && element->world()->frameCount() != startFrame_) UpdateTimerUI();
 }
 
 void TimeCounter::UpdateTimerUI() {

@@ -15,9 +15,16 @@ class TimeCounter : public Behaviour {
   bool startTimer = false;
 
   void AwakeProc();
+  // Runs the timer from the next frame on: the frame in which a chain's first button joins is
+  // not counted, whether the button joined before this behaviour's step (a key) or after it
+  // (a finger, in the pointer dispatch), so either way gives the same times.
+  void Start();
   void Update() override;
   void UpdateTimerUI();
   void ResetTimer();
   // "1:2:05", "12:30", "0:07": hours only from one hour on, two-digit seconds.
   static std::string TimerText(int hours, int minutes, float seconds);
+
+ private:
+  int64_t startFrame_ = -1;
 };

@@ -152,5 +152,91 @@ TEST_F(KeyboardChainTest, AKeyedChainIgnoresAHoveringPointerAndWaitsBehindPanels
   EXPECT_TRUE(gm.secondRowTabelas[1]->solved);  // 6+3 = 9
 }
 
+// Keys pressed on the very frames where a drag joined, stepped back and released its chains.
+class SameFramesTest : public PlayTest {
+ protected:
+  // Every frame of a run as the game saw it: the buttons in the chain after the frame
+  // ("N0 S1 N2"), the timer's exact count and the boards solved.
+  json frames = json::array();
+
+  void SetUp() override {}
+
+  void Boot() {
+    DriverOptions options;
+    options.content = TestContent();
+    options.frame = [this](GameApp& app, const InputState& input) {
+      app.Frame(Driver::kFrame, input);
+      GamePlayManager& gm = app.controller();
+      json chain = json::array();
+      for (const ConnectLine* b : gm.selectedConnectLines) chain.push_back(NameOf(gm, *b));
+      frames.push_back({{"chain", chain}, {"seconds", gm.timeCounter->secondsCount}, {"solved", gm.solveCount}});
+    };
+    driver = std::make_unique<Driver>(std::move(options));
+    WaitFor([&] { return c().menuUI->activeSelf(); }, "the menu");
+    PlayFromMenu();
+  }
+
+  static std::string NameOf(const GamePlayManager& gm, const ConnectLine& b) {
+    const std::vector<ConnectLine*>& row = b.number ? gm.numberBtns : gm.signBtns;
+    return (b.number ? N : S)(static_cast<int>(std::find(row.begin(), row.end(), &b) - row.begin()));
+  }
+
+  // The key that names a button: its digit, or its operation's sign.
+  std::string KeyFor(const std::string& name) {
+    const ConnectLine& b = *driver->Resolve(name)->Get<ConnectLine>();
+    if (b.number) return std::to_string(b.numberValue);
+    static const char* kSigns[] = {"+", "-", "x", "/"};
+    return kSigns[static_cast<size_t>(b.islem)];
+  }
+
+  // All that a player and the game's owner see of an exam: each board's time, the grade, the
+  // finish time, the pi, the sounds asked for and the analytics sent.
+  json Outcome() {
+    json o;
+    for (Tabela* t : c().tabelas) o["times"].push_back(t->timeText->text);
+    o["grade"] = driver->Resolve("derece.label")->Get<Label>()->text;
+    o["finish"] = driver->Resolve("finishTime.label")->Get<Label>()->text;
+    o["pi"] = Pi();
+    for (const MakeNoise::Request& r : c().makeNoise->requests) o["sounds"].push_back({r.name, r.variant});
+    o["analytics"] = driver->analyticsHits();
+    return o;
+  }
+};
+
+TEST_F(SameFramesTest, KeysOnTheFramesOfADragPlayAWholeExamAlike) {
+  // The drag: each board's formula, with a step back and a failed release on the way.
+  Boot();
+  const size_t start = frames.size();
+  driver->Drag({N(1), S(1), N(2)});                      // 2+3 fails
+  driver->Drag({N(0), S(1), N(2), S(1), N(0), S(0), N(1), S(1), N(3)});  // 6+3, back to 6, /2+4 solves 7
+  driver->Drag({N(0), S(0), N(1)});                      // 6/2 solves 3
+  driver->Drag({N(0), S(1), N(2)});                      // 6+3 solves 9
+  driver->Wait(3);
+  ASSERT_EQ(c().solveCount, 3);
+  const json dragged(frames.begin() + static_cast<long>(start), frames.end());
+  const json byDrag = Outcome();
+
+  // The keys, one on each frame where the drag joined, stepped back or released a chain.
+  frames.clear();
+  Boot();
+  ASSERT_EQ(frames.size(), start);
+  size_t held = 0;
+  for (const json& f : dragged) {
+    const json& chain = f["chain"];
+    if (chain.size() > held)
+      driver->Key(KeyFor(chain.back()));
+    else if (!chain.empty() && chain.size() < held)
+      driver->Key("backspace");
+    else if (chain.empty() && held > 0)
+      driver->Key("enter");
+    else
+      driver->Frames(1);
+    held = chain.size();
+  }
+  const json typed(frames.begin() + static_cast<long>(start), frames.end());
+  EXPECT_EQ(typed, dragged);
+  EXPECT_EQ(Outcome(), byDrag);
+}
+
 }  // namespace
 }  // namespace playtest
