@@ -109,7 +109,7 @@ void GamePlayManager::SetTabelaValues(Tabela* t, const Score& score, int signCou
   t->scoreText->text = std::to_string(score.score);
 
   SetSolveTimePiCount(t);
-  t->piCountText->text = "+" + std::to_string(t->piCount) + piChar;
+  ShowBoardPi(t, t->piCount);
 
   t->ipucuUseCount = score.ipucuUseCount;
   t->formul = score.formul;
@@ -153,6 +153,11 @@ struct BoardReward {
 // By operation count 1 to 4.
 constexpr BoardReward kRewards[] = {{2, 1, 1}, {10, 2, 2}, {45, 3, 5}, {120, 4, 6}};
 }  // namespace
+
+void GamePlayManager::ShowBoardPi(Tabela* t, int pi) {
+  t->piCount = pi;
+  t->piCountText->text = "+" + std::to_string(pi) + piChar;
+}
 
 void GamePlayManager::SetSolveTimePiCount(Tabela* t) {
   if (t->signCount < 1 || t->signCount > 4) {

@@ -206,6 +206,7 @@ class GamePlayManager : public Behaviour {
   void Fill();
   void SetTabelaValues(Tabela* t, const Score& score, int signCount);
   void SetSolveTimePiCount(Tabela* t);
+  void ShowBoardPi(Tabela* t, int pi);  // the pi a board pays, on its pi label
 
   // ---- play (play/) ----
   void Update() override;  // per-frame pointer handling while examStart is set
@@ -268,6 +269,10 @@ class GamePlayManager : public Behaviour {
   void PlayCodedExam(CodedExam exam);
   void PlayPendingCodedExam();
   std::string CodeOfThisExam(int schoolIndex, int examNumber) const;
+  // A code's exam pays each board once, however often it is played: the boards it paid before
+  // show and pay no pi; a solve's payment goes into the batch of its reward.
+  void ForgoPaidCodeRewards();
+  void NoteCodeBoardPaid(int board, KeyValueStore::Batch& batch);
   void ReadRecords();
   // Adds a completed exam to the records; the writes go into the batch of its progress.
   void RecordExam(const ExamResult& result, KeyValueStore::Batch& batch);
@@ -290,5 +295,6 @@ class GamePlayManager : public Behaviour {
   SequenceId gameOverAnimRun_ = 0;
   SequenceId shareNoticeRun_ = 0;
   std::optional<CodedExam> pendingCodedExam_;  // opened during the splash
+  int32_t codePaidBoards_ = 0;                 // the boards of the code's exam paid, a bit a board
   std::map<std::string, std::function<void()>> operations_;
 };

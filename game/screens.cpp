@@ -130,6 +130,7 @@ void GamePlayManager::GenerateLevel() {
   }
 
   Fill();
+  if (codedExam) ForgoPaidCodeRewards();
 
   Scheduler& sequences = element->world()->sequences;
   // An earlier exam's end, still running when this exam starts, would show its buttons over it.

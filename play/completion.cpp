@@ -98,6 +98,7 @@ void GamePlayManager::Success() {
   // The solve's writes: the reward it owes, and with the last board the exam's progress.
   KeyValueStore::Batch writes;
   const int reward = NoteReward(solved->piCount, writes);
+  if (codedExam) NoteCodeBoardPaid(solvedTabelaInd, writes);
   // Its first step copies the timer text into the board, before the reset below.
   element->world()->sequences.Start(SuccessAnim(solved, reward));
   ResetResult();

@@ -1,9 +1,13 @@
-// Exams opened from a code: played as an extra exam, as the daily quiz is one. They pay pi as
-// usual, advance no school and take or leave no saved exam.
+// Exams opened from a code: played as an extra exam, as the daily quiz is one. Each board pays
+// its pi once for the code, they keep their records by code, advance no school and take or
+// leave no saved exam.
 #include <utility>
 
 #include "game/game_play_manager.hpp"
+#include "exams/tabela.hpp"
 #include "platform/log.hpp"
+#include "progression/school_records.hpp"
+#include "rules/progress_keys.hpp"
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"
 
@@ -63,4 +67,17 @@ std::string GamePlayManager::CodeOfThisExam(int schoolIndex, int examNumber) con
   std::string code = EncodeExamCode(exam, Schools(schoolBtns), &error);
   if (code.empty()) LogNotice(error);
   return code;
+}
+
+void GamePlayManager::ForgoPaidCodeRewards() {
+  std::vector<std::string> problems;
+  codePaidBoards_ = ReadCodePaidBoards(Store(), examCode, problems);
+  for (const std::string& problem : problems) LogNotice(problem);
+  for (size_t i = 0; i < tabelas.size(); ++i)
+    if (codePaidBoards_ & (1 << i)) ShowBoardPi(tabelas[i], 0);
+}
+
+void GamePlayManager::NoteCodeBoardPaid(int board, KeyValueStore::Batch& batch) {
+  codePaidBoards_ |= 1 << board;
+  batch.push_back({keys::CodePaidBoards(examCode), codePaidBoards_});
 }

@@ -8,6 +8,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "progression/school_btn.hpp"
+#include "rules/limits.hpp"
 #include "rules/progress_keys.hpp"
 
 int GradeRank(const std::string& grade) {
@@ -76,9 +77,14 @@ void CountCompletedExam(ModeRecords& mode, const std::string& prefix, const Exam
 
 BestNews RecordBest(SchoolRecords& records, const std::string& sName, int examNumber, const ExamResult& result,
                     KeyValueStore::Batch& batch) {
+  if (examNumber < 1 || examNumber > static_cast<int>(records.exams.size())) return {};
+  return BetterBest(records.exams[size_t(examNumber - 1)], keys::ExamBestGrade(sName, examNumber),
+                    keys::ExamBestTime(sName, examNumber), result, batch);
+}
+
+BestNews BetterBest(ExamBest& best, const std::string& gradeKey, const std::string& timeKey, const ExamResult& result,
+                    KeyValueStore::Batch& batch) {
   BestNews news;
-  if (examNumber < 1 || examNumber > static_cast<int>(records.exams.size())) return news;
-  ExamBest& best = records.exams[size_t(examNumber - 1)];
   news.before = best;
   int32_t time = Milliseconds(result.seconds);
   bool betterGrade = result.grade >= 1 && (best.grade == 0 || result.grade < best.grade);
@@ -87,11 +93,11 @@ BestNews RecordBest(SchoolRecords& records, const std::string& sName, int examNu
   news.newBest = best.any() && (betterGrade || betterTime);
   if (betterGrade) {
     best.grade = result.grade;
-    batch.push_back({keys::ExamBestGrade(sName, examNumber), best.grade});
+    batch.push_back({gradeKey, best.grade});
   }
   if (betterTime) {
     best.milliseconds = time;
-    batch.push_back({keys::ExamBestTime(sName, examNumber), best.milliseconds});
+    batch.push_back({timeKey, best.milliseconds});
   }
   return news;
 }
@@ -118,6 +124,15 @@ int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std:
   return ReadValue(store, key, 0, kMaxInt, problems);
 }
 
+ExamBest ReadCodeBest(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems) {
+  return {ReadValue(store, keys::CodeBestGrade(code), 1, kGradeCount, problems),
+          ReadValue(store, keys::CodeBestTime(code), 1, kMaxInt, problems)};
+}
+
+int32_t ReadCodePaidBoards(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems) {
+  return ReadValue(store, keys::CodePaidBoards(code), 0, (1 << (kBoardsPerRow * kBoardRows)) - 1, problems);
+}
+
 void GamePlayManager::ReadRecords() {
   std::vector<std::string> problems;
   schoolRecords.clear();
@@ -130,10 +145,11 @@ void GamePlayManager::ReadRecords() {
 void GamePlayManager::RecordExam(const ExamResult& result, KeyValueStore::Batch& batch) {
   bestNews = {};
   if (codedExam) {
-    // A code names its exam's school and number: playing it again may better that exam's best.
-    int index = codedExam->schoolIndex;
-    bestNews = RecordBest(schoolRecords[size_t(index)], schoolBtns[size_t(index)]->school->sName,
-                          codedExam->level.examNumber, result, batch);
+    // Held against the code's own best: the school's exam of that number is another puzzle.
+    std::vector<std::string> problems;
+    ExamBest best = ReadCodeBest(Store(), examCode, problems);
+    for (const std::string& problem : problems) LogNotice(problem);
+    bestNews = BetterBest(best, keys::CodeBestGrade(examCode), keys::CodeBestTime(examCode), result, batch);
   } else if (dailyQuiz) {
     dailyQuizzesPlayed = Add(dailyQuizzesPlayed, 1);
     batch.push_back({keys::DailyQuizzesPlayed, dailyQuizzesPlayed});

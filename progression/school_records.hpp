@@ -43,6 +43,11 @@ SchoolRecords ReadSchoolRecords(const KeyValueStore& store, const SchoolSetup& s
 // A count at `key` (0 or more), with the same care.
 int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std::vector<std::string>& problems);
 
+// The best of the exam a code names, and the boards of it already paid (a bit a board), with
+// the same care.
+ExamBest ReadCodeBest(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems);
+int32_t ReadCodePaidBoards(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems);
+
 // A completed exam: its grade and total time.
 struct ExamResult {
   int grade = 0;  // GradeRank
@@ -71,4 +76,7 @@ void CountCompletedExam(ModeRecords& mode, const std::string& prefix, const Exam
 // Holds a completed exam against its exam number's best (1 to examCount), adding the writes
 // of a new best to `batch`.
 BestNews RecordBest(SchoolRecords& records, const std::string& sName, int examNumber, const ExamResult& result,
+                    KeyValueStore::Batch& batch);
+// Holds a completed exam against `best`, adding the writes of a new best under the two keys.
+BestNews BetterBest(ExamBest& best, const std::string& gradeKey, const std::string& timeKey, const ExamResult& result,
                     KeyValueStore::Batch& batch);

@@ -39,6 +39,16 @@ inline std::string CompletedWithGrade(const std::string& prefix, const std::stri
 inline std::string TotalTime(const std::string& prefix) { return prefix + "TotalTime"; }  // milliseconds
 inline const std::string DailyQuizzesPlayed = "DailyQuizzesPlayed";
 
+// An exam opened from a code keeps its records by its code (the letters as the game spells
+// them), apart from its school's: the school's own exam of that number is another puzzle. No
+// school's key can be one of these: a school key ending in "BestGrade" or "BestTime" ends in
+// "Exam<n>Best...", whose lower-case letters no code holds, and none ends in "PaidBoards".
+inline std::string CodeBestGrade(const std::string& code) { return "Code" + code + "BestGrade"; }
+inline std::string CodeBestTime(const std::string& code) { return "Code" + code + "BestTime"; }
+// The boards of a code's exam whose pi was paid, bit i for board i of `tabelas`: a code pays
+// each board once, however often it is played.
+inline std::string CodePaidBoards(const std::string& code) { return "Code" + code + "PaidBoards"; }
+
 // Every record key of a school with `examCount` exams.
 inline std::vector<std::string> SchoolRecordKeys(const std::string& sName, int examCount) {
   std::vector<std::string> all;

@@ -251,26 +251,28 @@ TEST_F(HeadlessRunner, LongAutoplayClimbsToTheNextSchool) {
   EXPECT_NE(climbed.find(" exam=1/"), std::string::npos) << climbed;
 }
 
-// An exam played slowly, then again from its code in a later run: a new best, which the exam end
-// says and which stays after a restart; a slower replay leaves it standing. A bad code changes
-// nothing. The result card shared from the exam end is the one the dump keeps.
-TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARestart) {
+// An exam played again from its code keeps the code's own best, apart from its school's: a
+// faster replay sets a new best, which the exam end says and which stays after a restart; a
+// slower replay leaves it standing. A bad code changes nothing. The result card shared from the
+// exam end is the one the dump keeps.
+TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestOfItsOwnThatOutlivesARestart) {
   auto play = [](float thinking) {
     return json::array({{{"wait", 0.5}}, {{"tap", "numberBtns[0]"}}, {{"wait", thinking}}, {{"solve", 2}}, {{"wait", 3}}});
   };
   json first = json::array({{{"wait", 3}}, {{"tap", "menuPlayBtn"}}});
-  for (auto& step : play(4)) first.push_back(step);
+  for (auto& step : play(0)) first.push_back(step);
   first.push_back({{"dump", "first.json"}});
   Outcome run = Script(first, "--data-dir data");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  json slow = ReadDump("first.json");
-  std::string code = slow["controller"]["examCode"];
+  json school = ReadDump("first.json");
+  std::string code = school["controller"]["examCode"];
   ASSERT_FALSE(code.empty());
-  json slowBest = slow["records"]["schools"][0]["exams"][0];
-  ASSERT_GE(slowBest["milliseconds"].get<int>(), 4000) << slowBest;
-  EXPECT_EQ(slow["records"]["schools"][0]["ordinary"]["completed"], 1);
+  EXPECT_EQ(school["records"]["schools"][0]["ordinary"]["completed"], 1);
 
   json again = json::array({{{"wait", 3}}, {{"exam", "3ZZZZZZ"}}, {{"dump", "refused.json"}}, {{"exam", code}}});
+  for (auto& step : play(4)) again.push_back(step);
+  again.push_back({{"dump", "slow.json"}});
+  again.push_back({{"exam", code}});
   for (auto& step : play(0)) again.push_back(step);
   again.push_back({{"dump", "fast.json"}});
   again.push_back({{"tap", "shareBtn"}});
@@ -286,19 +288,25 @@ TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARest
 
   json refused = ReadDump("refused.json");
   EXPECT_EQ(refused["codeRefusal"], "This exam code is mistyped or changed: its check letters do not match.");
-  EXPECT_EQ(refused["store"], slow["store"]);
+  EXPECT_EQ(refused["store"], school["store"]);
   EXPECT_EQ(refused["screen"], "menu");
+
+  const std::string bestTime = "Code" + code + "BestTime";
+  json slow = ReadDump("slow.json");
+  EXPECT_FALSE(slow["controller"]["bestNews"]["newBest"]) << "the code's first completion sets its best";
+  EXPECT_EQ(slow["records"], school["records"]) << "the school's records are its own exams'";
+  ASSERT_GE(slow["store"][bestTime].get<int>(), 4000) << slow["store"];
 
   json fast = ReadDump("fast.json");
   EXPECT_TRUE(fast["controller"]["bestNews"]["newBest"]) << fast["controller"];
-  EXPECT_EQ(fast["controller"]["bestNews"]["before"], slowBest);
-  json fastBest = fast["records"]["schools"][0]["exams"][0];
-  EXPECT_LT(fastBest["milliseconds"].get<int>(), slowBest["milliseconds"].get<int>() - 3000) << fastBest;
-  EXPECT_EQ(fast["store"]["PrimaryExam1BestTime"], fastBest["milliseconds"]);
-  EXPECT_EQ(fast["store"]["PrimaryCurExam"], slow["store"]["PrimaryCurExam"]) << "a replay advances no school";
+  json before = fast["controller"]["bestNews"]["before"];
+  EXPECT_EQ(before["milliseconds"], slow["store"][bestTime]);
+  EXPECT_LT(fast["store"][bestTime].get<int>(), slow["store"][bestTime].get<int>() - 3000);
+  EXPECT_EQ(fast["records"], school["records"]);
+  EXPECT_EQ(fast["store"]["PrimaryCurExam"], school["store"]["PrimaryCurExam"]) << "a replay advances no school";
   EXPECT_EQ(fast["labels"]["examCodeText"], code);
-  EXPECT_EQ(fast["labels"]["newBestText"], "New best\nwas " + slowBest["grade"].get<std::string>() + " in " +
-                                               slowBest["time"].get<std::string>());
+  EXPECT_EQ(fast["labels"]["newBestText"],
+            "New best\nwas " + before["grade"].get<std::string>() + " in " + before["time"].get<std::string>());
 
   json shared = ReadDump("shared.json");
   EXPECT_EQ(shared["shared"], json::array({fast["controller"]["resultCard"]}));
@@ -306,13 +314,13 @@ TEST_F(HeadlessRunner, AnExamPlayedAgainFromItsCodeSetsANewBestThatOutlivesARest
   EXPECT_TRUE(shared["elements"]["shareNotice"]["activeInHierarchy"]);
 
   json restarted = ReadDump("restarted.json");
-  EXPECT_EQ(restarted["records"], fast["records"]);
+  EXPECT_EQ(restarted["store"][bestTime], fast["store"][bestTime]);
 
   json slower = ReadDump("slower.json");
   EXPECT_FALSE(slower["controller"]["bestNews"]["newBest"]);
   EXPECT_EQ(slower["labels"]["newBestText"], "");
-  EXPECT_EQ(slower["controller"]["bestNews"]["before"], fastBest);
-  EXPECT_EQ(slower["records"], fast["records"]);
+  EXPECT_EQ(slower["controller"]["bestNews"]["before"]["milliseconds"], fast["store"][bestTime]);
+  EXPECT_EQ(slower["store"][bestTime], fast["store"][bestTime]);
 }
 
 }  // namespace

@@ -149,6 +149,39 @@ TEST_F(ExamCodeTest, ACodedExamPaysAsUsualAndLeavesProgressAndTheSavedExamAlone)
   EXPECT_EQ(game().solveCount, 1) << "the saved exam, with its solved board";
 }
 
+TEST_F(ExamCodeTest, ACodePaysEachBoardOnceAndWritesNoRecordOfTheSchoolsExam) {
+  Start(AuthoredSchools(2), /*persistent=*/true);
+  PastSplash();
+  const std::string code = CodeFromElsewhere();  // Beta is locked
+  const int piBefore = Pi();
+  ASSERT_EQ(game().OpenExamCode(code), "");
+  int pays = 0;
+  for (const Tabela* t : game().tabelas) pays += t->piCount;
+  driver->Wait(1.0f);
+  SolveBoard(game().tabelas[0]);
+  driver->Wait(1.0f);
+  const int firstBoard = Pi() - piBefore;
+  ASSERT_GT(firstBoard, 0);
+
+  // Key A plays the code's exam again: the board paid shows and pays nothing more.
+  driver->Key("a");
+  EXPECT_EQ(game().tabelas[0]->piCount, 0);
+  EXPECT_EQ(game().tabelas[0]->piCountText->text, "+0" + game().piChar);
+  FinishExam();
+  EXPECT_EQ(Pi(), piBefore + pays);
+
+  // Opened again, after a restart too, the code pays nothing at all.
+  Restart();
+  PastSplash();
+  ASSERT_EQ(game().OpenExamCode(code), "");
+  FinishExam();
+  EXPECT_EQ(Pi(), piBefore + pays);
+
+  for (const std::string& key : keys::SchoolRecordKeys("Beta", school(1).examCount)) EXPECT_FALSE(store().HasKey(key)) << key;
+  EXPECT_TRUE(store().HasKey(keys::CodeBestGrade(code)));
+  EXPECT_TRUE(store().HasKey(keys::CodeBestTime(code)));
+}
+
 TEST_F(ExamCodeTest, OpeningACodeLeavesTheExamPlayedAsTheMenuDoesAndACodedExamIsNeverSaved) {
   Start(AuthoredSchools(2));
   PastSplash();

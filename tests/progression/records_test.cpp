@@ -93,26 +93,28 @@ TEST_F(RecordsTest, ChallengeExamsAndDailyQuizzesHaveTheirOwnFigures) {
   EXPECT_EQ(records(0).challenge.completed, 1);
 }
 
-TEST_F(RecordsTest, PlayingAnExamAgainFromItsCodeCanBetterItsBest) {
+TEST_F(RecordsTest, AnExamPlayedFromItsCodeHasTheCodesOwnBestApartFromTheSchools) {
   Start(AuthoredSchools(1));
   PastSplash();
   PlayFromMenu();
+  PlayExamTaking(0.0f);
+  const ExamBest school = records(0).exams[0];
+
+  std::string code = OpenedCode();
   PlayExamTaking(3.0f);
-  int32_t slow = records(0).exams[0].milliseconds;
+  EXPECT_FALSE(game().bestNews.newBest) << "the code's first completion sets its best";
+  int32_t slow = store().GetInt(keys::CodeBestTime(code));
+  EXPECT_GE(slow, 3000);
 
   OpenedCode();
   PlayExamTaking(0.0f);
   EXPECT_TRUE(game().bestNews.newBest);
   EXPECT_EQ(game().bestNews.before.milliseconds, slow);
-  int32_t fast = records(0).exams[0].milliseconds;
-  EXPECT_LT(fast, slow - 2000);
-  EXPECT_EQ(store().GetInt(keys::ExamBestTime("Alpha", 1)), fast);
+  EXPECT_LT(store().GetInt(keys::CodeBestTime(code)), slow - 2000);
 
-  OpenedCode();
-  PlayExamTaking(3.0f);
-  EXPECT_FALSE(game().bestNews.newBest);
-  EXPECT_EQ(game().bestNews.before.milliseconds, fast);
-  EXPECT_EQ(records(0).exams[0].milliseconds, fast);
+  EXPECT_EQ(records(0).exams[0].milliseconds, school.milliseconds);
+  EXPECT_EQ(store().GetInt(keys::ExamBestTime("Alpha", 1)), school.milliseconds);
+  EXPECT_EQ(store().GetInt(keys::ExamBestGrade("Alpha", 1)), school.grade);
   EXPECT_EQ(records(0).ordinary.completed, 1) << "a replay is no exam of the school's own";
 }
 
