@@ -67,7 +67,10 @@ bench-web: setup-web-test web
 # Every screen and panel as docs/screenshots/*.png, drawn by the headless runner on fresh
 # progress (scripts/screenshots/take says how).
 SHOTS_DIR = docs/screenshots
-screenshots: configure-play
+# They build in $(BUILD) as it is configured (for the tests or to play), or configured to play
+# when there is none, so that taking them leaves the build as it was.
+screenshots: setup-play
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(PLAY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	scripts/screenshots/take $(BUILD)/sumtrail $(SHOTS_DIR)
 	@echo "screenshots: $$(ls $(SHOTS_DIR)/*.png | wc -l) in $(SHOTS_DIR)/"

@@ -39,7 +39,7 @@ void GiveMeTheMusic::PlayMusic(int index) {
 void GiveMeTheMusic::Update() {
   assert(source && "AwakeProc runs before the first frame");
   if (source->IsPlaying()) return;
-  int k = element->world()->random.Range(0, static_cast<int>(shuffle.size()));
+  int k = element->world()->fxRandom.Range(0, static_cast<int>(shuffle.size()));
   int track = shuffle[k];
   PlayMusic(track);
   std::erase(shuffle, track);

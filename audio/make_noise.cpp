@@ -48,7 +48,7 @@ void MakeNoise::Play(const std::string& name, int ind) {
     output->volume = entry.volume * sfxVolume * static_cast<float>(globalVolume);
     output->loop = entry.loop;
     int count = static_cast<int>(entry.clip.size());
-    int variant = ind < 0 ? element->world()->random.Range(0, count) : ind;
+    int variant = ind < 0 ? element->world()->fxRandom.Range(0, count) : ind;
     assert(variant < count);
     output->PlayOneShot(entry.clip[variant]);
     requests.push_back({name, variant});

@@ -118,7 +118,7 @@ void GamePlayManager::SetTabelaValues(Tabela* t, const Score& score, int signCou
   Show(t->scoreText, !t->solved);
   Show(t->underline, !t->solved);
   Show(t->circle, t->solved);
-  t->circle->element->rotationZ = static_cast<float>(element->world()->random.Range(0, 360));
+  t->circle->element->rotationZ = static_cast<float>(element->world()->fxRandom.Range(0, 360));
   Show(t->timeText, t->solved);
   t->formulBtn->SetActive(false);
   Show(t->formulText, false);

@@ -54,8 +54,10 @@ class World {
 
   Scheduler sequences;
   KeyFocus focus;
+  // What the rules draw (exams) comes from `random` alone; sounds, music, particles and every
+  // other effect draw from `fxRandom`, so that nothing the player sees or hears moves the exams.
   Random random;
-  Random fxRandom{7};  // particles: presentation never moves the game's own draws
+  Random fxRandom{7};
   Mixer mixer;
   KeyValueStore* store = nullptr;
   int targetFrameRate = 60;

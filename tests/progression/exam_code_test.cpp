@@ -66,7 +66,9 @@ class ExamCodeTest : public ProgressionTest {
 };
 
 TEST_F(ExamCodeTest, EveryKindOfExamShowsTheCodeOfItself) {
-  GameContent content = Schools(3, 3);
+  // Three operations: the second and third rows hold a board each at least, so one can be
+  // solved and the exam still saved, whatever the draws.
+  GameContent content = Schools(3, 3, 3);
   content.schools[1]->forceUnlock = true;  // two schools open: the daily quiz is offered
   Start(std::move(content));
   PastSplash();
