@@ -15,12 +15,14 @@ void MakeNoise::AwakeProc() {
   for (int i = 0; i < _sourceCount; ++i) _sources.push_back(&CopyAudioSource(*audioSourceTemplate, *mainCamera));
 }
 
-void MakeNoise::PlaySFX(const std::string& name) { Play(name, -1); }
+void MakeNoise::PlaySFX(Effect effect) { Play(std::string(EffectName(effect)), -1); }
 
-void MakeNoise::PlaySFX(const std::string& name, int ind) {
+void MakeNoise::PlaySFX(Effect effect, int ind) {
   assert(ind >= 0);
-  Play(name, ind);
+  Play(std::string(EffectName(effect)), ind);
 }
+
+void MakeNoise::PlayNamed(const std::string& name, int ind) { Play(name, ind); }
 
 namespace {
 // The first output that is idle or still sounds this effect (restarted); output 0 when all

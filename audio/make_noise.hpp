@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/effect.hpp"
 #include "platform/audio.hpp"
 #include "platform/recent_log.hpp"
 
@@ -32,8 +33,12 @@ class MakeNoise : public Behaviour {
   RecentLog<Request, 256> requests;
 
   void AwakeProc();
-  void PlaySFX(const std::string& name);
-  void PlaySFX(const std::string& name, int ind);
+  // Plays one of the game's effects, with a variant chosen at random or variant `ind`.
+  void PlaySFX(Effect effect);
+  void PlaySFX(Effect effect, int ind);
+  // Plays the table's entries of this name (a table of other effects than the game's: tests);
+  // a name no entry bears plays nothing.
+  void PlayNamed(const std::string& name, int ind = -1);
   void ChangeVolumeImmediate();
   void Update() override;
 

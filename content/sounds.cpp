@@ -304,16 +304,16 @@ ClipPtr Later(std::vector<Step>& steps, const std::string& name, std::function<S
   return clip;
 }
 
-AudioClips Entry(const std::string& name, float volume, std::vector<ClipPtr> clips) {
+AudioClips Entry(Effect effect, float volume, std::vector<ClipPtr> clips) {
   AudioClips e;
-  e.name = name;
+  e.name = EffectName(effect);
   e.volume = volume;
   e.clip = std::move(clips);
   return e;
 }
 
-AudioClips Single(std::vector<Step>& steps, const std::string& name, float volume, std::function<Samples()> recipe) {
-  return Entry(name, volume, {Later(steps, name, std::move(recipe))});
+AudioClips Single(std::vector<Step>& steps, Effect effect, float volume, std::function<Samples()> recipe) {
+  return Entry(effect, volume, {Later(steps, std::string(EffectName(effect)), std::move(recipe))});
 }
 
 std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
@@ -324,21 +324,21 @@ std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
   }
   // Volumes balance the clips' loudness against each other; all peaks are normalised.
   return {
-      Entry("DoRe", 0.45f, std::move(doRe)),
-      Entry("DoReR", 0.4f, std::move(doReR)),
-      Single(steps, "Play", 0.5f, Play),
-      Single(steps, "Menu", 0.45f, MenuSound),
-      Single(steps, "School", 0.4f, School),
-      Single(steps, "Solve", 0.6f, Solve),
-      Single(steps, "Fail", 0.55f, Fail),
-      Single(steps, "PopupOpen", 0.35f, [] { return Popup(true); }),
-      Single(steps, "PopupClose", 0.35f, [] { return Popup(false); }),
-      Single(steps, "Cheated", 0.5f, Cheated),
-      Single(steps, "Reward", 0.55f, Reward),
-      Single(steps, "Temenni", 0.45f, Temenni),
-      Single(steps, "NextBtnAnim", 0.4f, NextBtnAnim),
-      Single(steps, "Graduate", 0.6f, Graduate),
-      Single(steps, "Slice", 0.4f, Slice),
+      Entry(Effect::DoRe, 0.45f, std::move(doRe)),
+      Entry(Effect::DoReR, 0.4f, std::move(doReR)),
+      Single(steps, Effect::Play, 0.5f, Play),
+      Single(steps, Effect::Menu, 0.45f, MenuSound),
+      Single(steps, Effect::School, 0.4f, School),
+      Single(steps, Effect::Solve, 0.6f, Solve),
+      Single(steps, Effect::Fail, 0.55f, Fail),
+      Single(steps, Effect::PopupOpen, 0.35f, [] { return Popup(true); }),
+      Single(steps, Effect::PopupClose, 0.35f, [] { return Popup(false); }),
+      Single(steps, Effect::Cheated, 0.5f, Cheated),
+      Single(steps, Effect::Reward, 0.55f, Reward),
+      Single(steps, Effect::Temenni, 0.45f, Temenni),
+      Single(steps, Effect::NextBtnAnim, 0.4f, NextBtnAnim),
+      Single(steps, Effect::Graduate, 0.6f, Graduate),
+      Single(steps, Effect::Slice, 0.4f, Slice),
   };
 }
 

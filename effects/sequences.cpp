@@ -103,7 +103,7 @@ Sequence GamePlayManager::GameOverAnim() {
   co_await Wait{0.2f};
 
   ShowWithLineIn(derece);
-  makeNoise->PlaySFX("Temenni");
+  makeNoise->PlaySFX(Effect::Temenni);
   co_await Wait{0.1f};
 
   ShowWithLineIn(finishTime);
@@ -113,7 +113,7 @@ Sequence GamePlayManager::GameOverAnim() {
     const SchoolSetup& school = SelectedSchool();
     // An exam from a code advances no school, so it never graduates one.
     if (codedExam || !school.finised || school.challengeMode) {
-      makeNoise->PlaySFX("NextBtnAnim");
+      makeNoise->PlaySFX(Effect::NextBtnAnim);
       ShowWithLineIn(dailyQuiz || codedExam ? dailyQuizEndBtn : playBtn);
       block->SetActive(false);
       co_return;
@@ -137,7 +137,7 @@ Sequence GamePlayManager::GameOverAnim() {
   StartShake(*shake, kGraduateShake);
   graduateCap->element->SetActive(true);
   graduateParticle->SetActive(true);
-  makeNoise->PlaySFX("Graduate");
+  makeNoise->PlaySFX(Effect::Graduate);
   co_await Wait{0.1f};
 
   graduateSname->element->SetActive(true);

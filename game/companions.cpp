@@ -5,7 +5,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 
-void SplashAnim::Slice() { controller->makeNoise->PlaySFX("Slice"); }
+void SplashAnim::Slice() { controller->makeNoise->PlaySFX(Effect::Slice); }
 
 void SplashAnim::SplashEvent() { controller->SplashEnded(); }
 

@@ -27,7 +27,7 @@ void GamePlayManager::SplashEnded() {
 }
 
 void GamePlayManager::GoToMenu() {
-  makeNoise->PlaySFX("Menu");
+  makeNoise->PlaySFX(Effect::Menu);
   timeCounter->startTimer = false;  // the time shown stays
   dailyQuiz = false;
   codedExam.reset();
@@ -63,7 +63,7 @@ void GamePlayManager::GenerateLevel() {
   SchoolSetup& school = SelectedSchool();
   const std::string& name = school.sName;
 
-  makeNoise->PlaySFX("Play");
+  makeNoise->PlaySFX(Effect::Play);
 
   timeCounter->startTimer = false;
   timeCounter->ResetTimer();

@@ -40,11 +40,11 @@ void ShowHintPrice(GamePlayManager& game) {
 void GamePlayManager::OpenCloseStore() {
   store->SetActive(!store->activeSelf());
   if (!store->activeSelf()) {
-    makeNoise->PlaySFX("PopupClose");
+    makeNoise->PlaySFX(Effect::PopupClose);
     return;
   }
   storeVideoRewardBtn->SetActive(advertising->RewardedIsReady());
-  makeNoise->PlaySFX("PopupOpen");
+  makeNoise->PlaySFX(Effect::PopupOpen);
 }
 
 void GamePlayManager::RewardedPi() { advertising->ShowRewardedAd("GiveRewardedPi"); }
@@ -53,7 +53,7 @@ void GamePlayManager::GiveRewardedPi() {
   SetPiCount(kStoreVideoReward);
   // The reward arrives after the video; the store it was bought from is closed, never reopened.
   if (store->activeSelf()) OpenCloseStore();
-  makeNoise->PlaySFX("Reward");
+  makeNoise->PlaySFX(Effect::Reward);
 }
 
 void GamePlayManager::CheatBtnClicked(Tabela* tabela) {
@@ -101,7 +101,7 @@ void GamePlayManager::OpenCloseCheatPanel() {
   touched = wasShown && element->world()->input().pointerHeld;
   examStart = wasShown;
   cheatPanel->SetActive(!wasShown);
-  makeNoise->PlaySFX(cheatPanel->activeSelf() ? "PopupOpen" : "PopupClose");
+  makeNoise->PlaySFX(cheatPanel->activeSelf() ? Effect::PopupOpen : Effect::PopupClose);
 }
 
 int GamePlayManager::CalculateCheetPiCount() {
@@ -135,5 +135,5 @@ void GamePlayManager::Cheeted() {
   if (!videoBtn->activeSelf()) SetPiCount(-CalculateCheetPiCount());
   cheatTabela->ipucuUseCount += 1;
   SetupCheatUI();
-  makeNoise->PlaySFX("Cheated");
+  makeNoise->PlaySFX(Effect::Cheated);
 }

@@ -196,7 +196,7 @@ void GamePlayManager::ConnectLine(::ConnectLine* b) {
   if (!touched) return;
 
   if (selectedConnectLines.size() >= 2 && b == selectedConnectLines[selectedInd - 1]) {
-    makeNoise->PlaySFX("DoReR", selectedInd);
+    makeNoise->PlaySFX(Effect::DoReR, selectedInd);
     ::ConnectLine& removed = *selectedConnectLines.back();
     removed.line->SetPointCount(0);
     removed.image->color = FreeFace(*this, removed);
@@ -215,7 +215,7 @@ void GamePlayManager::ConnectLine(::ConnectLine* b) {
     return;
   } else {
     // The melody index is taken before the chain grows: the first two buttons both play 0.
-    makeNoise->PlaySFX("DoRe", selectedInd);
+    makeNoise->PlaySFX(Effect::DoRe, selectedInd);
     if (!timeCounter->startTimer) timeCounter->Start();
     selectedConnectLines.push_back(b);
     ShowLine(*b->line, *b->element);
@@ -288,7 +288,7 @@ void GamePlayManager::CalculateResult() {
 }
 
 void GamePlayManager::Fail() {
-  makeNoise->PlaySFX("Fail");
+  makeNoise->PlaySFX(Effect::Fail);
   ResetResult();
   for (Tabela* t : tabelas) FireTrigger(t->scoreText, "Default");
 }

@@ -105,7 +105,7 @@ void GamePlayManager::Success() {
   timeCounter->ResetTimer();
   solvedTabelaInd = -1;
   ++solveCount;
-  makeNoise->PlaySFX("Solve");
+  makeNoise->PlaySFX(Effect::Solve);
   if (solveCount != static_cast<int>(tabelas.size())) {
     Store().Apply(writes);
     return;

@@ -23,7 +23,7 @@ void SchoolBtn::AwakeProc() {
 }
 
 void GamePlayManager::ChangeSchool(int ind) {
-  makeNoise->PlaySFX("School");
+  makeNoise->PlaySFX(Effect::School);
   schoolInd = ind;
   Store().SetInt(keys::SchoolIndex, ind);
   SetSchool();

@@ -5,5 +5,5 @@
 
 void GamePlayManager::OpenCloseRecords() {
   recordsPanel->SetActive(!recordsPanel->activeSelf());
-  makeNoise->PlaySFX(recordsPanel->activeSelf() ? "PopupOpen" : "PopupClose");
+  makeNoise->PlaySFX(recordsPanel->activeSelf() ? Effect::PopupOpen : Effect::PopupClose);
 }

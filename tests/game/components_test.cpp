@@ -134,7 +134,7 @@ TEST_F(MakeNoiseTest, SetUpCreatesTheSwitchAndThePool) {
 TEST_F(MakeNoiseTest, EffectIsChosenByName) {
   MakeNoise& noise = Pool(3);
   noise.sfxVolume = 0.5f;
-  noise.PlaySFX("Short", 1);
+  noise.PlayNamed("Short", 1);
   AudioOutput& out = *noise._sources[0];
   EXPECT_EQ(out.objectName, "Short");
   EXPECT_FLOAT_EQ(out.pitch, 0.5f);
@@ -145,20 +145,20 @@ TEST_F(MakeNoiseTest, EffectIsChosenByName) {
   EXPECT_EQ(noise.requests[0].name, "Short");
   EXPECT_EQ(noise.requests[0].variant, 1);
 
-  noise.PlaySFX("short");  // names are compared exactly
-  noise.PlaySFX("Nothing");
+  noise.PlayNamed("short");  // names are compared exactly
+  noise.PlayNamed("Nothing");
   EXPECT_EQ(noise.requests.size(), 1u);
   EXPECT_FALSE(noise._sources[1]->IsPlaying());
 
-  for (int i = 0; i < 20; ++i) noise.PlaySFX("Short");
+  for (int i = 0; i < 20; ++i) noise.PlayNamed("Short");
   for (auto& r : noise.requests) EXPECT_TRUE(r.variant == 0 || r.variant == 1);
 }
 
 TEST_F(MakeNoiseTest, KeepsOnlyTheLatestRequests) {
   MakeNoise& noise = Pool(3);
   const size_t kept = decltype(noise.requests)::kCapacity;
-  for (size_t i = 0; i < kept + 40; ++i) noise.PlaySFX("Short", static_cast<int>(i % 2));
-  noise.PlaySFX("Long");
+  for (size_t i = 0; i < kept + 40; ++i) noise.PlayNamed("Short", static_cast<int>(i % 2));
+  noise.PlayNamed("Long");
   EXPECT_EQ(noise.requests.size(), kept);
   EXPECT_EQ(noise.requests.total(), kept + 41);
   EXPECT_EQ(noise.requests.back().name, "Long");
@@ -166,9 +166,9 @@ TEST_F(MakeNoiseTest, KeepsOnlyTheLatestRequests) {
 
 TEST_F(MakeNoiseTest, SameEffectRestartsOnItsOutput) {
   MakeNoise& noise = Pool(3);
-  noise.PlaySFX("Long");
+  noise.PlayNamed("Long");
   Frames(10);
-  noise.PlaySFX("Long");
+  noise.PlayNamed("Long");
   EXPECT_EQ(noise._sources[0]->objectName, "Long");
   EXPECT_FALSE(noise._sources[1]->IsPlaying()) << "restarted, not doubled";
   EXPECT_FLOAT_EQ(NextSample(), 0.2f * 0.5f) << "the earlier sound was stopped";
@@ -176,11 +176,11 @@ TEST_F(MakeNoiseTest, SameEffectRestartsOnItsOutput) {
 
 TEST_F(MakeNoiseTest, IdleOutputBeforeTheSameEffectSoundsBoth) {
   MakeNoise& noise = Pool(3);
-  noise.PlaySFX("Short", 0);  // output 0, ends soon
-  noise.PlaySFX("Long");      // output 1
+  noise.PlayNamed("Short", 0);  // output 0, ends soon
+  noise.PlayNamed("Long");      // output 1
   Frames(10);
   EXPECT_EQ(noise._sources[0]->objectName, "Audio") << "idle outputs are renamed";
-  noise.PlaySFX("Long");
+  noise.PlayNamed("Long");
   EXPECT_EQ(noise._sources[0]->objectName, "Long");
   EXPECT_TRUE(noise._sources[1]->IsPlaying());
   EXPECT_FLOAT_EQ(NextSample(), 2 * 0.2f * 0.5f);
@@ -188,10 +188,10 @@ TEST_F(MakeNoiseTest, IdleOutputBeforeTheSameEffectSoundsBoth) {
 
 TEST_F(MakeNoiseTest, BusyPoolPutsTheEffectOnOutputZeroOverItsSound) {
   MakeNoise& noise = Pool(3);
-  noise.PlaySFX("Long");
-  noise.PlaySFX("Other");
-  noise.PlaySFX("Third");
-  noise.PlaySFX("Short", 0);
+  noise.PlayNamed("Long");
+  noise.PlayNamed("Other");
+  noise.PlayNamed("Third");
+  noise.PlayNamed("Short", 0);
   AudioOutput& zero = *noise._sources[0];
   EXPECT_EQ(zero.objectName, "Short");
   EXPECT_FLOAT_EQ(zero.pitch, 0.5f);
@@ -203,7 +203,7 @@ TEST_F(MakeNoiseTest, BusyPoolPutsTheEffectOnOutputZeroOverItsSound) {
 
 TEST_F(MakeNoiseTest, EveryEntryOfTheNamePlaysAndTheLastRestartsTheFirst) {
   MakeNoise& noise = Pool(3);
-  noise.PlaySFX("Twice");
+  noise.PlayNamed("Twice");
   EXPECT_EQ(noise.requests.size(), 2u);
   EXPECT_FALSE(noise._sources[1]->IsPlaying());
   EXPECT_FLOAT_EQ(NextSample(), 0.3f);
@@ -213,7 +213,7 @@ TEST_F(MakeNoiseTest, SwitchedOffEffectsStillTakeAnOutputAtVolumeZero) {
   store.SetInt(keys::SoundVolume, 0);
   MakeNoise& noise = Pool(2);
   EXPECT_EQ(noise.globalVolume, 0);
-  noise.PlaySFX("Long");
+  noise.PlayNamed("Long");
   EXPECT_EQ(noise._sources[0]->objectName, "Long");
   EXPECT_EQ(noise._sources[0]->volume, 0);
   noise.ChangeVolumeImmediate();

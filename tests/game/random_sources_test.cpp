@@ -47,7 +47,7 @@ TEST_F(RandomSourcesTest, PanelsSoundsMusicAndTurnsLeaveTheExamsAsTheSeedDrawsTh
       Wait(0.5f);
       g.OpenCloseStore();
     }
-    for (int i = 0; i < 5; ++i) g.makeNoise->PlaySFX("Solve");
+    for (int i = 0; i < 5; ++i) g.makeNoise->PlaySFX(Effect::Solve);
     g.MusicBtnClicked();
     g.MusicBtnClicked();
     app->FitScreen({1280, 720});

@@ -465,8 +465,7 @@ float EdgeLevel(const AudioClip& c) {
 TEST(Sounds, EveryEffectTheGamePlaysIsThereWithCleanClips) {
   sounds::SynthesizeAll();
   const auto& table = sounds::EffectTable();
-  for (const char* name : {"DoRe", "DoReR", "Play", "Menu", "School", "Solve", "Fail", "PopupOpen", "PopupClose",
-                           "Cheated", "Reward", "Temenni", "NextBtnAnim", "Graduate", "Slice"}) {
+  for (std::string_view name : kEffectNames) {
     auto it = std::find_if(table.begin(), table.end(), [&](const AudioClips& e) { return e.name == name; });
     ASSERT_NE(it, table.end()) << name;
     ASSERT_FALSE(it->clip.empty()) << name;
