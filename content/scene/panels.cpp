@@ -109,12 +109,12 @@ class PanelBuilder : public SceneBuild {
     view.dailyQuizzes = &TextNode(card, "DailyQuizzes", {c.x, top + 952}, {300, 50}, "", kFontHeadline - 6, kText, true);
     gm().recordsPanel = p.panel;
     p.panel->SetActive(false);
+    Element* close = AddCloseButton(p, "recordsCloseBtn", [gm = gm_] { gm->OpenCloseRecords(); });
     // Built at full size; a short screen shows it smaller, about its centre. The close control
-    // keeps its full size, in the scaled card's corner.
+    // keeps its full size at rest, in the scaled card's corner, and pops in with the card.
     const float scale = layout().recordsScale;
     card->localScale = {scale, scale, 1};
-    const Vec2 corner{c.x + scale * (kRecordsPanelSize.x / 2 - 60), c.y - scale * (kRecordsPanelSize.y / 2 - 60)};
-    Control("recordsCloseBtn", CloseButton(p.panel, "recordsCloseBtn", corner, [gm = gm_] { gm->OpenCloseRecords(); }));
+    close->localScale = {1 / scale, 1 / scale, 1};
   }
 
   // A column `dx` from the card's centre `c`.

@@ -77,6 +77,8 @@ SceneBuild::Panel SceneBuild::TitledPanel(Element* parent, const std::string& na
   return p;
 }
 
-void SceneBuild::AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
-  Control(name, CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action)));
+Element* SceneBuild::AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
+  Element* close = CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action));
+  Control(name, close);
+  return close;
 }

@@ -45,7 +45,7 @@ class SceneBuild {
   // A panel with a headline at the top of its card.
   Panel TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title);
   // The close cross in the card's top right corner, a named control.
-  void AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action);
+  Element* AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action);
 
   World& world_;
   const GameContent& content_;
