@@ -22,6 +22,10 @@ class Component {
 class Behaviour : public Component {
  public:
   virtual void Update() {}
+  // Once the frame's input, key focus and sequences have changed the game's state, before the
+  // animations advance: presentation that follows that state (a layout, a pop as a panel
+  // appears), so that the frame is drawn from the state the game is in.
+  virtual void Present() {}
   // Once the frame's focus, sequences and animations have moved the scene: for what follows
   // where they left it.
   virtual void LateUpdate() {}

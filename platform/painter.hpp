@@ -80,6 +80,9 @@ class Painter {
   // gives a cached element's subtree as a layer (BeginLayer, the calls at rest, EndLayer with its
   // placement) in place of drawing it placed.
   virtual bool RecordsLayers() const { return false; }
+  // For a painter that wants to know whose calls it is given (a check of what the frame shows):
+  // the calls that follow, up to the next DrawingElement, draw `e`'s own parts.
+  virtual void DrawingElement(const Element& e) { (void)e; }
   // Puts the finished frame on the output; RenderScene calls it after the last element.
   virtual void EndFrame() {}
   // For a painter that keeps its picture from frame to frame (RetainedFrame draws on it): the

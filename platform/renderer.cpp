@@ -296,6 +296,7 @@ bool DrawsOneShape(const Element& e) {
 }
 
 void DrawParts(Painter& p, const Element& e, const DrawState& s) {
+  p.DrawingElement(e);
   Rect r{s.position.x - e.size.x * std::fabs(s.scale.x) / 2, s.position.y - e.size.y * std::fabs(s.scale.y) / 2,
          e.size.x * std::fabs(s.scale.x), e.size.y * std::fabs(s.scale.y)};
   for (auto& comp : e.components()) {

@@ -31,6 +31,10 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
   DispatchPointer();
   focus.Step(*this);
   sequences.Tick();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->element->activeInHierarchy()) b->Present();
+  }
   AdvancePresentation(deltaTime_, audioOut);
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];

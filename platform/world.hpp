@@ -29,9 +29,9 @@ class World {
 
   // One frame, in this order: input snapshot; every behaviour's Update() in registration
   // order; hit-area callbacks and button presses for the pointer; the key focus; sequences
-  // whose wait is over, in start order; animations, particles and audio clocks; every
-  // behaviour's LateUpdate(); last, the frame's writes to the store are committed as one
-  // group. The caller draws after.
+  // whose wait is over, in start order; every behaviour's Present(); animations, particles
+  // and audio clocks; every behaviour's LateUpdate(); last, the frame's writes to the store
+  // are committed as one group. The caller draws after.
   // `audioOut` receives the frame's mixed PCM when given (frames = dt × kSampleRate).
   void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
 

@@ -38,7 +38,7 @@ void ShowMode(const RecordsView::Mode& view, const ModeRecords& mode, Color colo
 
 }  // namespace
 
-void RecordsView::Update() {
+void RecordsView::Present() {
   if (!panel->activeInHierarchy()) return;
   const size_t index = size_t(game->schoolInd);
   const SchoolSetup& s = *game->schoolBtns[index]->school;

@@ -34,5 +34,5 @@ class RecordsView : public Behaviour {
   float chartWidth = 0;
   Label* dailyQuizzes = nullptr;
 
-  void Update() override;
+  void Present() override;
 };

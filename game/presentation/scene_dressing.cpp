@@ -155,7 +155,7 @@ SlotPlaces PlaceSlots(const Layout& l, int numbers, int signs) {
   return p;
 }
 
-void SceneDressing::Update() {
+void SceneDressing::Present() {
   LayOutGame();
   for (auto& m : marks) UpdateBoard(m);
   for (auto& t : toggles) UpdateToggle(t);
@@ -253,6 +253,7 @@ void SceneDressing::UpdateHintTarget() {
 }
 
 void SceneDressing::LateUpdate() {
+  FadeResultHint();
   UpdateFocusRing();
   UpdateMatchRing();
 }
@@ -292,5 +293,9 @@ void SceneDressing::UpdateResultHint() {
                                    [](Element* b) { return b->activeSelf(); });
   const bool shown = playing && !gameParts.praise->activeSelf();
   gameParts.resultHint->SetActive(shown);
+}
+
+// The hint gives way as the running result fades in, where the frame's tweens left it.
+void SceneDressing::FadeResultHint() {
   gameParts.resultHint->fx.alpha = std::clamp(1 - 3 * gameParts.result->fx.alpha, 0.0f, 1.0f);
 }

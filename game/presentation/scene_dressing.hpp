@@ -1,6 +1,7 @@
 #pragma once
 // game/presentation/: the per-frame presentation of the scene. The scene builder (content/scene/)
-// registers what the dressing follows; the dressing runs as a behaviour every frame.
+// registers what the dressing follows; the dressing runs every frame in the presentation step,
+// after the frame's input and sequences have changed the game's state.
 #include <vector>
 
 #include "content/layout.hpp"
@@ -112,12 +113,12 @@ class SceneDressing : public Behaviour {
   std::vector<ChosenMark> chosenMarks;
   std::vector<Rim> rims;
 
-  void Update() override;
+  void Present() override;
   // Takes the layout of a dressing built for another screen (the scene is being laid out
   // again for it).
   void TakeLayout(const SceneDressing& built);
-  // The focus ring and the match ring follow what they ring where the frame's tweens and shakes
-  // left it.
+  // The focus ring, the match ring and the result hint's fade follow what they follow where the
+  // frame's tweens and shakes left it.
   void LateUpdate() override;
 
  private:
@@ -128,4 +129,5 @@ class SceneDressing : public Behaviour {
   void LayOutBoards(float resultY);
   void UpdateHintTarget();
   void UpdateResultHint();
+  void FadeResultHint();
 };

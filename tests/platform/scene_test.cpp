@@ -43,6 +43,38 @@ TEST(Element, LateUpdatesRunAfterTheFramesAnimations) {
   EXPECT_NEAR(watch.lateUpdates[0], 0.9f, 1e-5f);
 }
 
+// The presentation step sees what the frame's press did, before the frame is drawn.
+TEST(Element, ThePresentationStepFollowsTheFramesPressesAndSequences) {
+  struct Watch : Behaviour {
+    const bool* state = nullptr;
+    std::vector<bool> seen;
+    void Present() override { seen.push_back(*state); }
+  };
+  World world;
+  bool pressed = false, sequenced = false;
+  Element* button = world.Create("Button");
+  button->size = {100, 100};
+  button->Add<Button>().onPress = [&] { pressed = true; };
+  Watch& press = button->Add<Watch>();
+  press.state = &pressed;
+  Watch& sequence = button->Add<Watch>();
+  sequence.state = &sequenced;
+  world.sequences.Start([](bool& done) -> Sequence {
+    co_await Wait{0.01f};
+    done = true;
+  }(sequenced));
+  InputState down{};
+  down.pointerPresent = down.pointerDown = down.pointerHeld = true;
+  down.pointer = button->WorldPosition().xy();
+  world.Frame(0.016f, down);
+  InputState up = down;
+  up.pointerDown = up.pointerHeld = false;
+  up.pointerUp = true;
+  world.Frame(0.016f, up);
+  EXPECT_EQ(press.seen, (std::vector<bool>{false, true}));
+  EXPECT_EQ(sequence.seen, (std::vector<bool>{true, true}));
+}
+
 TEST(Element, ActiveInHierarchyFollowsTheParents) {
   World world;
   Element* panel = world.Create("Panel");
