@@ -18,7 +18,7 @@ CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
 TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-.PHONY: all setup configure configure-play build play test test-plain test-asan test-web bench bench-web screenshots web web-serve fuzz package clean
+.PHONY: all setup configure configure-play build play test test-plain test-asan test-web bench bench-window bench-web screenshots web web-serve fuzz package clean
 
 # `make` builds everything native: the game, the tool, the tests and the benchmarks.
 all: build
@@ -59,6 +59,12 @@ test-asan: setup-test
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+# The desktop window in Xvfb, measured from outside: presents and CPU at rest, input to
+# picture, exec to the first picture, memory (bench/window/rest.py; BENCH_WINDOW_FLAGS adds to it).
+bench-window: configure-play
+	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
+	python3 bench/window/rest.py --build $(BUILD) $(BENCH_WINDOW_FLAGS)
 
 # The browser benchmark: the site in headless chromium as on a phone (bench/web/frames.mjs).
 bench-web: setup-web-test web

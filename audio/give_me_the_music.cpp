@@ -46,6 +46,8 @@ void GiveMeTheMusic::Update() {
   if (shuffle.empty()) ArrangeShuffle();
 }
 
+double GiveMeTheMusic::NextUpdateIn() const { return source->IsPlaying() ? source->SecondsLeft() : 0; }
+
 void GiveMeTheMusic::ChangeVolumeImmediate() {
   globalVolume = globalVolume == 0 ? 1 : 0;
   element->world()->store->SetInt(keys::MusicVolume, globalVolume);

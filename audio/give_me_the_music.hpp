@@ -26,4 +26,6 @@ class GiveMeTheMusic : public Behaviour {
   void ChangeVolumeImmediate();
   void ArrangeShuffle();
   void Update() override;
+  // The next track starts when this one has played out.
+  double NextUpdateIn() const override;
 };

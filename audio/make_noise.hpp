@@ -41,6 +41,7 @@ class MakeNoise : public Behaviour {
   void PlayNamed(const std::string& name, int ind = -1);
   void ChangeVolumeImmediate();
   void Update() override;
+  double NextUpdateIn() const override { return kNever; }  // it names what plays
 
  private:
   void Play(const std::string& name, int ind);  // ind < 0: a random variant

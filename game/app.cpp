@@ -78,7 +78,7 @@ void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, th
 // frame's time.
 void GameApp::RenderChanges(Painter& painter) {
   retained_.Render(world_->root(), painter, theme::kBackground);
-  textPreparer_.Prepare(*world_, painter, retained_.redrawn());
+  textsWaiting_ = textPreparer_.Prepare(*world_, painter, retained_.redrawn());
 }
 
 void GameApp::FitScreen(Vec2 window) {

@@ -52,6 +52,9 @@ class GameApp {
   // what changed since the last frame drawn this way is drawn again (RetainedFrame). A frame
   // that drew little then readies a few texts of the hidden screens and panels (TextPreparer).
   void RenderChanges(Painter& painter);
+  // The game time after the last frame at which the game next needs one when no input comes
+  // (World::NextFrameIn); 0 while texts wait to be readied after frames drawn this way.
+  double NextFrameIn() const { return textsWaiting_ ? 0 : world_->NextFrameIn(); }
   // Fits the game to a window of this size (any unit): when the window's shape asks for
   // another logical screen (LogicalScreenFor), the scene is laid out again for it; the game
   // plays on as it was.
@@ -81,6 +84,7 @@ class GameApp {
   Scene scene_;
   RetainedFrame retained_;
   TextPreparer textPreparer_;
+  bool textsWaiting_ = false;
   Announcer announcer_;
   std::string announcement_;
 

@@ -11,6 +11,7 @@ class SplashAnim : public Behaviour {
   void SplashEvent();
   // Plays the splash timeline: Slice midway, SplashEvent at the end.
   void Update() override;
+  double NextUpdateIn() const override { return ended_ ? kNever : 0; }
   float length = 2.0f;
   float sliceAt = 0.9f;
 
@@ -24,6 +25,7 @@ class exitGame : public Behaviour {
   Element* exitPanel = nullptr;  // scene
   void Awake();
   void Update() override;
+  double NextUpdateIn() const override { return kNever; }  // it answers the back key
   void ExitYES();
   void ExitNO();
 };

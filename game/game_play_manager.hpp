@@ -210,6 +210,7 @@ class GamePlayManager : public Behaviour {
 
   // ---- play (play/) ----
   void Update() override;  // per-frame pointer handling while examStart is set
+  double NextUpdateIn() const override { return kNever; }  // it answers input
   void ConnectLine(::ConnectLine* connectLine);
   void SetButtonsActivate(::ConnectLine* connectLine);
   void CalculateResult();

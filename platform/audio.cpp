@@ -33,6 +33,17 @@ void AudioOutput::Stop() {
 
 bool AudioOutput::IsPlaying() const { return mainPlaying_ || !overlays_.empty(); }
 
+double AudioOutput::SecondsLeft() const {
+  const double step = std::max(0.01f, pitch);
+  auto left = [step](const Voice& v, bool loops) {
+    if (loops || !v.clip->Ready()) return kNever;
+    return std::max(0.0, static_cast<double>(v.clip->samples.size()) - v.position) / step / kSampleRate;
+  };
+  double longest = mainPlaying_ ? left(main_, loop) : 0;
+  for (const Voice& v : overlays_) longest = std::max(longest, left(v, v.loop));
+  return longest;
+}
+
 // Returns false once the voice has reached its end.
 bool AudioOutput::AdvanceVoice(Voice& v, float* out, int frames) {
   if (!v.clip->Ready()) return true;  // a main clip still being made: it starts once it is there
@@ -75,6 +86,10 @@ void Mixer::Render(float* out, int frames) {
   for (auto* o : outputs_) o->Render(out, frames);
   if (out)
     for (int i = 0; i < frames; ++i) out[i] = SoftLimit(out[i]);
+}
+
+bool Mixer::Audible() const {
+  return std::any_of(outputs_.begin(), outputs_.end(), [](const AudioOutput* o) { return o->IsPlaying() && o->volume > 0; });
 }
 
 AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent) {

@@ -42,6 +42,9 @@ class AudioOutput : public Component {
   void PlayOneShot(const ClipPtr& c);  // an overlay; what is playing goes on
   void Stop();                       // main clip and overlays
   bool IsPlaying() const;
+  // Until the main clip and the overlays have played out: 0 when nothing plays, kNever while
+  // one loops or its clip is still being made.
+  double SecondsLeft() const;
 
   // Advances every voice by `frames` samples, adding them into `out` when it is given.
   void Render(float* out, int frames);
@@ -71,6 +74,8 @@ class Mixer {
   // `out` may be null to advance the clocks without producing sound (headless).
   void Render(float* out, int frames);
   const std::vector<AudioOutput*>& outputs() const { return outputs_; }
+  // Something plays at a volume above nothing: its sound needs the frames that mix it.
+  bool Audible() const;
 
  private:
   std::vector<AudioOutput*> outputs_;

@@ -2,6 +2,7 @@
 // The scene tree: elements with children by index, a transform, and components found by type.
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class Component {
   Element* element = nullptr;  // set when attached
 };
 
+// Game time that nothing waits for: what only input wakes.
+inline constexpr double kNever = std::numeric_limits<double>::infinity();
+
 // A component with a per-frame step; the world runs them in registration order.
 class Behaviour : public Component {
  public:
@@ -29,6 +33,10 @@ class Behaviour : public Component {
   // Once the frame's focus, sequences and animations have moved the scene: for what follows
   // where they left it.
   virtual void LateUpdate() {}
+  // The game time after this frame at which Update next has something to do that no input
+  // brings (a clock's next second, a countdown): 0 for the next frame, kNever while it only
+  // answers input or follows what the rest of the scene does. A front end may rest until then.
+  virtual double NextUpdateIn() const { return 0; }
 };
 
 // Presentation channels that tweens write, kept apart from what game code sets,

@@ -1,6 +1,7 @@
 #include "platform/sequence.hpp"
 
 #include <algorithm>
+#include <limits>
 
 void Wait::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
@@ -43,6 +44,13 @@ bool Scheduler::IsRunning(SequenceId id) const {
 size_t Scheduler::RunningCount() const {
   return std::count_if(entries_.begin(), entries_.end(),
                        [](const Entry& e) { return !e.stopped && !e.handle.done(); });
+}
+
+double Scheduler::NextStepIn() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_)
+    if (!e.stopped && !e.handle.done()) next = std::min(next, std::max(0.0, e.handle.promise().resumeAt - now_));
+  return next;
 }
 
 void Scheduler::Tick() {

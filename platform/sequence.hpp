@@ -88,6 +88,9 @@ class Scheduler {
   // Runs, in start order, every sequence whose wait is over at the clock's time and frame.
   void Tick();
   size_t RunningCount() const;
+  // The game time after the clock's at which the next step of a running sequence is due: 0
+  // for one that waits a frame, infinity when none runs.
+  double NextStepIn() const;
 
   // The clock that waits read while a step runs.
   double now() const { return now_; }

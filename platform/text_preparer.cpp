@@ -47,9 +47,9 @@ void TextPreparer::Collect(Element& root) {
   });
 }
 
-void TextPreparer::Prepare(World& world, Painter& painter, const std::vector<Rect>& redrawn) {
+bool TextPreparer::Prepare(World& world, Painter& painter, const std::vector<Rect>& redrawn) {
   const Vec2 screen = world.screenSize();
-  if (ShareOfScreen(redrawn, screen) > kMostRedrawnShare) return;
+  if (ShareOfScreen(redrawn, screen) > kMostRedrawnShare) return true;
   // Another painter keeps nothing of what was readied, and another world has other labels.
   const bool anew = &world != world_ || &painter != painter_;
   if (anew) {
@@ -65,12 +65,13 @@ void TextPreparer::Prepare(World& world, Painter& painter, const std::vector<Rec
   size_t asked = 0;
   for (Hidden& h : hidden_) {
     if (h.Ready()) continue;
-    if (asked == kMostPerFrame) break;
+    if (asked == kMostPerFrame) return true;
     const Label& label = *h.label;
     if (!label.text.empty()) {
       ++asked;
-      if (!painter.PrepareText(label.text, h.Size(), label.bold)) break;  // the rest after a later frame
+      if (!painter.PrepareText(label.text, h.Size(), label.bold)) return false;  // the rest after a later frame
     }
     *h.readied = {label.text, h.Size(), label.bold};
   }
+  return false;
 }

@@ -28,8 +28,9 @@ class TextPreparer {
 
   // After a frame drawn on `painter` that redrew the areas `redrawn` (RetainedFrame::redrawn):
   // readies the next hidden texts not yet readied on it, at the size the renderer draws them at
-  // rest: regular before bold, the smaller sizes first.
-  void Prepare(World& world, Painter& painter, const std::vector<Rect>& redrawn);
+  // rest: regular before bold, the smaller sizes first. True when it stopped at kMostPerFrame
+  // with more waiting: a front end that rests between frames has another frame come soon.
+  bool Prepare(World& world, Painter& painter, const std::vector<Rect>& redrawn);
 
  private:
   // What was readied of a label: its text, at the size and boldness it was readied at.

@@ -15,7 +15,9 @@ void World::SetScreenSize(Vec2 size) {
 }
 
 void World::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
-  deltaTime_ = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+  const float rested = std::clamp(dt, 0.0f, static_cast<float>(rested_));
+  rested_ = 0;
+  deltaTime_ = rested + std::clamp(dt - rested, 0.0f, kMaxFrameSeconds);
   time_ += deltaTime_;
   ++frame_;
   input_ = input;
@@ -35,7 +37,7 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
     Behaviour* b = behaviours_[i];
     if (b->element->activeInHierarchy()) b->Present();
   }
-  AdvancePresentation(deltaTime_, audioOut);
+  AdvancePresentation(deltaTime_, rested, audioOut);
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
     if (b->element->activeInHierarchy()) b->LateUpdate();
@@ -103,7 +105,7 @@ void World::DispatchPointer() {
   }
 }
 
-void World::AdvancePresentation(float dt, std::vector<float>* audioOut) {
+void World::AdvancePresentation(float dt, float silent, std::vector<float>* audioOut) {
   ForEachElement(*root_, [&](Element& e) {
     for (auto& c : e.components()) {
       if (auto* a = dynamic_cast<Animator*>(c.get())) a->Advance(dt);
@@ -111,12 +113,33 @@ void World::AdvancePresentation(float dt, std::vector<float>* audioOut) {
     }
   });
   audioCarry_ += static_cast<double>(dt) * kSampleRate;
-  int frames = static_cast<int>(audioCarry_);
+  const int frames = static_cast<int>(audioCarry_);
   audioCarry_ -= frames;
+  const int quiet = audioOut ? std::min(frames, static_cast<int>(static_cast<double>(silent) * kSampleRate)) : frames;
+  mixer.Render(nullptr, quiet);
   if (audioOut) {
-    audioOut->assign(frames, 0.0f);
-    mixer.Render(audioOut->data(), frames);
-  } else {
-    mixer.Render(nullptr, frames);
+    audioOut->assign(frames - quiet, 0.0f);
+    mixer.Render(audioOut->data(), frames - quiet);
   }
+}
+
+// An element's own motion: a tween playing, or particles in the air or about to be.
+static bool Moving(const Element& e, bool reducedMotion) {
+  for (const auto& c : e.components()) {
+    if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->Playing()) return true;
+    if (auto* p = dynamic_cast<const ParticleEmitter*>(c.get());
+        p && (!p->particles.empty() || (!reducedMotion && p->rate > 0 && e.activeInHierarchy())))
+      return true;
+  }
+  return false;
+}
+
+double World::NextFrameIn() const {
+  double next = sequences.NextStepIn();
+  for (const Behaviour* b : behaviours_)
+    if (b->element->activeInHierarchy()) next = std::min(next, b->NextUpdateIn());
+  if (next <= 0) return 0;
+  bool moving = false;
+  ForEachElement(*root_, [&](Element& e) { moving = moving || Moving(e, reducedMotion); });
+  return moving ? 0 : next;
 }

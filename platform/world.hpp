@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop and everything it drives: the scene, input, behaviours, sequences,
 // animations, particles and audio clocks. One World runs one game.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,8 +36,20 @@ class World {
   // `audioOut` receives the frame's mixed PCM when given (frames = dt × kSampleRate).
   void Frame(float dt, const InputState& input, std::vector<float>* audioOut = nullptr);
 
+  // The game time after this frame at which the world next needs a frame when no input comes:
+  // 0 while something moves (an animation playing, particles flying or emitted, a sequence
+  // waiting a frame, a behaviour that steps every frame), else the nearest sequence's wait or
+  // behaviour's NextUpdateIn, kNever when nothing is due. Sound is not counted: a front end
+  // that outputs it asks the mixer (Mixer::Audible).
+  double NextFrameIn() const;
+  // The front end rested before the next frame, on NextFrameIn's word, for at most `seconds`:
+  // that much of the frame's time is game time in full (an exam's timer shows it), and only the
+  // rest is clamped to kMaxFrameSeconds. The sound of the time rested is not output, as nothing
+  // audible played; its clocks move on.
+  void RestedUpTo(double seconds) { rested_ = std::max(0.0, seconds); }
+
   const InputState& input() const { return input_; }
-  float deltaTime() const { return deltaTime_; }  // the last frame's duration, clamped
+  float deltaTime() const { return deltaTime_; }  // the last frame's duration, clamped (RestedUpTo)
   double time() const { return time_; }           // the sum of frame durations
   int64_t frameCount() const { return frame_; }
 
@@ -83,13 +96,15 @@ class World {
   void DispatchPointer();
   // The enabled hit areas under `p`, in scene order, without those a panel covers.
   std::vector<HitArea*> HitAreasAt(Vec2 p);
-  void AdvancePresentation(float dt, std::vector<float>* audioOut);
+  // `silent`: how much of dt, at its start, outputs no sound.
+  void AdvancePresentation(float dt, float silent, std::vector<float>* audioOut);
 
   std::unique_ptr<Element> root_;
   std::vector<Behaviour*> behaviours_;
   InputState input_;
   std::vector<bool> keyTaken_;  // by index into input_.keys
   float deltaTime_ = 0;
+  double rested_ = 0;  // RestedUpTo, for the next frame
   double time_ = 0;
   int64_t frame_ = 0;
   uint64_t sceneChanges_ = 0;

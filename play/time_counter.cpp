@@ -22,6 +22,10 @@ void TimeCounter::Update() {
   if (startTimer && element->world()->frameCount() != startFrame_) UpdateTimerUI();
 }
 
+double TimeCounter::NextUpdateIn() const {
+  return startTimer ? std::floor(secondsCount) + 1 - secondsCount : kNever;
+}
+
 void TimeCounter::UpdateTimerUI() {
   secondsCount += element->world()->deltaTime();
   // The text is built before the carry, so the frame that reaches 60 s shows it (0:60).

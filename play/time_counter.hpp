@@ -20,6 +20,8 @@ class TimeCounter : public Behaviour {
   // (a finger, in the pointer dispatch), so either way gives the same times.
   void Start();
   void Update() override;
+  // The shown time changes at each whole second while the timer runs.
+  double NextUpdateIn() const override;
   void UpdateTimerUI();
   void ResetTimer();
   // "1:2:05", "12:30", "0:07": hours only from one hour on, two-digit seconds.

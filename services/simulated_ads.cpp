@@ -41,6 +41,8 @@ Element* AddLabel(Element* parent, const std::string& name, const std::string& t
 
 void SimulatedAdDriver::Update() { service->Tick(); }
 
+double SimulatedAdDriver::NextUpdateIn() const { return service->NextTickIn(); }
+
 SimulatedAdService::SimulatedAdService(World& world) : world_(world) {}
 
 void SimulatedAdService::Initialize(const std::string& gameId, bool testMode) {
@@ -134,6 +136,11 @@ void SimulatedAdService::Tick() {
     return;
   }
   ShowCountdown();
+}
+
+double SimulatedAdService::NextTickIn() const {
+  if (showing_ || failPending_) return 0;
+  return world_.time() < readyAt_ ? readyAt_ - world_.time() : kNever;
 }
 
 void SimulatedAdService::End(ShowResult result) {

@@ -17,6 +17,7 @@ class SimulatedAdDriver : public Behaviour {
  public:
   SimulatedAdService* service = nullptr;
   void Update() override;
+  double NextUpdateIn() const override;
 };
 
 class SimulatedAdService : public AdService {
@@ -47,6 +48,9 @@ class SimulatedAdService : public AdService {
   bool testMode() const { return testMode_; }
 
   void Tick();  // one frame: the countdown, or a pending failure
+  // Game time until Tick has something to do: every frame of a show or a pending failure, and
+  // when the next video becomes ready.
+  double NextTickIn() const;
 
  private:
   void BuildOverlay();

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -32,6 +36,9 @@ constexpr int kMinimumWidth = 180, kMinimumHeight = 320;
 // hitch never lets the queue grow without bound.
 constexpr Uint32 kAudioCushionSamples = kSampleRate * 3 / 100;  // 30 ms
 constexpr Uint32 kAudioMaxQueuedSamples = kSampleRate / 10;      // 100 ms
+// While nothing is due the loop sleeps in the event wait, but wakes this often for what the
+// game cannot foresee (a sound made on the worker thread, a note from the store's writer).
+constexpr double kLongestRest = 0.5;
 
 // The game's key for an SDL key. The shifted signs of a US keyboard (Shift+= for "+", Shift+8
 // for "*") count as the signs they print.
@@ -85,6 +92,8 @@ class OneFinger {
   }
   bool held() const { return held_; }
   Vec2 position() const { return position_; }
+  // A release held back for the next frame (it came in the frame of its press).
+  bool releaseWaiting() const { return releasePending_; }
 
   InputState TakeFrame() {
     InputState s;
@@ -107,6 +116,18 @@ class OneFinger {
   Vec2 position_;
 };
 
+// A Linux desktop with no graphics card nor its driver's device, where the renderer was not
+// chosen through SDL_RENDER_DRIVER: nothing would draw on a GPU.
+bool NoGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  return !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !std::filesystem::exists("/dev/dri", ec) &&
+         !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return false;
+#endif
+}
+
 struct SdlSession {
   bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   ~SdlSession() { SDL_Quit(); }
@@ -122,11 +143,18 @@ class DesktopApp {
   bool OpenWindow();
   void OpenAudio();
   std::unique_ptr<KeyValueStore> OpenStore(std::string& dataDir);
-  void HandleEvent(const SDL_Event& event, InputState& keys);
+  void HandleEvent(const SDL_Event& event);
   Vec2 WindowToLogical(float x, float y) const;
   Vec2 OutputSize() const;  // the window's drawn size in pixels
   void QueueAudio(const std::vector<float>& pcm);
-  void WaitForNextFrame(Uint64 frameStart, bool vsync) const;
+  // Seconds after the frame's start at which the next frame is due when no input comes.
+  double NextFrameDue(GameApp& app) const;
+  // Takes events until the next frame is due: `due` after the frame's start, or half a frame
+  // after it once an event has come. Returns how long it waited.
+  double WaitForNextFrame(Uint64 frameStart, double due);
+  double SecondsSince(Uint64 start) const;
+  // Presents the frame's picture when it changed, or the last one again for a lost picture.
+  void Present(SdlPainter& painter);
 
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
@@ -136,12 +164,17 @@ class DesktopApp {
   bool fingerDown_ = false;
   bool quit_ = false;
   OneFinger pointer_;
+  InputState keys_;        // the keys pressed since the last frame
+  bool exposed_ = false;   // the window's picture was lost or uncovered: present it again
   int frameRate_ = 60;
+  double ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  std::FILE* presentLog_ = nullptr;  // SUMTRAIL_PRESENT_LOG
   KeyValueStore* store_ = nullptr;
   Vec2 screen_ = kPortraitScreen;  // the game's logical screen, as of the last frame
 };
 
 DesktopApp::~DesktopApp() {
+  if (presentLog_) std::fclose(presentLog_);
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -155,7 +188,14 @@ bool DesktopApp::OpenWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (NoGraphicsDevice()) {
+    // OpenGL would run on the CPU too (Mesa's llvmpipe): 120 ms to start, 60 MB, and a copy of
+    // the whole window drawn through it at every present. The window's own surface takes the
+    // picture directly.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::cerr << "sumtrail: cannot draw in the window: " << SDL_GetError() << "\n";
@@ -222,7 +262,7 @@ Vec2 DesktopApp::WindowToLogical(float x, float y) const {
                               y * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1))});
 }
 
-void DesktopApp::HandleEvent(const SDL_Event& event, InputState& keys) {
+void DesktopApp::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -277,10 +317,11 @@ void DesktopApp::HandleEvent(const SDL_Event& event, InputState& keys) {
       if (std::optional<Key> k = KeyOf(event.key.keysym);
           k && (!event.key.repeat || *k == Key::Left || *k == Key::Right || *k == Key::Up || *k == Key::Down ||
                 *k == Key::Tab || *k == Key::BackTab))
-        keys.keys.push_back(*k);
+        keys_.keys.push_back(*k);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.Leave();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
       // A button released while another window had the focus never reaches us.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held() && !fingerDown_)
         pointer_.Up(pointer_.position());
@@ -303,16 +344,51 @@ void DesktopApp::QueueAudio(const std::vector<float>& pcm) {
   SDL_QueueAudio(audio_, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(float)));
 }
 
-// Without vsync (software rendering, some virtual displays) the loop would spin; hold it to the
-// game's frame rate instead.
-void DesktopApp::WaitForNextFrame(Uint64 frameStart, bool vsync) const {
-  if (vsync) return;
-  const double budget = 1.0 / frameRate_;
-  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
-  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+double DesktopApp::SecondsSince(Uint64 start) const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond_;
+}
+
+// At the frame rate while anything moves, sounds or waits for the next frame (a held-back
+// release); else when the game says something is due, at the latest after kLongestRest.
+double DesktopApp::NextFrameDue(GameApp& app) const {
+  const double frame = 1.0 / frameRate_;
+  if (pointer_.releaseWaiting() || (audio_ && app.world().mixer.Audible())) return frame;
+  return std::clamp(app.NextFrameIn(), frame, kLongestRest);
+}
+
+double DesktopApp::WaitForNextFrame(Uint64 frameStart, double due) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double soonest = 0.5 / frameRate_;
+  bool woken = false;
+  for (;;) {
+    const double until = woken ? soonest : due;
+    const double left = until - SecondsSince(frameStart);
+    if (left <= 0 || quit_) break;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000)))) {
+      HandleEvent(event);
+      woken = true;
+    }
+  }
+  return SecondsSince(start);
+}
+
+void DesktopApp::Present(SdlPainter& painter) {
+  const bool changed = painter.TakeNewPicture();
+  if (!changed && !exposed_) return;
+  if (!changed) painter.ShowAgain();
+  exposed_ = false;
+  SDL_RenderPresent(renderer_);
+  if (presentLog_) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(presentLog_, "present %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fflush(presentLog_);
+  }
 }
 
 int DesktopApp::Run() {
+  if (const char* path = std::getenv("SUMTRAIL_PRESENT_LOG")) presentLog_ = std::fopen(path, "w");
   sounds::SynthesisThread synthesis;  // the window opens while the sounds are made
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
@@ -320,10 +396,6 @@ int DesktopApp::Run() {
   store_ = store.get();
   if (!OpenWindow()) return 1;
   OpenAudio();
-
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
   AppOptions appOptions;
   appOptions.store = store.get();
@@ -339,18 +411,17 @@ int DesktopApp::Run() {
   SdlPainter painter(renderer_);
   frameRate_ = std::max(1, app.world().targetFrameRate);
 
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   float dt = 1.0f / static_cast<float>(frameRate_);
   std::vector<float> pcm;
   while (!quit_ && !app.quitRequested()) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
-    InputState keys;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event, keys);
+    while (SDL_PollEvent(&event)) HandleEvent(event);
     if (quit_) break;
     InputState input = pointer_.TakeFrame();
-    input.keys = std::move(keys.keys);
+    input.keys = std::move(keys_.keys);
+    keys_.keys.clear();
     // A window resized to another shape gets the layout of that shape.
     app.FitScreen(OutputSize());
     screen_ = app.screen();
@@ -358,11 +429,15 @@ int DesktopApp::Run() {
     app.Frame(dt, input, &pcm);
     QueueAudio(pcm);
     app.RenderChanges(painter);
-    SDL_RenderPresent(renderer_);
-    WaitForNextFrame(frameStart, vsync);
+    Present(painter);
+    const double due = NextFrameDue(app);
+    const double waited = WaitForNextFrame(frameStart, due);
+    // Time waited on the game's word, past a frame's length, is game time in full (the exam's
+    // timer counts it); a slow frame is not.
+    app.world().RestedUpTo(due > 1.0 / frameRate_ ? waited : 0);
 
     Uint64 now = SDL_GetPerformanceCounter();
-    dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond_);
     last = now;
   }
   return 0;

@@ -262,6 +262,7 @@ bool SdlPainter::RestoreUnderlay() {
 void SdlPainter::MoveLayer(uint64_t id, const LayerPlacement& placement) {
   assert(gpu_ && "only a painter that composes layers apart moves them");
   gpu_->Move(id, DevicePlacement(placement));
+  layerMoved_ = true;
 }
 
 raster::Placement SdlPainter::DevicePlacement(const LayerPlacement& p) const {
@@ -275,8 +276,12 @@ void SdlPainter::EndFrame() {
   // A partial frame whose layers could not all be put in their places is drawn whole next.
   const bool composed = !framePending_ || !gpu_ || !gpu_->lost();
   if (gpu_ && framePending_) gpu_->EndFrame();
-  if (framePending_) Present();
-  framePending_ = limited_ = false;
+  // A frame that drew nothing and moved no layer leaves the renderer's picture as it is.
+  if (framePending_ && (!changed_.Empty() || layerMoved_)) {
+    Present();
+    newPicture_ = true;
+  }
+  framePending_ = limited_ = layerMoved_ = false;
   changed_ = {};
   pictureKept_ = composed && (gpu_ || texture_ != nullptr);
 }

@@ -68,6 +68,12 @@ class SdlPainter : public Painter {
   LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) override;
   void EndLayer(const LayerPlacement& placement) override;
   void EndFrame() override;
+  // Puts the picture kept from the last frame on the renderer again, for a present after the
+  // window's own picture was lost (uncovered, or restored from a minimize).
+  void ShowAgain() { Present(); }
+  // True once after a frame that put a new picture on the renderer, which then wants
+  // presenting; a frame where nothing changed puts nothing there.
+  bool TakeNewPicture() { return std::exchange(newPicture_, false); }
   // The frame stays on the CPU between frames, and so does its texture on the renderer: a
   // partial frame redraws and uploads only its areas.
   bool RedrawOnly(Rect area) override;
@@ -163,6 +169,8 @@ class SdlPainter : public Painter {
   uint64_t frames_ = 0;
   std::unique_ptr<LayerCompositor> gpu_;  // null: layers are composed on the CPU
   bool framePending_ = false;
+  bool layerMoved_ = false;   // MoveLayer in the frame under way
+  bool newPicture_ = false;   // TakeNewPicture
   bool pictureKept_ = false;  // a whole frame has been drawn and put on the texture
   bool limited_ = false;      // drawing is limited to area_ until the frame ends
   raster::PixelBox area_;     // in output pixels

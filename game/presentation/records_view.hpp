@@ -35,4 +35,5 @@ class RecordsView : public Behaviour {
   Label* dailyQuizzes = nullptr;
 
   void Present() override;
+  double NextUpdateIn() const override { return kNever; }  // it follows the records
 };

@@ -114,6 +114,7 @@ class SceneDressing : public Behaviour {
   std::vector<Rim> rims;
 
   void Present() override;
+  double NextUpdateIn() const override { return kNever; }  // it follows the game's state
   // Takes the layout of a dressing built for another screen (the scene is being laid out
   // again for it).
   void TakeLayout(const SceneDressing& built);

@@ -1,6 +1,7 @@
 // The timer, the sound-effect pool, the shake pulse and the particle sets.
 #include <gtest/gtest.h>
 
+#include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "effects/shake.hpp"
 #include "rules/progress_keys.hpp"
@@ -69,6 +70,29 @@ TEST_F(TimerTest, ResetKeepsItRunning) {
   EXPECT_EQ(game().timerText->text, "0:00");
   EXPECT_TRUE(timer->startTimer);
   EXPECT_EQ(timer->secondsCount, 0);
+}
+
+// A front end that rests until the game's next frame is due, as the window does: the timer's
+// next second comes in the one frame after the rest, and shows the right time.
+TEST_F(TimerTest, ARestUntilItsNextSecondShowsThatSecond) {
+  Wait(3);  // the exam's start has played: nothing moves
+  timer->startTimer = true;
+  timer->secondsCount = 4.25f;
+  Frame();
+  for (const char* shown : {"0:05", "0:06", "0:07"}) {
+    const double due = app->NextFrameIn();
+    ASSERT_GT(due, 0.5) << "only the timer is due";
+    ASSERT_LE(due, 1.0);
+    app->world().RestedUpTo(due);
+    app->Frame(static_cast<float>(due) + 0.001f, {});
+    EXPECT_EQ(game().timerText->text, shown);
+  }
+}
+
+TEST_F(TimerTest, StoppedItIsDueForNothingButTheMusicsNextTrack) {
+  Wait(3);
+  EXPECT_GT(app->NextFrameIn(), 5) << "at rest on the exam's screen";
+  EXPECT_NEAR(app->NextFrameIn(), game().giveMeTheMusic->source->SecondsLeft(), 1e-6);
 }
 
 // ---- sound effects ----

@@ -115,4 +115,23 @@ TEST(SdlUnderlay, FramesDrawnOverItShowWhatAWholeDrawingShows) {
   EXPECT_GE(kept.painter->restores, 5) << "the card's frames are drawn over the underlay";
 }
 
+// A window presents only frames that put a new picture on the renderer: none where nothing
+// changed, one where a part changed or the picture was lost with the window's size.
+TEST(SdlUnderlay, OnlyAFrameThatDrewSomethingPutsANewPictureOnTheRenderer) {
+  World world;
+  Element* score = Box(world, "Score", {200, 200}, {240, 120}, {0.9f, 0.6f, 0.2f, 1}, "12");
+  Screen kept;
+  RetainedFrame frame;
+  auto drawn = [&] {
+    frame.Render(world.root(), *kept.painter, {0.1f, 0.1f, 0.15f, 1});
+    return kept.painter->TakeNewPicture();
+  };
+  EXPECT_TRUE(drawn()) << "the first frame";
+  EXPECT_FALSE(drawn()) << "nothing changed";
+  score->child(0)->Get<Label>()->text = "13";
+  EXPECT_TRUE(drawn()) << "the score changed";
+  EXPECT_FALSE(drawn());
+  EXPECT_FALSE(kept.painter->TakeNewPicture()) << "taken once";
+}
+
 }  // namespace sdl_underlay_test

@@ -44,7 +44,7 @@ class TextPreparing : public ::testing::Test {
   // After a frame that redrew `redrawn`; returns what it readied.
   std::vector<Prepared> Frame(const std::vector<Rect>& redrawn = {}) {
     painter.prepared.clear();
-    preparer.Prepare(world, painter, redrawn);
+    more = preparer.Prepare(world, painter, redrawn);
     return painter.prepared;
   }
 
@@ -53,6 +53,7 @@ class TextPreparing : public ::testing::Test {
   Label* title;
   RecordingPainter painter;
   TextPreparer preparer;
+  bool more = false;  // what the last Prepare said: more wait for a frame soon
 };
 
 TEST_F(TextPreparing, AHiddenPanelsTextsAreReadiedAtTheirSizeAtRestBeforeItShows) {
@@ -90,9 +91,11 @@ TEST_F(TextPreparing, AFewAreReadiedAfterEachFrameThatDrewLittleAndNoneAfterOneT
   EXPECT_TRUE(Frame({{0, 0, screen.x, screen.y}}).empty());
   EXPECT_TRUE(Frame({{0, 0, screen.x, screen.y / 2}}).empty());
   std::vector<std::string> readied;
+  EXPECT_TRUE(more) << "a frame that drew much leaves them all waiting";
   for (int frame = 0; frame < 6; ++frame) {
     const std::vector<Prepared> now = Frame({{0, 0, screen.x, screen.y / 10}});
     EXPECT_LE(now.size(), TextPreparer::kMostPerFrame) << "frame " << frame;
+    EXPECT_EQ(more, frame < 2) << "frame " << frame << ": twelve texts take three frames";
     for (const Prepared& p : now) readied.push_back(p.text);
   }
   EXPECT_EQ(readied.size(), 12u);  // each of the panel's texts, once
@@ -103,6 +106,7 @@ TEST_F(TextPreparing, AFewAreReadiedAfterEachFrameThatDrewLittleAndNoneAfterOneT
 TEST_F(TextPreparing, ATextThePainterPutsOffIsAskedForAgainAfterTheNextFrame) {
   painter.refusals = 1;
   EXPECT_TRUE(Frame().empty());  // nothing more is asked after a frame once the painter says "not now"
+  EXPECT_FALSE(more) << "a painter that put one off is not hurried";
   EXPECT_EQ(Frame(), (std::vector<Prepared>{{"Watch a video", 12, false}, {"Store", 40, true}}));
 }
 
