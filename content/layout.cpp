@@ -13,6 +13,9 @@ constexpr float kPhoneShape = 0.6f;
 // narrowest that holds the boards beside the buttons, and the widest worth filling (a squarer
 // or a wider window letterboxes it).
 constexpr float kWideHeight = 720, kLeastWideWidth = 1280, kMostWideWidth = 1728;
+// The exam end's share control and its way on (forward, on the right) stand this far apart,
+// centred on the card.
+constexpr float kEndControlsApart = 212;
 
 // The portrait layout, 1280 logical pixels tall: on a phone 720 wide; on a wider screen (a
 // tablet held upright) the top bar and the header reach its edges and the rows spread out.
@@ -64,7 +67,8 @@ Layout Portrait(Vec2 screen) {
   l.newBestPos = {cx + 132, 977};
   l.endCodePos = {cx, 1066};
   l.nextBtnY = 1186;
-  l.shareBtnPos = {cx + 192, l.nextBtnY};
+  l.nextBtnX = cx + kEndControlsApart / 2;
+  l.shareBtnPos = {cx - kEndControlsApart / 2, l.nextBtnY};
 
   l.menuX = cx;
   l.menuTitleW = w - 60;
@@ -140,7 +144,8 @@ Layout Wide(Vec2 screen) {
   l.newBestPos = {right + 132, l.newBestPos.y - kRaise};
   l.endCodePos = {right, l.endCodePos.y - kRaise};
   l.nextBtnY -= kRaise;
-  l.shareBtnPos = {right + 192, l.nextBtnY};
+  l.nextBtnX = right + kEndControlsApart / 2;
+  l.shareBtnPos = {right - kEndControlsApart / 2, l.nextBtnY};
 
   l.schoolsX = left;
   l.schoolsTop = 140;

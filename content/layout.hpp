@@ -31,7 +31,7 @@ struct Layout {
   Vec2 endCardPos;
   float praiseY;
   Vec2 gradePos, finishPos, newBestPos, endCodePos, shareBtnPos;
-  float nextBtnY;
+  float nextBtnX, nextBtnY;  // the way on, balanced with the share control about the card's centre
 
   // ---- the menu ----
   float menuX, menuTitleW, menuTitleY, menuCounterY;

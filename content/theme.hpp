@@ -74,6 +74,12 @@ inline constexpr float kFontFormula = 22;
 inline constexpr float kFontPi = 30;
 inline constexpr float kFontSchoolName = 24;
 
+// ---- motion (seconds) ----
+inline constexpr float kPanelClose = 0.15f;  // a closed panel fades out
+// The exam's end gives way to the graduation: the card fades out as the graduation fades in.
+inline constexpr float kCrossFade = 0.3f;
+inline constexpr float kLastShownDelay = 0.5f;  // the graduation's way on shows after its name
+
 // ---- the sizes of the parts (where they stand is content/layout.hpp) ----
 inline constexpr float kCornerCard = 28;
 inline constexpr float kIconButton = 84;   // round icon controls of the top bar

@@ -170,6 +170,13 @@ Tween Rise() {
           CalmAppear()};
 }
 
+Tween FadeIn(float duration) {
+  return {duration, [](Element& e, float t) {
+            e.fx = Rest();
+            e.fx.alpha = EaseInOut(Clamp01(t));
+          }};
+}
+
 Tween Make(const std::string& trigger) {
   if (trigger == kHighlight) return Highlight();
   if (trigger == kBlink) return Blink();

@@ -16,6 +16,7 @@ inline constexpr const char* kLineIn = "LineIn";
 inline constexpr const char* kLineOut = "LineOut";
 inline constexpr const char* kDisapare = "Disapare";
 inline constexpr const char* kIn = "In";
+inline constexpr const char* kFadeIn = "FadeIn";
 
 // Full size, opaque, fully drawn, no flash, no offset.
 Effects Rest();
@@ -28,6 +29,7 @@ Tween LineOut();    // the reverse, ending undrawn and transparent
 Tween Disapare();   // fades and shrinks out, ending transparent
 Tween In();         // appears: fades in and grows with a slight overshoot
 Tween Rise();       // fades in while sliding up into place (splash texts)
+Tween FadeIn(float duration);  // fades in from nothing, nothing else; the same for reduced motion
 
 // The named tween; asserts on a name that is not one of the triggers above.
 Tween Make(const std::string& trigger);

@@ -24,6 +24,27 @@ void Animator::SetTrigger(const std::string& name) {
   Apply(0);
 }
 
+float ClosingFade::Alpha() const {
+  if (!Running() || duration <= 0) return 0;
+  const float k = std::fmin(left_ / duration, 1.0f);
+  return k * k * (3 - 2 * k);
+}
+
+void ClosingFade::Hidden() {
+  if (!drawnLastFrame_) return;  // nothing of it was seen: nothing to ease out
+  left_ = duration;
+  startedThisFrame_ = true;
+}
+
+void ClosingFade::Advance(float dt) {
+  if (startedThisFrame_) {
+    startedThisFrame_ = false;
+    return;
+  }
+  left_ -= dt;
+  if (left_ < 0.001f) left_ = 0;  // the sum of frame times falls short by rounding
+}
+
 void Animator::Advance(float dt) {
   if (!current_) return;
   time_ += dt;

@@ -64,6 +64,32 @@ class AlphaGroup : public Component {
 // composes that picture where the effects put it, instead of drawing every part anew each frame.
 class CachedLayer : public Component {};
 
+// Eases an element out once the game hides it. For `duration` seconds after an element that was
+// drawn in the last frame is hidden, the renderer still draws it, its subtree fading to nothing;
+// the game, input and the key focus take it as hidden from that moment (it is not active).
+// Shown again, it is drawn as it is at once. A check of what a frame may draw reads Running().
+class ClosingFade : public Component {
+ public:
+  float duration = 0.15f;  // seconds
+
+  bool Running() const { return left_ > 0; }
+  // How much of the element is drawn: 1 as the fade starts, easing out to 0.
+  float Alpha() const;
+
+  // The element's own calls: hidden or shown (Element::SetActive).
+  void Hidden();
+  void Shown() { left_ = 0; }
+  // The world's, at the start of a frame: whether the element was drawn in the last one.
+  void NoteDrawn(bool drawn) { drawnLastFrame_ = drawn; }
+  // The world's, with the frame's animations.
+  void Advance(float dt);
+
+ private:
+  float left_ = 0;  // seconds
+  bool drawnLastFrame_ = false;
+  bool startedThisFrame_ = false;  // the frame it started in draws it whole
+};
+
 // A control that runs its press action when a tap starts and ends on it.
 class Button : public Component {
  public:

@@ -17,6 +17,7 @@ Element* Element::AddChild(std::string childName) {
 void Element::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  if (auto* fade = Get<ClosingFade>()) active ? fade->Shown() : fade->Hidden();
   if (world_) world_->NoteSceneChange();
 }
 
@@ -100,4 +101,5 @@ void Element::OnComponentAdded(Component& c) {
   world_->NoteSceneChange();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) world_->RegisterBehaviour(b);
   if (auto* a = dynamic_cast<AudioOutput*>(&c)) world_->mixer.Register(a);
+  if (auto* f = dynamic_cast<ClosingFade*>(&c)) world_->RegisterClosingFade(f);
 }

@@ -361,11 +361,19 @@ void DrawLayer(Painter& p, const Element& e, DrawState s, int layer, float alpha
 
 // Draws what of the element's subtree lies in layer `pass`; returns the lowest layer above
 // `pass` that the subtree still has to draw (kNoLayer when none).
+// 1 for a shown element; for a hidden one, what its closing fade still draws of it (0: none).
+float ShownPart(const Element& e) {
+  if (e.activeSelf()) return 1;
+  const ClosingFade* fade = e.Get<ClosingFade>();
+  return fade ? fade->Alpha() : 0;
+}
+
 int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
-  if (!e.activeSelf()) return kNoLayer;
+  const float shown = ShownPart(e);
+  if (shown <= 0) return kNoLayer;
   const int layer = std::max(parentLayer, e.layer);
   if (pass != kEveryLayer && layer > pass) return layer;
-  float alpha = e.fx.alpha;
+  float alpha = e.fx.alpha * shown;
   if (auto* g = e.Get<AlphaGroup>()) alpha *= g->alpha;
   if (s.alpha * alpha <= 0.001f) return kNoLayer;
   if (e.fx.flash.a > 0) s.flash = e.fx.flash;

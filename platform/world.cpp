@@ -23,6 +23,8 @@ void World::Frame(float dt, const InputState& input, std::vector<float>* audioOu
   input_ = input;
   keyTaken_.assign(input_.keys.size(), false);
   sequences.SetClock(time_, frame_);
+  // What stands now is what the last frame drew (or would have).
+  for (ClosingFade* f : closingFades_) f->NoteDrawn(f->element->activeInHierarchy());
 
   // Behaviours registered during this loop (copies made by set-up) start next frame.
   size_t count = behaviours_.size();
@@ -109,6 +111,7 @@ void World::AdvancePresentation(float dt, float silent, std::vector<float>* audi
   ForEachElement(*root_, [&](Element& e) {
     for (auto& c : e.components()) {
       if (auto* a = dynamic_cast<Animator*>(c.get())) a->Advance(dt);
+      if (auto* f = dynamic_cast<ClosingFade*>(c.get())) f->Advance(dt);
       if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) p->Advance(dt, fxRandom, reducedMotion);
     }
   });

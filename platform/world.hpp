@@ -91,6 +91,8 @@ class World {
 
   // Registered by Element::Add for behaviours and audio outputs.
   void RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+  // Registered by Element::Add: each frame tells them whether their element was drawn.
+  void RegisterClosingFade(ClosingFade* f) { closingFades_.push_back(f); }
 
  private:
   void DispatchPointer();
@@ -101,6 +103,7 @@ class World {
 
   std::unique_ptr<Element> root_;
   std::vector<Behaviour*> behaviours_;
+  std::vector<ClosingFade*> closingFades_;
   InputState input_;
   std::vector<bool> keyTaken_;  // by index into input_.keys
   float deltaTime_ = 0;

@@ -59,7 +59,11 @@ class ExamEndBuilder : public SceneBuild {
     gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
     // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
     for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) e->layer = kCoverLayer;
+    // It gives way softly, to the next exam or under the graduation fading in.
+    for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) FadesOut(e);
   }
+
+  static void FadesOut(Element* e) { e->Add<ClosingFade>().duration = kCrossFade; }
 
   // Under the total time a new best, when one fell; beneath, the exam's code, and the share
   // control beside the way on. They come and go with the total time.
@@ -91,12 +95,13 @@ class ExamEndBuilder : public SceneBuild {
     for (Element* e : {best.element, code, share}) {
       dressing_->followers.push_back({finish, e});
       e->layer = kCoverLayer;
+      FadesOut(e);
     }
   }
 
   // Child 0 the face icon, child 1 the ring that draws in ("LineIn").
   Element* RoundEndButton(Element* parent, const std::string& name, Shape icon, Color face, std::function<void()> action) {
-    const Vec2 at{layout().buttonsX, layout().nextBtnY};
+    const Vec2 at{layout().nextBtnX, layout().nextBtnY};
     Element* e = Node(parent, name, at, {kNextBtnDiameter, kNextBtnDiameter});
     e->hitShape = HitShape::Circle;
     Paint(e, Shape::Circle, face);

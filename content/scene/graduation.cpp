@@ -19,7 +19,8 @@ class GraduationBuilder : public SceneBuild {
     const Layout& l = layout();
     Element* text = ScreenNode(content, "GraduateText");
     text->layer = kCoverLayer;
-    Backdrop(text, kBackground);
+    // It fades in over the exam's end, which fades out beneath it.
+    Appears(text, Backdrop(text, kBackground), kFadeIn, FadeIn(kCrossFade));
     const Vec2 medalAt = l.medalAt;
     // A soft halo in the school's colour: a few faint discs stacked.
     std::vector<Image*> glow;
@@ -59,6 +60,8 @@ class GraduationBuilder : public SceneBuild {
     Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
     Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
     press.interactable = false;
+    // The way on shows last, after the cap and the name.
+    Appears(text, btn, kIn, Delayed(In(), kLastShownDelay));
     gm().graduateBtn = &press;
     gm().graduateText = text;
     words->Add<CachedLayer>();

@@ -50,11 +50,12 @@ Label& SceneBuild::Toggle(Element* e, Shape icon, const std::string& caption, st
   return label;
 }
 
-void SceneBuild::Pops(Element* watched, Element* animated) {
-  if (!animated) animated = watched;
+void SceneBuild::Pops(Element* watched, Element* animated) { Appears(watched, animated ? animated : watched, kIn, In()); }
+
+void SceneBuild::Appears(Element* watched, Element* animated, const char* trigger, Tween tween) {
   if (!animated->Get<Animator>()) animated->Add<Animator>();
-  tweens::AddClips(*animated->Get<Animator>(), {kIn});
-  dressing_->pops.push_back({watched, animated, watched->activeSelf()});
+  animated->Get<Animator>()->clips[trigger] = std::move(tween);
+  dressing_->pops.push_back({watched, animated, watched->activeSelf(), trigger});
 }
 
 void SceneBuild::FollowColour(const Color* from, Color* to, float lighten, float alpha) {
@@ -64,6 +65,7 @@ void SceneBuild::FollowColour(const Color* from, Color* to, float lighten, float
 SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
   Element* panel = ScreenNode(parent, name);
   panel->layer = kCoverLayer;
+  panel->Add<ClosingFade>().duration = kPanelClose;
   Backdrop(panel);
   Element* card = Card(panel, centre, size);
   card->Add<CachedLayer>();

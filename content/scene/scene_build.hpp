@@ -32,6 +32,8 @@ class SceneBuild {
   Label& Toggle(Element* e, Shape icon, const std::string& caption, std::function<void()> action);
   // `animated` pops in each time `watched` is shown.
   void Pops(Element* watched, Element* animated = nullptr);
+  // `animated` plays `tween` each time `watched` is shown, waiting transparent while it is hidden.
+  void Appears(Element* watched, Element* animated, const char* trigger, Tween tween);
   void FollowColour(const Color* from, Color* to, float lighten = 0, float alpha = -1);
 
   // A panel: a card over a backdrop that dims and blocks what lies beneath it, drawn over the

@@ -105,12 +105,18 @@ void UpdateSchoolName(SceneDressing::SchoolName& n) {
   n.copy->element->localPosition.x = x - n.copy->element->parent()->WorldPosition().x;
 }
 
+bool Closing(const Element& e) {
+  const auto* fade = e.Get<ClosingFade>();
+  return fade && fade->Running();
+}
+
 // Hidden, the element waits transparent, so that the frame it is shown in does not flash it
-// at full size before its "In" tween starts on the next frame.
+// at full size before its "In" tween starts on the next frame; while its closing fade runs it
+// keeps the look it closed with.
 void UpdatePop(SceneDressing::Pop& p) {
   bool shown = p.watched->activeSelf();
-  if (shown && !p.shown) FireTrigger(p.animated, tweens::kIn);
-  if (!shown) p.animated->fx.alpha = 0;
+  if (shown && !p.shown) FireTrigger(p.animated, p.trigger);
+  if (!shown && !Closing(*p.watched)) p.animated->fx.alpha = 0;
   p.shown = shown;
 }
 

@@ -54,6 +54,7 @@ class SceneDressing : public Behaviour {
     Element* watched;   // its being shown starts the pop
     Element* animated;  // the element that pops: itself, or the card of a panel
     bool shown;
+    const char* trigger;  // the tween it plays as it is shown
   };
   struct Placeholder {
     Element* placeholder;  // shown while every one of `shownWhenHidden` is hidden

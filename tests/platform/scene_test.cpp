@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/painter.hpp"
 #include "platform/world.hpp"
+#include "support/recording_painter.hpp"
 
 namespace {
 
@@ -244,3 +246,92 @@ TEST(AnimatorTest, KeepsTheLatestTriggersOnly) {
 }
 
 }  // namespace
+
+// ---- a closing fade: drawn easing out after the element is hidden, hidden at once for the rest ----
+
+class ClosingFadeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel_ = world_.Create("Panel");
+    panel_->size = {400, 300};
+    panel_->Add<ClosingFade>().duration = 0.15f;
+    Label& title = panel_->AddChild("Title")->Add<Label>();
+    title.text = "TITLE";
+    Element* close = panel_->AddChild("Close");
+    close->size = {100, 100};
+    close->Add<Button>().onPress = [this] { ++presses_; };
+  }
+  // The alpha the panel's title is drawn with this frame; 0 when it is not drawn.
+  float TitleAlpha() {
+    RecordingPainter painter;
+    RenderScene(world_.root(), painter, {0, 0, 0, 1});
+    return painter.AlphaOf("TITLE");
+  }
+  void Frame(InputState input = {}) { world_.Frame(0.05f, input); }
+  InputState Tap(bool down) {
+    InputState in;
+    in.pointerPresent = true;
+    in.pointer = panel_->WorldRect().Center();
+    (down ? in.pointerDown : in.pointerUp) = true;
+    return in;
+  }
+  World world_;
+  Element* panel_ = nullptr;
+  int presses_ = 0;
+};
+
+TEST_F(ClosingFadeTest, AHiddenPanelIsDrawnFadingOutWhileInputAlreadyTakesItAsHidden) {
+  Frame();
+  ASSERT_FLOAT_EQ(TitleAlpha(), 1);
+  panel_->SetActive(false);
+  Frame();
+  std::vector<float> drawn{TitleAlpha()};
+  EXPECT_FLOAT_EQ(drawn.back(), 1) << "the frame it closes in still shows it whole";
+  EXPECT_TRUE(panel_->Get<ClosingFade>()->Running());
+  Frame(Tap(true));
+  drawn.push_back(TitleAlpha());
+  Frame(Tap(false));
+  drawn.push_back(TitleAlpha());
+  EXPECT_EQ(presses_, 0) << "a closing panel takes no presses";
+  Frame();
+  drawn.push_back(TitleAlpha());
+  for (size_t i = 1; i < drawn.size(); ++i) EXPECT_LT(drawn[i], drawn[i - 1]) << "frame " << i;
+  EXPECT_GT(drawn[2], 0) << "still drawn 0.1 s after it closed";
+  EXPECT_FLOAT_EQ(drawn.back(), 0) << "gone after its 0.15 s";
+  EXPECT_FALSE(panel_->Get<ClosingFade>()->Running());
+}
+
+TEST_F(ClosingFadeTest, ShownAgainItIsDrawnWholeAtOnce) {
+  Frame();
+  panel_->SetActive(false);
+  Frame();
+  Frame();
+  panel_->SetActive(true);
+  EXPECT_FALSE(panel_->Get<ClosingFade>()->Running());
+  EXPECT_FLOAT_EQ(TitleAlpha(), 1);
+}
+
+// What was never on the screen does not fade out: a panel hidden under a hidden screen, or
+// shown and hidden again within one frame.
+TEST_F(ClosingFadeTest, WhatTheLastFrameDidNotShowDoesNotFadeOut) {
+  Element* screen = world_.Create("Screen");
+  Element* inner = screen->AddChild("Inner");
+  inner->Add<ClosingFade>();
+  inner->Add<Label>().text = "INNER";
+  screen->SetActive(false);
+  Frame();
+  screen->SetActive(true);
+  inner->SetActive(false);
+  EXPECT_FALSE(inner->Get<ClosingFade>()->Running()) << "hidden under a hidden screen";
+
+  panel_->SetActive(false);
+  Frame();
+  Frame();
+  Frame();
+  Frame();
+  ASSERT_FALSE(panel_->Get<ClosingFade>()->Running());
+  panel_->SetActive(true);
+  panel_->SetActive(false);
+  EXPECT_FALSE(panel_->Get<ClosingFade>()->Running()) << "shown and hidden within a frame";
+  EXPECT_FLOAT_EQ(TitleAlpha(), 0);
+}

@@ -4,6 +4,7 @@
 #include "effects/shake.hpp"
 #include "play/grading.hpp"
 #include "play_fixture.hpp"
+#include "support/recording_painter.hpp"
 
 namespace playtest {
 namespace {
@@ -241,6 +242,33 @@ TEST_F(GraduationTest, TheLastExamGraduatesTheSchool) {
   EXPECT_FALSE(gm.block->activeSelf());
   EXPECT_EQ(alpha.currentExam, 2);
   EXPECT_EQ(driver->store().GetInt(keys::CurExam("Alpha")), 2);
+}
+
+// What is drawn eases from the exam's end into the graduation: the end card is still drawn,
+// fading, as the graduation comes in over it, and the way on is drawn last, after the name.
+TEST_F(GraduationTest, TheGraduationCrossFadesInAndShowsItsWayOnLast) {
+  GamePlayManager& gm = c();
+  driver->Solve(2);
+  const std::string praise = gm.temenni->Get<Label>()->text;
+  WaitFor([&] { return gm.graduateText->activeSelf(); }, "the graduation", 3);
+  const double shown = world().time();
+  std::vector<float> praiseDrawn;
+  double nameAt = -1, wayOnAt = -1;
+  while (world().time() - shown < 1.2) {
+    RecordingPainter painter;
+    driver->app().Render(painter);
+    const double t = world().time() - shown;
+    if (t < 0.5) praiseDrawn.push_back(painter.AlphaOf(praise));
+    if (nameAt < 0 && painter.AlphaOf(gm.graduateSname->text) > 0) nameAt = t;
+    if (wayOnAt < 0 && painter.AlphaOf("CONTINUE") > 0) wayOnAt = t;
+    driver->Frames(1);
+  }
+  ASSERT_FALSE(praiseDrawn.empty());
+  EXPECT_GT(praiseDrawn.front(), 0.9f) << "the end card is still there as the graduation starts";
+  EXPECT_GT(praiseDrawn[praiseDrawn.size() / 4], 0) << "and fading under it";
+  EXPECT_FLOAT_EQ(praiseDrawn.back(), 0);
+  ASSERT_GE(nameAt, 0);
+  EXPECT_GT(wayOnAt, nameAt) << "CONTINUE shows after the school's name";
 }
 
 TEST_F(PlayTest, TheExamStartRevealsTheUsedSlotsOneByOne) {

@@ -289,6 +289,40 @@ TEST_F(Dressing, ASolvedBoardKeepsItsTargetAboveItsTime) {
   EXPECT_TRUE(board->timeText->element->activeSelf());
 }
 
+// A closed panel fades out over about 0.15 s, for a player who asks for less motion too; from
+// the frame it closes in, the game and the pointer take it as closed.
+TEST_F(Dressing, AClosedPanelFadesOutWhileWhatIsBeneathTakesThePointer) {
+  for (bool calm : {false, true}) {
+    SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+    Start(kThreeRows);
+    driver->app().world().reducedMotion = calm;
+    auto storeTitleAlpha = [&] {
+      RecordingPainter painter;
+      driver->app().Render(painter);
+      return painter.AlphaOf("STORE");
+    };
+    driver->Tap("storeOpenBtn");
+    driver->Wait(0.6f);
+    ASSERT_FLOAT_EQ(storeTitleAlpha(), 1);
+    driver->Tap("storeCloseBtn");
+    EXPECT_FALSE(game().store->activeSelf()) << "closed at the tap, as before";
+    std::vector<float> drawn;
+    for (int frame = 0; frame < 12; ++frame) {
+      drawn.push_back(storeTitleAlpha());
+      driver->Frames(1);
+    }
+    EXPECT_GT(drawn[1], drawn[5]);
+    EXPECT_GT(drawn[5], 0) << "still fading 0.08 s after it closed";
+    EXPECT_FLOAT_EQ(drawn[10], 0) << "gone by 0.17 s";
+
+    driver->Tap("storeOpenBtn");
+    driver->Wait(0.6f);
+    driver->Tap("storeCloseBtn");
+    driver->Tap("menuPlayBtn");
+    EXPECT_TRUE(game().gameUI->activeSelf()) << "a tap through the fading panel reaches the menu";
+  }
+}
+
 // The challenge button chosen is outlined in its stars' colour, not only brighter than the others.
 TEST_F(Dressing, TheChosenChallengeButtonIsOutlined) {
   driver->store().SetInt(keys::Finished("Primary"), 1);

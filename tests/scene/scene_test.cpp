@@ -362,6 +362,20 @@ TEST_P(SceneOnEveryScreen, GameScreenPartsDoNotOverlap) {
     }
 }
 
+// The exam end's way on and its share control stand in balance: level, and as far to either
+// side of the card's centre; each way on the player may be given stands in the same place.
+TEST_P(SceneOnEveryScreen, TheExamEndsControlsStandInBalance) {
+  Element* card = gm.temenni->parent()->child(static_cast<size_t>(gm.temenni->IndexInParent() - 1));
+  ASSERT_EQ(card->name, "EndCard");
+  const Vec2 share = scene.controls.at("shareBtn")->WorldRect().Center(), centre = card->WorldRect().Center();
+  for (Element* wayOn : {gm.playBtn, gm.dailyQuizEndBtn}) {
+    const Vec2 at = wayOn->WorldRect().Center();
+    EXPECT_FLOAT_EQ(at.y, share.y) << wayOn->name;
+    EXPECT_NEAR(centre.x - at.x, share.x - centre.x, 0.5f) << wayOn->name;
+    EXPECT_FALSE(wayOn->HitRect().Overlaps(scene.controls.at("shareBtn")->HitRect())) << wayOn->name;
+  }
+}
+
 TEST_P(SceneOnEveryScreen, MenuPartsDoNotOverlap) {
   std::vector<Element*> parts{gm.schoolNameText->element, scene.controls.at("menuPlayBtn"), gm.dailyQuizBtn,
                               scene.controls.at("reducedMotionBtn"), scene.controls.at("musicBtn"), gm.soundBtn,

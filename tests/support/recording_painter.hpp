@@ -14,6 +14,7 @@ class RecordingPainter : public Painter {
     Vec2 at;           // a text's anchor
     float width = 0;   // a line's width
     float size = 0;    // a text's
+    Color color{};     // a text's; a group's alpha
   };
   std::vector<Call> calls;
   struct Prepared {
@@ -32,6 +33,18 @@ class RecordingPainter : public Painter {
     return out;
   }
 
+  // The alpha the first text `text` was drawn with, through the groups around it; 0 when it was
+  // not drawn.
+  float AlphaOf(const std::string& text) const {
+    std::vector<float> groups{1};
+    for (const Call& c : calls) {
+      if (c.what == "(") groups.push_back(groups.back() * c.color.a);
+      if (c.what == ")") groups.pop_back();
+      if (c.what == text) return c.color.a * groups.back();
+    }
+    return 0;
+  }
+
   void Clear(Color) override { calls.clear(); }
   void FillRect(Rect, Color) override {}
   void FillRoundedRect(Rect, float, Color) override {}
@@ -39,12 +52,12 @@ class RecordingPainter : public Painter {
   void StrokeArc(Vec2, float, float, float, float, Color) override {}
   void Polyline(const std::vector<Vec2>&, float width, Color, Color) override { calls.push_back({"line", {}, width}); }
   void FillPolygon(const std::vector<Vec2>&, Color) override {}
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color, int, bool) override {
-    calls.push_back({utf8, anchor, 0, size});
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color color, int, bool) override {
+    calls.push_back({utf8, anchor, 0, size, color});
   }
   Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
-  bool BeginGroup(float, Rect) override {
-    calls.push_back({"("});
+  bool BeginGroup(float alpha, Rect) override {
+    calls.push_back({"(", {}, 0, 0, {1, 1, 1, alpha}});
     return true;
   }
   void EndGroup() override { calls.push_back({")"}); }
