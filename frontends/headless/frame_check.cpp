@@ -90,6 +90,13 @@ bool TweenRuns(const Element& e) {
   return false;
 }
 
+// The element or one of its parents is hidden and still drawn easing out (ClosingFade).
+bool FadesOut(const Element& e) {
+  for (const Element* p = &e; p; p = p->parent())
+    if (const ClosingFade* f = p->Get<ClosingFade>(); f && f->Running() && !p->activeSelf()) return true;
+  return false;
+}
+
 // What the game's state allows to be drawn: each part's elements (with their subtrees) only
 // while `shown`.
 struct Part {
@@ -163,7 +170,7 @@ void CheckShown(GameApp& app, const std::vector<const Element*>& seen, std::vect
     if (part.shown) continue;
     for (const Element* e : seen)
       for (const Element* root : part.roots)
-        if (IsWithin(*e, *root) && !TweenRuns(*e))
+        if (IsWithin(*e, *root) && !TweenRuns(*e) && !FadesOut(*e))
           faults.push_back(PathOf(*e) + " is drawn, but the game's state hides " + part.what);
   }
 }

@@ -7,7 +7,7 @@
 //    last frame's layout fails here;
 //  - shown: nothing of a screen, panel or part that the state says is hidden is drawn (the
 //    exam end's card before the exam has ended), unless an effect that is running on it fades
-//    it out (a panel that closes over a few frames);
+//    it out (a tween, or the closing fade of a hidden element: ClosingFade::Running);
 //  - in its card: everything a panel draws but its backdrop is its card's, so that it pops, fades
 //    and scales with the card;
 //  - at rest: an element drawn away from its place (a scale or offset of its effects) has a
