@@ -13,14 +13,14 @@ WriteBehindStore::WriteBehindStore(std::unique_ptr<KeyValueStore> disk)
     : disk_(std::move(disk)), values_(disk_->All()), writer_([this] { WriterLoop(); }) {}
 
 WriteBehindStore::~WriteBehindStore() {
-  if (!Flush()) {
-    std::lock_guard lock(mutex_);
-    LogNotice(std::to_string(pending_.size()) + " stored value(s) of this run's progress could not be written and are lost");
-  }
+  const bool stored = Flush();
+  size_t lost = 0;
   {
     std::lock_guard lock(mutex_);
+    lost = pending_.size();
     stop_ = true;
   }
+  if (!stored) LogNotice(std::to_string(lost) + " stored value(s) of this run's progress could not be written and are lost");
   wake_.notify_one();
   writer_.join();
 }
@@ -114,9 +114,14 @@ void WriteBehindStore::WriterLoop() {
       pendingTransactions_ += transactions;
       held_ = true;
       ++stats_.failedBatches;
-      LogNotice("progress not stored yet (" + std::to_string(pending_.size()) +
-                " value(s)); it is written again with the next change");
     }
+    const size_t unstored = pending_.size();
     settled_.notify_all();
+    if (!stored) {
+      // Reported outside the lock, so that the frame's commit never waits for the log.
+      lock.unlock();
+      LogNotice("progress not stored yet (" + std::to_string(unstored) + " value(s)); it is written again with the next change");
+      lock.lock();
+    }
   }
 }

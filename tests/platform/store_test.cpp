@@ -15,6 +15,7 @@
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_P(AnyStore, BatchThatFailsHalfwayLeavesNothingOfItself) {
   FailSecondWriteOfNextBatch();
   testing::internal::CaptureStderr();
   EXPECT_FALSE(store_->Apply({{"a", 2}, {"boom", 3}, {"c", std::string("x")}}));
-  testing::internal::GetCapturedStderr();
+  CapturedStderr();
   EXPECT_EQ(store_->GetInt("a"), 1);
   EXPECT_FALSE(store_->HasKey("boom"));
   EXPECT_FALSE(store_->HasKey("c"));
@@ -138,7 +139,7 @@ TEST_P(UnreadableFile, IsKeptAsideAndAFreshStoreWorks) {
     EXPECT_EQ(store.GetInt("PiCount"), 0);
     store.SetInt("PiCount", 9);
   }
-  std::string message = testing::internal::GetCapturedStderr();
+  std::string message = CapturedStderr();
   EXPECT_NE(message.find(path() + ".corrupt-1"), std::string::npos) << message;
   EXPECT_TRUE(ReadFile(path() + ".corrupt-1") == original) << "the set-aside file was changed";
   EXPECT_EQ(SqliteStore(path()).GetInt("PiCount"), 9);
@@ -174,7 +175,7 @@ TEST_F(SqliteFile, EarlierSetAsideFilesAreNeverOverwritten) {
   WriteFile(path(), "second damaged file");
   testing::internal::CaptureStderr();
   SqliteStore store(path());
-  testing::internal::GetCapturedStderr();
+  CapturedStderr();
   EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-2");
   EXPECT_EQ(ReadFile(path() + ".corrupt-1"), "first damaged file");
   EXPECT_EQ(ReadFile(path() + ".corrupt-2"), "second damaged file");
@@ -205,7 +206,7 @@ TEST_F(SqliteFile, AFileLeftWithAnInterruptedJournalIsRecoveredAndKept) {
 
   testing::internal::CaptureStderr();
   SqliteStore store(crashed);
-  testing::internal::GetCapturedStderr();
+  CapturedStderr();
   EXPECT_TRUE(store.persistent());
   EXPECT_TRUE(store.setAsidePath().empty());
   EXPECT_EQ(store.GetInt("PiCount"), 7);
@@ -217,7 +218,7 @@ TEST_F(SqliteFile, AJournalOfASetAsideFileGoesWithIt) {
   WriteFile(path() + "-journal", "");
   testing::internal::CaptureStderr();
   SqliteStore store(path());
-  testing::internal::GetCapturedStderr();
+  CapturedStderr();
   EXPECT_EQ(store.setAsidePath(), path() + ".corrupt-1");
   EXPECT_TRUE(fs::exists(path() + ".corrupt-1-journal"));
   EXPECT_FALSE(fs::exists(path() + "-journal"));
@@ -250,7 +251,7 @@ TEST_F(SqliteFile, JournalsLeftWithoutTheirFileAreKept) {
       EXPECT_TRUE(store.persistent());
       store.SetInt("PiCount", 3);
     }
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = CapturedStderr();
     EXPECT_NE(message.find(path() + c.expectedAside), std::string::npos) << message;
     EXPECT_EQ(ReadFile(path() + c.expectedAside + "-wal"), "the log");
     EXPECT_EQ(ReadFile(path() + c.expectedAside + "-journal"), "the journal");
@@ -262,7 +263,7 @@ TEST_F(SqliteFile, JournalsLeftWithoutTheirFileAreKept) {
 TEST_F(SqliteFile, AnUnusablePlaceStillGivesAWorkingStoreForThisRun) {
   testing::internal::CaptureStderr();
   SqliteStore store(PathIn("no such directory/progress.db"));
-  std::string message = testing::internal::GetCapturedStderr();
+  std::string message = CapturedStderr();
   EXPECT_FALSE(store.persistent());
   EXPECT_NE(message.find("will not be kept"), std::string::npos) << message;
   EXPECT_TRUE(store.Apply({{"PiCount", 4}}));
@@ -372,7 +373,7 @@ TEST_F(WrittenBehind, ARefusedWriteIsReportedAndStoredWithTheNext) {
   store_->Apply({{"HasSaved", 1}, {"Saved", std::string("exam")}});
   testing::internal::CaptureStderr();
   EXPECT_FALSE(store_->Flush());
-  std::string message = testing::internal::GetCapturedStderr();
+  std::string message = CapturedStderr();
   EXPECT_NE(message.find("not stored yet"), std::string::npos) << message;
   EXPECT_FALSE(disk_.HasKey("HasSaved"));
   EXPECT_EQ(store_->GetInt("HasSaved"), 1);  // the game still sees it
@@ -399,9 +400,28 @@ TEST_F(WrittenBehind, AFlushTriesAgainWhatTheDiskRefusedWhileItWaited) {
   });
   testing::internal::CaptureStderr();
   EXPECT_TRUE(store_->Flush());
-  testing::internal::GetCapturedStderr();
+  CapturedStderr();
   disk.join();
   EXPECT_EQ(disk_.GetInt("PiCount"), 8);
+}
+
+// The disk refuses and the log takes no line (stderr a pipe nobody reads): the writer's report
+// waits in the log, and neither the frame's commits nor the writer's tries wait for it.
+TEST_F(WrittenBehind, AStuckLogHoldsUpNeitherTheFrameNorTheWriter) {
+  StuckLog stuck;
+  control_->Refuse(true);
+  store_->SetInt("a", 1);
+  store_->Commit();
+  stuck.AwaitStuck();  // the refusal's report is in the sink, which does not return
+  store_->SetInt("a", 2);
+  store_->Commit();  // takes the store's lock
+  control_->Refuse(false);
+  store_->SetInt("a", 3);
+  EXPECT_TRUE(store_->Flush());  // the writer still stores
+  EXPECT_EQ(disk_.GetInt("a"), 3);
+  const std::vector<std::string> lines = stuck.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find("not stored yet"), std::string::npos) << lines.front();
 }
 
 TEST_F(WrittenBehind, ClosingStoresWhatWasNotCommittedOrSaysWhatIsLost) {
@@ -415,7 +435,7 @@ TEST_F(WrittenBehind, ClosingStoresWhatWasNotCommittedOrSaysWhatIsLost) {
   store_->SetInt("PiCount", 6);
   testing::internal::CaptureStderr();
   store_.reset();
-  std::string message = testing::internal::GetCapturedStderr();
+  std::string message = CapturedStderr();
   EXPECT_NE(message.find("could not be written and are lost"), std::string::npos) << message;
   EXPECT_EQ(disk_.GetInt("PiCount"), 5);
 }

@@ -3,6 +3,7 @@
 #include "game/presentation/records_view.hpp"
 #include "progression/school_records.hpp"
 #include "progression_fixture.hpp"
+#include "support/log_capture.hpp"
 #include "rules/progress_keys.hpp"
 
 namespace progression_test {
@@ -73,7 +74,7 @@ TEST_F(RecordsPanelTest, DamagedValuesShowAsNone) {
   store().SetString(keys::DailyQuizzesPlayed, "?");
   ::testing::internal::CaptureStderr();
   Restart();
-  ::testing::internal::GetCapturedStderr();
+  ::CapturedStderr();
   Open();
   RecordsView& view = View();
   EXPECT_EQ(view.ordinary.completed->text, "4");

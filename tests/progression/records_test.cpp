@@ -3,6 +3,7 @@
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "progression_fixture.hpp"
+#include "support/log_capture.hpp"
 
 namespace progression_test {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(RecordsTest, TheProgressAndTheRecordsOfAnExamLandTogetherOrNotAtAll) {
   dynamic_cast<MemoryStore&>(store()).FailNextBatchAfter(2);
   ::testing::internal::CaptureStderr();
   driver->Solve(1);
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = ::CapturedStderr();
   EXPECT_NE(err.find("could not store the completed exam"), std::string::npos) << err;
   EXPECT_EQ(store().All(), before);
   EXPECT_EQ(school(0).currentExam, 2) << "the run goes on with what was earned";
@@ -128,7 +129,7 @@ TEST_F(RecordsTest, DamagedRecordValuesCountAsNoneWithAMessage) {
   store().SetString(keys::DailyQuizzesPlayed, "");
   ::testing::internal::CaptureStderr();
   Restart();
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = ::CapturedStderr();
   for (const char* key : {"AlphaExam1BestGrade", "AlphaCompleted", "AlphaCompletedB+", "DailyQuizzesPlayed"})
     EXPECT_NE(err.find(std::string("the record \"") + key + "\" is damaged and counts as none"), std::string::npos)
         << key << "\n"
@@ -152,7 +153,7 @@ TEST_F(RecordsTest, AStoreWithoutRecordsOpensUnchanged) {
   std::map<std::string, KeyValueStore::Value> before = store().All();
   ::testing::internal::CaptureStderr();
   Restart();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::CapturedStderr(), "");
   EXPECT_EQ(store().All(), before);
   EXPECT_TRUE(school(0).challengeMode);
   EXPECT_EQ(school(1).currentExam, 2);

@@ -67,7 +67,7 @@ TEST_F(CrashLoop, KilledAtRandomMomentsTheGameLosesNothingItStored) {
     EXPECT_TRUE(WIFSIGNALED(status)) << when << ": the game stopped by itself with exit code " << WEXITSTATUS(status);
     testing::internal::CaptureStderr();
     values = Reopened(dataDir);
-    testing::internal::GetCapturedStderr();
+    CapturedStderr();
     ExpectFlagsWithTheirExams(values, when);
     EXPECT_GE(Progress(values), progress) << when << ": progress went back";
     progress = Progress(values);

@@ -35,7 +35,7 @@ class GameOnAFailingDisk : public TempDirTest, public ::testing::WithParamInterf
     FaultVfs::Scope counting({});
     testing::internal::CaptureStderr();  // the foreign database set aside
     PlaySession(dataDir, reference_);
-    testing::internal::GetCapturedStderr();
+    CapturedStderr();
     operations_ = FaultVfs::Installed().operations();
     ASSERT_GT(reference_.states.size(), 4u) << "the session committed too little to test";
     ASSERT_GT(operations_, 20) << "the session wrote too little to test";
@@ -83,7 +83,7 @@ TEST_P(GameOnAFailingDisk, AFailedWriteIsReportedAndNothingIsLost) {
       }
       fired = FaultVfs::Installed().fired();
     }
-    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = CapturedStderr();
     if (!fired) continue;
     const std::string when = "failing operation " + std::to_string(n);
     EXPECT_NE(errors.find("sumtrail:"), std::string::npos) << when << " was not reported";
@@ -93,7 +93,7 @@ TEST_P(GameOnAFailingDisk, AFailedWriteIsReportedAndNothingIsLost) {
           << when << ": the foreign database is neither in place nor aside, whole";
       testing::internal::CaptureStderr();
       ExpectForeignDatabaseKeptAside(dataDir, when);
-      testing::internal::GetCapturedStderr();
+      CapturedStderr();
     }
     const Values values = Reopened(dataDir);
     ExpectFlagsWithTheirExams(values, when);
@@ -145,7 +145,7 @@ TEST_P(GameOnAFailingDisk, AKillLeavesAPrefixOfTheCommits) {
     testing::internal::CaptureStderr();
     if (foreign()) ExpectForeignDatabaseKeptAside(dataDir, when);
     const Values values = Reopened(dataDir);
-    testing::internal::GetCapturedStderr();
+    CapturedStderr();
     ExpectFlagsWithTheirExams(values, when);
     const int64_t index = StateIndex(reference_, values);
     EXPECT_GE(index, 0) << when << ": the store holds no state the game committed";

@@ -22,6 +22,7 @@
 #include "platform/sqlite/write_behind_store.hpp"
 #include "rules/progress_keys.hpp"
 #include "store/fault_vfs.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 using Values = std::map<std::string, KeyValueStore::Value>;

@@ -7,6 +7,7 @@
 
 #include "platform/sqlite/sqlite_store.hpp"
 #include "store/fault_vfs.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(SqliteOnAFailingDisk, AFailedWriteAtClosingIsReportedAndLosesNothing) {
       store.reset();
       fired = disk.fired();
     }
-    std::string message = testing::internal::GetCapturedStderr();
+    std::string message = CapturedStderr();
     if (!fired) {
       EXPECT_GT(n, 2) << "closing wrote nothing";
       break;
