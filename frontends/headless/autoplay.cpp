@@ -14,6 +14,7 @@
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
+#include "platform/log.hpp"
 
 namespace {
 
@@ -368,6 +369,7 @@ bool Autoplay(Driver& d, int exams, std::ostream& out, std::ostream& err) {
       if (played + 1 < exams) NextExam(d, bot, graduated);
     }
   } catch (const std::exception& e) {
+    WaitForLog();  // what the game logged comes first
     err << "sumtrail: autoplay stopped in exam " << played + 1 << " of " << exams << ": " << e.what() << "\n";
     return false;
   }

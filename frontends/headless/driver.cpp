@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 
 #include "audio/make_noise.hpp"
@@ -12,6 +11,7 @@
 #include "frontends/sdl/software_screen.hpp"
 #include "frontends/common/scene_names.hpp"
 #include "game/game_play_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/recent_log.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
@@ -401,7 +401,7 @@ std::string ScreenShown(const GamePlayManager& c) {
 
 void Driver::OpenExamCode(const std::string& code) {
   impl_->codeRefusal = controller().OpenExamCode(code);
-  if (!impl_->codeRefusal.empty()) std::cerr << "sumtrail: " << impl_->codeRefusal << "\n";
+  if (!impl_->codeRefusal.empty()) LogNotice(impl_->codeRefusal);
 }
 
 nlohmann::json Driver::Dump() {

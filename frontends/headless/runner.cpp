@@ -11,6 +11,7 @@
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/script.hpp"
+#include "platform/log.hpp"
 #include "platform/whole_number.hpp"
 
 namespace {
@@ -22,6 +23,12 @@ constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step tha
 constexpr const char* kUsage =
     "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame] [--grayscale DIR]\n"
     "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n";
+
+// Where the runner's own messages go: stderr, after the lines the game logged before them.
+std::ostream& Errors() {
+  WaitForLog();
+  return std::cerr;
+}
 
 struct Options {
   std::string script;
@@ -86,13 +93,13 @@ int RunScript(Driver& driver, const std::vector<ScriptStep>& steps) {
     try {
       steps[i].run(driver);
     } catch (const std::exception& e) {
-      std::cerr << "sumtrail: " << DescribeStep(i, steps[i].source) << ": " << e.what() << "\n";
+      Errors() << "sumtrail: " << DescribeStep(i, steps[i].source) << ": " << e.what() << "\n";
       return kExitBadInput;
     }
     if (driver.app().quitRequested()) {
       // The player quit through the exit panel: the game is over, as it would be on a phone.
       if (i + 1 < steps.size())
-        std::cerr << "sumtrail: the game quit at " << DescribeStep(i, steps[i].source) << "; the later steps did not run\n";
+        Errors() << "sumtrail: the game quit at " << DescribeStep(i, steps[i].source) << "; the later steps did not run\n";
       return kExitOk;
     }
   }
@@ -113,7 +120,7 @@ int RunHeadless(int argc, char** argv) {
     options = ParseOptions(argc, argv);
     if (!options.script.empty()) steps = LoadScript(options.script);
   } catch (const std::exception& e) {
-    std::cerr << "sumtrail: " << e.what() << "\n" << kUsage;
+    Errors() << "sumtrail: " << e.what() << "\n" << kUsage;
     return kExitBadInput;
   }
 
@@ -127,10 +134,10 @@ int RunHeadless(int argc, char** argv) {
     d.grayscaleDir = options.grayscaleDir;
     driver = std::make_unique<Driver>(std::move(d));
   } catch (const std::exception& e) {
-    std::cerr << "sumtrail: the game could not start: " << e.what() << "\n";
+    Errors() << "sumtrail: the game could not start: " << e.what() << "\n";
     return kExitFailed;
   }
 
-  if (options.autoplay) return Autoplay(*driver, *options.autoplay, std::cout, std::cerr) ? kExitOk : kExitFailed;
+  if (options.autoplay) return Autoplay(*driver, *options.autoplay, std::cout, Errors()) ? kExitOk : kExitFailed;
   return RunScript(*driver, steps);
 }

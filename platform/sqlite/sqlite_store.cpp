@@ -276,27 +276,56 @@ bool SqliteStore::FinishSetAside() {
   return true;
 }
 
-// Moves the file and its journals, those that exist, to the same names under `aside`. When one
-// cannot be moved, those already moved go back, so the set stays whole in one place: a failure
-// loses nothing, and a kill at any move is finished by the next start (FinishSetAside).
+// Moves the file and its journals, those that exist, to the same names under `aside`, and syncs
+// the folder so that the moves last. When one cannot be moved or the folder cannot be synced,
+// those already moved go back, so the set stays whole in one place: a failure loses nothing,
+// and a kill at any move is finished by the next start (FinishSetAside).
 bool SqliteStore::MoveAllTo(const std::string& aside) {
   StoreFiles& files = StoreFiles::Used();
   std::vector<const char*> moved;
   for (const char* part : kParts) {
     if (!Exists(path_ + part)) continue;
     const std::string failure = files.Rename(path_ + part, aside + part);
-    if (failure.empty()) {
-      moved.push_back(part);
-      continue;
+    if (!failure.empty()) {
+      Report("could not be moved aside to " + aside + part + ": " + failure);
+      TakeBack(aside, moved);
+      return false;
     }
-    Report("could not be moved aside to " + aside + part + ": " + failure);
-    for (auto undo = moved.rbegin(); undo != moved.rend(); ++undo) {
-      const std::string back = files.Rename(aside + *undo, path_ + *undo);
-      if (!back.empty()) Report("could not take back " + aside + *undo + ": " + back);
-    }
-    return false;
+    moved.push_back(part);
   }
-  return true;
+  const std::string unsynced = files.SyncFolder(Folder());
+  if (unsynced.empty()) return true;
+  Report("could not be moved aside to " + aside + ": the data folder could not be synced: " + unsynced);
+  TakeBack(aside, moved);
+  return false;
+}
+
+void SqliteStore::TakeBack(const std::string& aside, const std::vector<const char*>& moved) {
+  StoreFiles& files = StoreFiles::Used();
+  for (auto undo = moved.rbegin(); undo != moved.rend(); ++undo) {
+    const std::string back = files.Rename(aside + *undo, path_ + *undo);
+    if (!back.empty()) Report("could not take back " + aside + *undo + ": " + back);
+  }
+  if (moved.empty()) return;
+  const std::string unsynced = files.SyncFolder(Folder());
+  if (!unsynced.empty()) Report("was taken back, but the data folder could not be synced: " + unsynced);
+}
+
+std::string SqliteStore::Folder() const {
+  const fs::path folder = fs::path(path_).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// SQLite syncs the folder when it makes the file or its log, but lets a failure of that sync
+// pass; the first write of each opening syncs it again, so that a failure is reported and the
+// write is made again with the next.
+bool SqliteStore::FolderSynced() {
+  if (folderSynced_ || !persistent_) return true;
+  const std::string failure = StoreFiles::Used().SyncFolder(Folder());
+  if (failure.empty()) return folderSynced_ = true;
+  Report("was written, but the data folder could not be synced (" + failure +
+         "); the write may not last and is made again with the next");
+  return false;
 }
 
 bool SqliteStore::Exec(const char* sql) {
@@ -345,7 +374,7 @@ bool SqliteStore::Apply(const Batch& batch) {
   if (ok) {
     // Passive: never waits for another reader. The batch is stored either way.
     if (logPages_ >= kCheckpointPages) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
-    return true;
+    return FolderSynced();
   }
   // A failed statement or commit may leave the transaction open; nothing of the batch stays.
   if (!sqlite3_get_autocommit(db_)) Step(rollback_);

@@ -6,6 +6,7 @@
 // if even that fails the store lives in memory for this run. The log is moved into the file
 // whenever it passes a few pages and at closing, so the files stay a small multiple of the data.
 #include <string>
+#include <vector>
 
 #include "platform/store.hpp"
 
@@ -49,6 +50,9 @@ class SqliteStore : public KeyValueStore {
   bool SetAside();
   bool FinishSetAside();
   bool MoveAllTo(const std::string& aside);
+  void TakeBack(const std::string& aside, const std::vector<const char*>& moved);
+  std::string Folder() const;
+  bool FolderSynced();
   bool Exec(const char* sql);
   bool Step(sqlite3_stmt* statement) const;
   void Report(const std::string& what) const;
@@ -56,6 +60,7 @@ class SqliteStore : public KeyValueStore {
   std::string path_;
   std::string setAsidePath_;
   bool persistent_ = false;
+  bool folderSynced_ = false;  // since this opening
   int logPages_ = 0;  // pages in the log after the last commit
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

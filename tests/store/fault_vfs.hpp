@@ -1,7 +1,7 @@
 #pragma once
 // A SQLite VFS over the system's own that stands in for a failing disk. Every write, sync and
-// truncate of the files SQLite opens through it, and every rename the store makes (its
-// StoreFiles), is counted; one of them can fail (as an I/O error would) or kill the process (as
+// truncate of the files SQLite opens through it, and every rename and folder sync the store
+// makes (its StoreFiles), is counted; one of them can fail (as an I/O error would) or kill the process (as
 // a crash would), and a size budget makes writes past it fail as a full disk does. Installed as
 // the default VFS and as the store's files, so every SqliteStore of the process (the game's own
 // too) goes through it. It models a crash of the process, not a
@@ -28,6 +28,7 @@ class FaultVfs : public StoreFiles {
     int64_t at = 0;         // the operation, from 1, that fails or kills
     int64_t capacity = -1;  // bytes that the files of the database's folder may take; -1: no limit
     bool realSyncs = false;  // sync for real (benchmarks); else a sync is only counted
+    bool onlyFolderSyncs = false;  // `at` counts the syncs of the data folder alone
   };
 
   static FaultVfs& Installed() {
@@ -63,6 +64,12 @@ class FaultVfs : public StoreFiles {
     ++renames_;
     if (Count(SQLITE_IOERR)) return "input/output error (injected)";
     return StoreFiles::Rename(from, to);
+  }
+
+  std::string SyncFolder(const std::string& folder) override {
+    ++syncs_;
+    if (Count(SQLITE_IOERR_DIR_FSYNC, true)) return "input/output error (injected)";
+    return plan_.realSyncs ? StoreFiles::SyncFolder(folder) : std::string();
   }
 
  private:
@@ -156,7 +163,8 @@ class FaultVfs : public StoreFiles {
   }
 
   // One more operation: the error code to return when it is the one planned to fail, 0 to go on.
-  int Count(int error) {
+  int Count(int error, bool folderSync = false) {
+    if (plan_.onlyFolderSyncs && !folderSync) return 0;
     int64_t n = ++operations_;
     if (plan_.action == Action::None || n != plan_.at) return 0;
     fired_ = true;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 class SqliteOnAFailingDisk : public TempDirTest {
  protected:
@@ -44,6 +51,50 @@ TEST_F(SqliteOnAFailingDisk, AFailedWriteAtClosingIsReportedAndLosesNothing) {
     SqliteStore reopened(path());
     EXPECT_EQ(reopened.All().size(), 20u) << "after failing operation " << n;
     EXPECT_EQ(reopened.GetInt("key19"), 19) << "after failing operation " << n;
+  }
+}
+
+// The data folder is synced after the store's own renames and after the first write of an
+// opening (SQLite's own sync of the folder, when it makes the log, lets a failure pass). Each
+// failed sync is reported: a file being set aside goes back in place, and a write is made again.
+TEST_F(SqliteOnAFailingDisk, AFailedSyncOfTheDataFolderIsReported) {
+  struct Case {
+    const char* name;
+    const char* fileFound;  // nullptr: none
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"setting a damaged file aside", "not a database", "could not be moved aside"},
+      {"the first write", nullptr, "the data folder could not be synced"},
+  };
+  FaultVfs& disk = FaultVfs::Installed();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.fileFound) std::ofstream(path(), std::ios::binary) << c.fileFound;
+    testing::internal::CaptureStderr();
+    bool fired = false, stored = false;
+    std::unique_ptr<SqliteStore> store;
+    {
+      FaultVfs::Scope failing({.action = FaultVfs::Action::Fail, .at = 1, .onlyFolderSyncs = true});
+      store = std::make_unique<SqliteStore>(path());
+      stored = store->Apply({{"PiCount", 7}});
+      fired = disk.fired();
+    }
+    const std::string message = CapturedStderr();
+    ASSERT_TRUE(fired) << "the data folder was never synced";
+    EXPECT_NE(message.find(c.reported), std::string::npos) << message;
+    EXPECT_NE(message.find("input/output error (injected)"), std::string::npos) << message;
+    if (c.fileFound) {
+      EXPECT_FALSE(store->persistent());
+      EXPECT_EQ(FileBytes(path()), c.fileFound) << "the damaged file is not back in place, whole";
+      continue;
+    }
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(store->Apply({{"PiCount", 7}}));
+    store.reset();
+    EXPECT_EQ(SqliteStore(path()).GetInt("PiCount"), 7);
   }
 }
 
