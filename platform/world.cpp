@@ -126,10 +126,11 @@ void World::AdvancePresentation(float dt, float silent, std::vector<float>* audi
   }
 }
 
-// An element's own motion: a tween playing, or particles in the air or about to be.
+// An element's own motion: a tween playing, a closing fade, or particles in the air or about to be.
 static bool Moving(const Element& e, bool reducedMotion) {
   for (const auto& c : e.components()) {
     if (auto* a = dynamic_cast<const Animator*>(c.get()); a && a->Playing()) return true;
+    if (auto* f = dynamic_cast<const ClosingFade*>(c.get()); f && f->Running()) return true;
     if (auto* p = dynamic_cast<const ParticleEmitter*>(c.get());
         p && (!p->particles.empty() || (!reducedMotion && p->rate > 0 && e.activeInHierarchy())))
       return true;

@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                    a.SetTrigger("In");
                  },
                  kNever},
+        RestCase{"a hidden panel fading out",
+                 [](World& w) {
+                   Element* e = w.Create("Panel");
+                   e->Add<ClosingFade>();
+                   w.Frame(0.016f, {});
+                   e->SetActive(false);
+                 },
+                 0},
         RestCase{"an emitter shown", [](World& w) { w.Create("Sparks")->Add<ParticleEmitter>(); }, 0},
         RestCase{"an emitter hidden",
                  [](World& w) {
