@@ -200,9 +200,7 @@ def main():
     parser.add_argument("--only", choices=["start", "rest", "drag", "resize"], help="run one part")
     args = parser.parse_args()
 
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    display = ":" + xvfb.stdout.readline().strip()
+    xvfb, display = start_xvfb(WIDTH, HEIGHT)
     try:
         x = X(display)
         code, numbers = exam_code(args.build)
@@ -252,15 +250,31 @@ def main():
             game.close()
 
         if args.only in (None, "resize"):
-            resize_memory(args, display)
+            resize_memory(args)
     finally:
         xvfb.terminate()
         xvfb.wait()
 
 
-def resize_memory(args, display):
-    """Resident memory before and after the window is resized many times (xdotool-free: the
-    game's own window is found by name and resized through Xlib)."""
+def start_xvfb(width, height):
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return xvfb, ":" + xvfb.stdout.readline().strip()
+
+
+def resize_memory(args):
+    """Resident memory before and after the window is resized many times, to sizes up to a
+    1920 × 1200 display's (the display's windows resized through Xlib, as a window manager
+    would)."""
+    xvfb, display = start_xvfb(1920, 1200)
+    try:
+        resize_in(args, display)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def resize_in(args, display):
     game = Game(args, display)
     game.wait_for_first_present()
     time.sleep(4)
@@ -283,7 +297,7 @@ def resize_memory(args, display):
     windows = [children[i] for i in range(count.value)]
     rng = random.Random(2)
     for _ in range(args.resizes):
-        w, h = rng.randint(200, WIDTH), rng.randint(340, HEIGHT)
+        w, h = rng.randint(200, 1920), rng.randint(340, 1200)
         for window in windows:
             xlib.XResizeWindow(d, window, w, h)
         xlib.XSync(d, 0)
@@ -291,10 +305,13 @@ def resize_memory(args, display):
         end = time.monotonic() + 1
         while len(game.presents()) == shown and time.monotonic() < end:
             time.sleep(0.002)
+    for window in windows:
+        xlib.XResizeWindow(d, window, WIDTH, HEIGHT)  # back to where it started
+    xlib.XSync(d, 0)
     time.sleep(1)
     after = memory(game.process.pid)
-    print(f"resident memory over {args.resizes} window resizes: {before['VmRSS']:.1f} -> {after['VmRSS']:.1f} MB "
-          f"(anonymous {before['RssAnon']:.1f} -> {after['RssAnon']:.1f})")
+    print(f"resident memory over {args.resizes} window resizes, back at {WIDTH} x {HEIGHT}: "
+          f"{before['VmRSS']:.1f} -> {after['VmRSS']:.1f} MB (anonymous {before['RssAnon']:.1f} -> {after['RssAnon']:.1f})")
     game.close()
 
 

@@ -10,6 +10,9 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <optional>
 #include <random>
@@ -39,6 +42,9 @@ constexpr Uint32 kAudioMaxQueuedSamples = kSampleRate / 10;      // 100 ms
 // While nothing is due the loop sleeps in the event wait, but wakes this often for what the
 // game cannot foresee (a sound made on the worker thread, a note from the store's writer).
 constexpr double kLongestRest = 0.5;
+#ifdef __GLIBC__
+constexpr int kOwnMappingBytes = 256 * 1024;  // a buffer this large or larger is mapped on its own
+#endif
 
 // The game's key for an SDL key. The shifted signs of a US keyboard (Shift+= for "+", Shift+8
 // for "*") count as the signs they print.
@@ -478,6 +484,13 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
 }
 
 int RunDesktop(const DesktopOptions& options) {
+#ifdef __GLIBC__
+  // The window's buffers (canvases, textures, the renderer's copies) are made anew at each size
+  // it is resized to. glibc would raise its threshold for memory taken straight from the system
+  // to the largest buffer freed, and keep every freed buffer after: 320 MB more over 1,000
+  // resizes. At a fixed threshold each goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
   SdlSession sdl;
   if (!sdl.videoStarted) {
     std::cerr << "sumtrail: SDL could not start: " << SDL_GetError() << "\n";

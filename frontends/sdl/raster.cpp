@@ -354,6 +354,15 @@ PixelBox PixelBox::Union(PixelBox o) const {
   return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
+void Canvas::Resize(int width, int height) {
+  const size_t pixels = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+  if (pixels_.capacity() != pixels) {
+    std::vector<uint32_t>().swap(pixels_);
+    pixels_.reserve(pixels);
+  }
+  Cover({0, 0, width, height});
+}
+
 void Canvas::Cover(PixelBox box) {
   box_ = box.Empty() ? PixelBox{} : box;
   const size_t pixels = static_cast<size_t>(width()) * static_cast<size_t>(height());

@@ -38,7 +38,9 @@ class RowOf {
 // layer is composited and cleared only there.
 class Canvas {
  public:
-  void Resize(int width, int height) { Cover({0, 0, width, height}); }
+  // The whole output of this size, all transparent, in as much memory as it takes: a canvas the
+  // window's size gives back, when the window is made smaller, what a larger size took.
+  void Resize(int width, int height);
   void Cover(PixelBox box);  // all transparent
   int width() const { return box_.x1 - box_.x0; }
   int height() const { return box_.y1 - box_.y0; }
