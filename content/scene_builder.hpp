@@ -17,6 +17,11 @@ struct Scene {
   GamePlayManager* controller = nullptr;
   // Controls that have no controller field, by a fixed name ("menuPlayBtn", "exitYesBtn", ...).
   std::map<std::string, Element*> controls;
+  // Every panel (a card over a backdrop that blocks what lies beneath), as it is built.
+  std::vector<Element*> panels;
+  // What a screen reader calls the controls that show no words, or whose words alone do not say
+  // what they do (icons, a close cross).
+  std::map<const Element*, std::string> spokenNames;
   Element* background = nullptr;
   SceneDressing* dressing = nullptr;  // the presentation that follows game state, and the layout
 };

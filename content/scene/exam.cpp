@@ -68,6 +68,7 @@ class ExamBuilder : public SceneBuild {
     Icon(menuBtn, "Icon", menuAt, 40, Shape::IconMenu, kText, 5);
     OnPress(menuBtn, [gm = gm_] { gm->Menu(); });
     Control("gameMenuBtn", menuBtn);
+    Spoken(menuBtn, "Menu");
     PiPill(content, "gameStoreBtn");
 
     gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", l.counterX, kCounterW, "Challenge", kText);

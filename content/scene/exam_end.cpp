@@ -57,6 +57,8 @@ class ExamEndBuilder : public SceneBuild {
 
     gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, [gm = gm_] { gm->NextLevelBtnClicked(); });
     gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
+    Spoken(gm().playBtn, "Next exam");
+    Spoken(gm().dailyQuizEndBtn, "Menu");
     // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
     for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) e->layer = kCoverLayer;
     // It gives way softly, to the next exam or under the graduation fading in.

@@ -9,6 +9,8 @@ using namespace tweens;
 
 void SceneBuild::Control(const std::string& name, Element* e) { scene_->controls[name] = e; }
 
+void SceneBuild::Spoken(const Element* control, const std::string& words) { scene_->spokenNames[control] = words; }
+
 Element* SceneBuild::ScreenNode(Element* parent, const std::string& name) const {
   return Node(parent, name, layout().Centre(), layout().screen);
 }
@@ -31,6 +33,7 @@ Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
   Icon(plus, "Icon", CentreOf(plus), 20, Shape::IconPlus, kSurface, 5);
   OnPress(pill, [gm = gm_] { gm->OpenCloseStore(); });
   Control(controlName, pill);
+  Spoken(pill, "Store");
   return pill;
 }
 
@@ -70,6 +73,7 @@ SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& nam
   Element* card = Card(panel, centre, size);
   card->Add<CachedLayer>();
   Pops(panel, card);
+  scene_->panels.push_back(panel);
   return {panel, card, centre.y - size.y / 2, centre.x + size.x / 2};
 }
 
@@ -82,5 +86,6 @@ SceneBuild::Panel SceneBuild::TitledPanel(Element* parent, const std::string& na
 Element* SceneBuild::AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
   Element* close = CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action));
   Control(name, close);
+  Spoken(close, "Close");
   return close;
 }

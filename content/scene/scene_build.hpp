@@ -22,6 +22,8 @@ class SceneBuild {
   // A new element that covers the whole screen.
   Element* ScreenNode(Element* parent, const std::string& name) const;
   void Control(const std::string& name, Element* e);
+  // What a screen reader calls a control whose texts alone do not say what it does.
+  void Spoken(const Element* control, const std::string& words);
 
   // A pi balance label; every one of them is in piCounts.
   Label& PiLabel(Element* parent, Vec2 centre, float width, float maximum = theme::kFontPi);
@@ -46,7 +48,7 @@ class SceneBuild {
   Panel BuildPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size);
   // A panel with a headline at the top of its card.
   Panel TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title);
-  // The close cross in the card's top right corner, a named control.
+  // The close cross in the card's top right corner, a named control that a screen reader calls "Close".
   Element* AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action);
 
   World& world_;

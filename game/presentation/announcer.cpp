@@ -1,5 +1,6 @@
 #include "game/presentation/announcer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -229,16 +230,15 @@ std::string ChainWords(const GamePlayManager& g) {
 
 Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
   const GamePlayManager& g = *scene.controller;
-  panels_ = {g.cheatPanel, g.store, videoOverlay, scene.controls.at("exitPanel")};
+  // Every panel of the scene and the video over it, in drawing order.
+  std::vector<Element*> covers = scene.panels;
+  if (videoOverlay) covers.push_back(videoOverlay);
+  ForEachElementInDrawOrder(g.element->world()->root(), [&](Element& e) {
+    if (std::find(covers.begin(), covers.end(), &e) != covers.end()) panels_.push_back(&e);
+  });
   musicBtn_ = scene.controls.at("musicBtn");
   motionBtn_ = scene.controls.at("reducedMotionBtn");
-  // Controls drawn as icons, or whose texts alone do not say what they do.
-  const std::pair<const char*, const char*> named[] = {
-      {"gameMenuBtn", "Menu"}, {"storeOpenBtn", "Store"}, {"gameStoreBtn", "Store"},
-      {"cheatCloseBtn", "Close"}, {"storeCloseBtn", "Close"}};
-  for (const auto& [name, words] : named) controlNames_[scene.controls.at(name)] = words;
-  controlNames_[g.playBtn] = "Next exam";
-  controlNames_[g.dailyQuizEndBtn] = "Menu";
+  controlNames_ = scene.spokenNames;
 }
 
 // The focused control: what it does, its texts, and whether a switch is on.

@@ -208,6 +208,40 @@ TEST_F(Announcements, PanelsAreReadByTheirTextsAndControlsByWhatTheyDo) {
 
 }
 
+// A panel is told because it is a panel: whichever the scene has, opened over the exam, is read
+// out by its texts as it opens, and each control the keys reach in it is said in words.
+TEST_F(Announcements, EveryPanelOfTheSceneIsToldAndEachOfItsControlsHasWords) {
+  StartExam();
+  const std::vector<Element*> panels = driver->app().scene().panels;
+  ASSERT_GE(panels.size(), 4u);
+  for (Element* panel : panels) {
+    SCOPED_TRACE(panel->name);
+    Since();
+    panel->SetActive(true);
+    driver->Frames(1);  // shown in this frame, told once dressed in the next
+    const std::vector<std::string> opened = Since();
+    ASSERT_EQ(opened.size(), 1u);
+    std::string firstText;
+    ForEachElement(*panel, [&](Element& e) {
+      if (const Label* l = e.Get<Label>(); l && firstText.empty() && e.activeInHierarchy()) firstText = l->text;
+    });
+    EXPECT_NE(opened[0].find(firstText), std::string::npos) << opened[0];
+    int buttons = 0;
+    ForEachElement(*panel, [&](Element& e) { buttons += e.activeInHierarchy() && e.Get<Button>() ? 1 : 0; });
+    const KeyFocus& focus = driver->app().world().focus;
+    for (int i = 0; i < buttons; ++i) {
+      const Button* before = focus.focused();
+      driver->Key("tab");
+      const std::vector<std::string> focused = Since();
+      if (focus.focused() == before) continue;  // one control: the ring came to it as the panel opened
+      ASSERT_EQ(focused.size(), 1u) << focus.focused()->element->name;
+      EXPECT_GT(focused[0].size(), 2u) << focus.focused()->element->name << " has no words";
+    }
+    panel->SetActive(false);
+    driver->Frames(2);
+  }
+}
+
 TEST_F(Announcements, AGraduationTheChallengesAndAHintAreTold) {
   driver->store().SetInt(keys::CurExam("Primary"), 8);
   driver->Restart();
