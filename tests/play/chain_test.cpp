@@ -200,6 +200,24 @@ TEST_F(ChainTest, KeyAOnTheMenuLeavesTheSavedExamAlone) {
   EXPECT_EQ(gm.solveCount, 1);
 }
 
+// Closing the hint panel turns the chain input on again with the pointer as it is: a mouse that
+// clicked the close control and then passes over the buttons, unpressed, builds no chain.
+TEST_F(ChainTest, AfterTheHintPanelAPointerNotHeldBuildsNoChain) {
+  GamePlayManager& gm = c();
+  driver->Tap("firstRowTabelas[0].formulBtn");
+  ASSERT_TRUE(gm.cheatPanel->activeSelf());
+  driver->Tap("cheatCloseBtn");
+  ASSERT_FALSE(gm.cheatPanel->activeSelf());
+  EXPECT_FALSE(gm.touched);
+  driver->Move(N(0));
+  driver->Move(S(0));
+  EXPECT_TRUE(gm.selectedConnectLines.empty());
+  EXPECT_FALSE(gm.timeCounter->startTimer);
+
+  driver->Drag({N(0), S(0), N(1)});
+  EXPECT_TRUE(gm.secondRowTabelas[0]->solved) << "a press builds chains as before";
+}
+
 class EqualTargetsTest : public PlayTest {
  protected:
   void SetUp() override {
