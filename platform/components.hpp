@@ -94,6 +94,10 @@ class ClosingFade : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
+  // A panel's safe way out (its close control, NO on a panel that can end the game): the key
+  // focus goes here, still shown, when its own button went away, so that a key meant for what
+  // was there before cannot press a risky control.
+  bool focusFirst = false;
   std::function<void()> onPress;
   // Interactable itself, under interactable alpha groups, and active in hierarchy.
   bool CanPress() const;

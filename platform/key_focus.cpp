@@ -72,24 +72,26 @@ void KeyFocus::Step(World& world) {
     if (!listed) reachable = Reachable(world), listed = true;
     return reachable;
   };
-  // A focus that a panel covered or a screen change took away moves to the nearest button left.
+  // Elsewhere than on a panel's safe way out, the focus that moves so is hidden: a key that
+  // meant the screen before (Enter to release a chain) presses nothing the player has not seen
+  // focused.
   if (focused_) {
     const auto& now = list();
-    if (std::find(now.begin(), now.end(), focused_) == now.end()) focused_ = Closest(now, lastAt_);
+    if (std::find(now.begin(), now.end(), focused_) == now.end()) {
+      auto first = std::find_if(now.begin(), now.end(), [](const Button* b) { return b->focusFirst; });
+      focused_ = first != now.end() ? *first : Closest(now, lastAt_);
+      shown_ = shown_ && first != now.end();
+    }
   }
   for (Key key : navigation)
     if (world.TakeKey(key)) {
       shown_ = true;
       Move(list(), key);
     }
-  for (Key key : {Key::Enter, Key::Space}) {
-    if (!world.TakeKey(key)) continue;
-    bool wasShown = shown_;
-    shown_ = true;
-    if (!focused_) Move(list(), Key::Tab);
-    // The first key only shows where the focus is; pressing needs it seen.
-    if (wasShown && focused_ && focused_->CanPress() && focused_->onPress) focused_->onPress();
-  }
+  // Pressing needs the focus seen.
+  if (shown())
+    for (Key key : {Key::Enter, Key::Space})
+      if (world.TakeKey(key) && focused_->CanPress() && focused_->onPress) focused_->onPress();
   if (focused_) lastAt_ = CentreOf(focused_);
 }
 

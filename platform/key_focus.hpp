@@ -17,8 +17,10 @@ class KeyFocus {
   bool shown() const { return shown_ && focused_; }
 
   // One frame, after the pointer: Tab and Shift+Tab move in reading order, the arrows to the
-  // nearest button that way, Enter and Space press the focused button. Keys that the game took
-  // earlier in the frame are left alone.
+  // nearest button that way, Enter and Space press the focused button while the focus is
+  // shown (else they do nothing). Keys that the game took earlier in the frame are left alone.
+  // A focus whose button a panel covered or a screen change took away moves to a button marked
+  // focusFirst, still shown, else unseen to the nearest one left.
   void Step(World& world);
   // The buttons that keys can reach now, in reading order: pressable and not under a panel.
   static std::vector<Button*> Reachable(World& world);

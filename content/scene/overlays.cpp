@@ -40,6 +40,7 @@ class OverlayBuilder : public SceneBuild {
                              [&exit] { exit.ExitNO(); });
     Element* yes = PillButton(card, "exitYesBtn", {c.x + 125, c.y + 70}, pill, kWarning, "YES", kText,
                               [&exit] { exit.ExitYES(); });
+    no->Get<Button>()->focusFirst = true;
     Control("exitNoBtn", no);
     Control("exitYesBtn", yes);
     Control("exitPanel", p.panel);

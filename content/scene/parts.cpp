@@ -98,7 +98,7 @@ Element* CloseButton(Element* parent, const std::string& name, Vec2 centre, std:
   Element* e = Node(parent, name, centre, {88, 88});
   Paint(e, Shape::Circle, kSurfaceHigh);
   Icon(e, "Cross", centre, 34, Shape::IconMultiply, kTextMuted, 6);
-  OnPress(e, std::move(action));
+  OnPress(e, std::move(action)).focusFirst = true;
   return e;
 }
 

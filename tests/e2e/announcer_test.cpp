@@ -107,9 +107,9 @@ TEST_F(Announcements, AnExamPlayedByKeysIsToldStepByStep) {
     signs.push_back(FormulaWords(std::string(1, IslemChar(c().signBtns[i]->islem))));
   const std::vector<std::string> targets = Targets(false);
   ASSERT_GE(targets.size(), 2u);
-  // The focus, its control gone with the menu, moves to the nearest one left.
+  // The focus, its control gone with the menu, moves unseen and so is not told.
   EXPECT_EQ(Since(), std::vector<std::string>{"Primary SCHOOL, exam 1 of 8. Targets " + Joined(targets) + ". Numbers " +
-                                              Joined(numbers) + ". Signs " + Joined(signs) + ". Sound on."});
+                                              Joined(numbers) + ". Signs " + Joined(signs) + "."});
   driver->Wait(1);
 
   // A number released alone hits nothing.

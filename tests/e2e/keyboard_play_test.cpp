@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
@@ -119,6 +120,30 @@ TEST_F(KeyboardPlay, AnExamTheNextExamAndTheMenuByKeys) {
   Press("gameMenuBtn");
   EXPECT_TRUE(c().menuUI->activeInHierarchy());
   EXPECT_EQ(c().schoolBtns[0]->school->currentExam, 3);
+}
+
+// A key meant for the screen before presses nothing on the next: the focus that a screen change
+// moves is hidden, and a panel that can end the game takes it onto its safe choice.
+TEST_F(KeyboardPlay, AKeyMeantForTheLastScreenNeitherMutesNorQuits) {
+  Press("menuPlayBtn");
+  driver->Key("enter");  // nothing to release
+  EXPECT_EQ(Focus(), "");
+  EXPECT_EQ(c().makeNoise->globalVolume, 1) << "Enter muted the game";
+  driver->Key("back");
+  ASSERT_TRUE(Shown("exitPanel"));
+  driver->Key("enter");
+  EXPECT_TRUE(Shown("exitPanel")) << "a focus not shown presses nothing";
+  driver->Key("back");
+
+  SolveByTyping();
+  driver->Wait(1.5f);
+  Press("playBtn");
+  driver->Key("back");
+  ASSERT_TRUE(Shown("exitPanel"));
+  EXPECT_EQ(Focus(), "exitNoBtn");
+  driver->Key("enter");
+  EXPECT_FALSE(driver->app().quitRequested());
+  EXPECT_FALSE(Shown("exitPanel"));
 }
 
 TEST_F(KeyboardPlay, AGraduationChallengesHintsAndTheDailyQuizByKeys) {
