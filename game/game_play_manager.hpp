@@ -70,7 +70,8 @@ class GamePlayManager : public Behaviour {
   // The motion switch's label: entry 0 while the player asks for reduced motion, 1 for full motion.
   Label* reducedMotionBtnText = nullptr;
   std::vector<Color> reducedMotionBtnTextColors;
-  // The store panel: a rewarded video for pi (pi/hints.cpp).
+  // The store panel: a rewarded video for pi (pi/hints.cpp), of this many pi.
+  static constexpr int kStoreVideoReward = 30;
   Element* store = nullptr;
   Element* storeVideoRewardBtn = nullptr;
   TimeCounter* timeCounter = nullptr;  // the exam timer (play/time_counter.cpp)
@@ -287,6 +288,8 @@ class GamePlayManager : public Behaviour {
   void PayReward(int rewardId);
   int OwedInAll() const;
   void PayRewardsOwedByLastRun();
+  // A stored balance below zero can only come from a damaged store: it counts as none.
+  void MendNegativeBalance();
   void StorePayment(int pi, int stillOwed);
 
   int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board

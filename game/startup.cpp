@@ -80,6 +80,7 @@ void GamePlayManager::Awake() {
   ReadRecords();
 
   SetSchool();
+  MendNegativeBalance();
   PayRewardsOwedByLastRun();
   FillPiCounts();
 

@@ -63,6 +63,10 @@ void GamePlayManager::PayRewardsOwedByLastRun() {
   if (owed != 0) StorePayment(std::max(owed, 0), 0);
 }
 
+void GamePlayManager::MendNegativeBalance() {
+  if (Store().GetInt(keys::PiCount) < 0) Store().SetInt(keys::PiCount, 0);
+}
+
 // The balance and what stays owed change in one batch, so that a reward is never paid twice.
 void GamePlayManager::StorePayment(int pi, int stillOwed) {
   KeyValueStore& store = Store();

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kStoreVideoReward = 30;
-
 // Price before the first-hint discount and the negative-target surcharge.
 int BaseHintPrice(int signCount) {
   switch (signCount) {

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     StartUp, OwedPi,
     ::testing::Values(OwedCase{"Owed", 12, 25, 37}, OwedCase{"NothingOwed", std::nullopt, 25, 25},
                       OwedCase{"OwedZero", 0, 25, 25}, OwedCase{"ANegativeDebtIsDropped", -7, 25, 25},
+                      OwedCase{"ANegativeBalanceCountsAsNone", std::nullopt, -5, 0},
+                      OwedCase{"OwedOnANegativeBalance", 12, -5, 12},
                       OwedCase{"NoWrapPastTheLargestBalance", 30, INT32_MAX - 3, INT32_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
