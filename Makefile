@@ -18,7 +18,7 @@ CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
 TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-.PHONY: all setup configure configure-play build play test test-plain test-asan test-web bench bench-window bench-web screenshots web web-serve fuzz package clean
+.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-window bench-web screenshots web web-serve fuzz monkey package clean
 
 # `make` builds everything native: the game, the tool, the tests and the benchmarks.
 all: build
@@ -52,8 +52,10 @@ test-plain: build
 # The sanitizer build compiles all its sources in batches (a unity build), which takes half the
 # time; the plain build compiles the game's files each alone, so that a missing include still
 # shows there.
-test-asan: setup-test
+configure-asan: setup-test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUMTRAIL_SANITIZE=ON -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
+
+test-asan: configure-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -107,6 +109,18 @@ fuzz: setup-fuzz
 	  -DSUMTRAIL_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The monkey (docs/headless.md) over many seeds under AddressSanitizer and UndefinedBehaviorSanitizer,
+# for MONKEY_MINUTES of wall time on MONKEY_JOBS cores, MONKEY_SECONDS of game time a seed.
+# A failing seed's output and script stay in $(ASAN_BUILD)/monkey/.
+MONKEY_MINUTES ?= 10
+MONKEY_JOBS ?= 3
+MONKEY_SECONDS ?= 600
+MONKEY_SEED ?= 1
+monkey: configure-asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sumtrail
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/monkey $(ASAN_BUILD)/sumtrail $(ASAN_BUILD)/monkey \
+	  $(MONKEY_MINUTES) $(MONKEY_JOBS) $(MONKEY_SECONDS) $(MONKEY_SEED)
 
 # A .deb of the game in $(BUILD) (CPack), with its Debian package dependencies.
 package: setup-package configure-play

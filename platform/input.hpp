@@ -29,6 +29,8 @@ inline std::optional<int> DigitOf(Key k) {
 // The key of a name as scripts write it: "back", "a", "1".."9", "+", "-", "*" or "x", "/",
 // "backspace", "enter", "space", "tab", "shift+tab", "left", "right", "up", "down".
 std::optional<Key> KeyNamed(std::string_view name);
+// Every name KeyNamed knows, "escape" (another name of back) included.
+std::vector<std::string_view> KeyNames();
 
 struct InputState {
   bool pointerDown = false;     // the primary pointer went down this frame

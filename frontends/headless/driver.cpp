@@ -100,7 +100,7 @@ Driver::Driver(DriverOptions options) : impl_(std::make_unique<Impl>()) {
 
 Driver::~Driver() = default;
 
-void Driver::Restart() {
+void Driver::Restart(const KeyValueStore::Batch& stored) {
   app_.reset();
   const DriverOptions& o = impl_->options;
   if (!o.dataDir.empty()) {
@@ -113,6 +113,7 @@ void Driver::Restart() {
   } else if (!store_) {
     store_ = std::make_unique<MemoryStore>();
   }
+  if (!stored.empty()) store_->Apply(stored);
   AppOptions app;
   app.store = store_.get();
   app.seed = o.seed;
@@ -174,8 +175,9 @@ Element* Driver::Resolve(const std::string& target) {
 
 Vec2 Driver::PositionOf(const std::string& target) { return Resolve(target)->WorldPosition().xy(); }
 
-void Driver::Press(const std::string& target) {
-  Vec2 p = PositionOf(target);
+void Driver::Press(const std::string& target) { PressAt(PositionOf(target)); }
+
+void Driver::PressAt(Vec2 p) {
   Impl& s = *impl_;
   s.pointer = p;
   s.pointerPresent = true;
@@ -203,6 +205,16 @@ void Driver::Move(const std::string& target) {
   }
 }
 
+void Driver::MoveTo(Vec2 end) {
+  Impl& s = *impl_;
+  const Vec2 from = s.pointer;
+  s.pointerPresent = true;
+  for (int k = 1; k <= kHopFrames; ++k) {
+    s.pointer = Lerp(from, end, static_cast<float>(k) / kHopFrames);
+    Frames(1);
+  }
+}
+
 void Driver::Release() {
   Impl& s = *impl_;
   s.pointerHeld = false;
@@ -223,10 +235,14 @@ void Driver::Drag(const std::vector<std::string>& targets) {
   Release();
 }
 
-void Driver::Key(const std::string& key) {
-  std::optional<::Key> k = KeyNamed(key);
-  if (!k) throw std::runtime_error("unknown key \"" + key + "\" (see docs/headless.md for the names)");
-  impl_->keys.push_back(*k);
+void Driver::Key(const std::string& key) { Keys({key}); }
+
+void Driver::Keys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    std::optional<::Key> k = KeyNamed(key);
+    if (!k) throw std::runtime_error("unknown key \"" + key + "\" (see docs/headless.md for the names)");
+    impl_->keys.push_back(*k);
+  }
   Frames(1);
 }
 

@@ -52,10 +52,16 @@ class Driver {
   void Tap(const std::string& target);
   void Press(const std::string& target);
   void Move(const std::string& target);
+  // The pointer down at a point of the logical screen, anywhere (one frame); it stays held.
+  void PressAt(Vec2 point);
+  // Glides the pointer straight to a point over 4 frames, held or not.
+  void MoveTo(Vec2 point);
   void Release();
   void Drag(const std::vector<std::string>& targets);
   // One key down for one frame, by its name (KeyNamed: "back", "a", "7", "+", "enter", ...).
   void Key(const std::string& key);
+  // The keys go down together in one frame, in this order (a key twice: pressed twice).
+  void Keys(const std::vector<std::string>& keys);
   // Drags the formula of the next `count` unsolved boards through the right buttons.
   void Solve(int count);
   // The buttons that spell a board's formula, each free in the chain so far ("numberBtns[1]",
@@ -69,8 +75,9 @@ class Driver {
   void FitScreen(Vec2 window);
   void Shot(const std::string& pngPath);
   nlohmann::json Dump();
-  // Quits and starts the game again on the same store (and data dir).
-  void Restart();
+  // Quits and starts the game again on the same store (and data dir), once `stored` is written
+  // to it (a player's progress set up between two runs).
+  void Restart(const KeyValueStore::Batch& stored = {});
 
   GameApp& app() { return *app_; }
   GamePlayManager& controller() { return app_->controller(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "game/app.hpp"
@@ -162,18 +163,42 @@ void CheckSettled(const std::vector<AttributingPainter::Call>& drawn, const std:
                    (i < settled.size() ? settled[i].what : "nothing") + ")");
 }
 
-void CheckShown(GameApp& app, const std::vector<const Element*>& seen, std::vector<std::string>& faults) {
+// The alpha the element is drawn with: its effects' and alpha groups' and its parents'.
+float DrawnAlpha(const Element& e) {
+  float alpha = 1;
+  for (const Element* p = &e; p; p = p->parent()) {
+    alpha *= p->fx.alpha;
+    if (const AlphaGroup* g = p->Get<AlphaGroup>()) alpha *= g->alpha;
+  }
+  return alpha;
+}
+
+}  // namespace
+
+void FrameCheck::CheckShown(GameApp& app, const std::vector<const Element*>& seen, std::vector<std::string>& faults) {
   const GamePlayManager& c = app.controller();
   const int screens = int(c.splashUI->activeSelf()) + int(c.menuUI->activeSelf()) + int(c.gameUI->activeSelf());
   if (screens != 1) faults.push_back(std::to_string(screens) + " screens are shown at once");
+  std::map<const Element*, float> fading;
   for (const Part& part : PartsByState(app)) {
     if (part.shown) continue;
     for (const Element* e : seen)
-      for (const Element* root : part.roots)
-        if (IsWithin(*e, *root) && !TweenRuns(*e) && !FadesOut(*e))
+      for (const Element* root : part.roots) {
+        if (!IsWithin(*e, *root)) continue;
+        // A part hidden over a few frames fades out: its closing fade runs, or a tween lowers its
+        // alpha.
+        const float alpha = DrawnAlpha(*e);
+        auto before = fadingOut_.find(e);
+        if (FadesOut(*e) || (TweenRuns(*e) && alpha < (before == fadingOut_.end() ? 1 : before->second)))
+          fading[e] = alpha;
+        else
           faults.push_back(PathOf(*e) + " is drawn, but the game's state hides " + part.what);
+      }
   }
+  fadingOut_ = std::move(fading);
 }
+
+namespace {
 
 // A panel's backdrop: a child that covers it whole and keeps the pointer from what lies beneath.
 bool IsBackdrop(const Element& e, const Element& panel) {

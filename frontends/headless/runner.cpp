@@ -10,6 +10,8 @@
 
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
+#include "frontends/headless/invariants.hpp"
+#include "frontends/headless/monkey.hpp"
 #include "frontends/headless/script.hpp"
 #include "platform/log.hpp"
 #include "platform/whole_number.hpp"
@@ -17,12 +19,13 @@
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the game could not start, or the bot did not complete every exam
+constexpr int kExitFailed = 1;  // the game could not start, the bot did not complete every exam, or an invariant broke
 constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step that cannot be done
 
 constexpr const char* kUsage =
-    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame] [--grayscale DIR]\n"
-    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n";
+    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame] [--grayscale DIR] [--check]\n"
+    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n"
+    "       sumtrail --headless --monkey SECONDS [--seed N] [--reduced-motion]\n";
 
 // Where the runner's own messages go: stderr, after the lines the game logged before them.
 std::ostream& Errors() {
@@ -33,6 +36,8 @@ std::ostream& Errors() {
 struct Options {
   std::string script;
   std::optional<int> autoplay;
+  std::optional<int> monkey;  // seconds of game time
+  bool check = false;
   std::string dataDir;
   uint64_t seed = 1;
   bool reducedMotion = false;
@@ -60,12 +65,18 @@ Options ParseOptions(int argc, char** argv) {
       o.drawEveryFrame = true;
       continue;
     }
+    if (arg == "--check") {
+      o.check = true;
+      continue;
+    }
     if (i + 1 >= argc) throw std::invalid_argument("unknown or incomplete option " + arg);
     std::string value = argv[++i];
     if (arg == "--script")
       o.script = value;
     else if (arg == "--autoplay")
       o.autoplay = ParseNumber<int>(arg, value);
+    else if (arg == "--monkey")
+      o.monkey = ParseNumber<int>(arg, value);
     else if (arg == "--data-dir")
       o.dataDir = value;
     else if (arg == "--seed")
@@ -75,8 +86,13 @@ Options ParseOptions(int argc, char** argv) {
     else
       throw std::invalid_argument("unknown option " + arg);
   }
-  if (o.script.empty() == !o.autoplay) throw std::invalid_argument("give either --script FILE or --autoplay N");
+  if (int(!o.script.empty()) + int(o.autoplay.has_value()) + int(o.monkey.has_value()) != 1)
+    throw std::invalid_argument("give one of --script FILE, --autoplay N and --monkey SECONDS");
   if (o.autoplay && *o.autoplay < 1) throw std::invalid_argument("--autoplay needs at least one exam");
+  if (o.monkey && *o.monkey < 1) throw std::invalid_argument("--monkey needs at least one second");
+  if (o.check && o.script.empty()) throw std::invalid_argument("--check goes with --script");
+  if (o.monkey && (!o.dataDir.empty() || o.drawEveryFrame || !o.grayscaleDir.empty()))
+    throw std::invalid_argument("--monkey takes only --seed and --reduced-motion");
   return o;
 }
 
@@ -88,7 +104,12 @@ std::vector<ScriptStep> LoadScript(const std::string& path) {
   return ParseScript(text.str(), path);
 }
 
-int RunScript(Driver& driver, const std::vector<ScriptStep>& steps) {
+bool RestartsNext(const std::vector<ScriptStep>& steps, size_t i) {
+  return i + 1 < steps.size() && steps[i + 1].source.contains("restart");
+}
+
+// `faults`: what the invariants found in the frames run so far, when they are checked (--check).
+int RunScript(Driver& driver, const std::vector<ScriptStep>& steps, const std::vector<std::string>& faults) {
   for (size_t i = 0; i < steps.size(); ++i) {
     try {
       steps[i].run(driver);
@@ -96,7 +117,12 @@ int RunScript(Driver& driver, const std::vector<ScriptStep>& steps) {
       Errors() << "sumtrail: " << DescribeStep(i, steps[i].source) << ": " << e.what() << "\n";
       return kExitBadInput;
     }
-    if (driver.app().quitRequested()) {
+    if (!faults.empty()) {
+      for (const std::string& fault : faults) Errors() << "sumtrail: " << DescribeStep(i, steps[i].source) << ": " << fault << "\n";
+      return kExitFailed;
+    }
+    // A player who quit and starts the game again goes on.
+    if (driver.app().quitRequested() && !RestartsNext(steps, i)) {
       // The player quit through the exit panel: the game is over, as it would be on a phone.
       if (i + 1 < steps.size())
         Errors() << "sumtrail: the game quit at " << DescribeStep(i, steps[i].source) << "; the later steps did not run\n";
@@ -124,9 +150,31 @@ int RunHeadless(int argc, char** argv) {
     return kExitBadInput;
   }
 
+  if (options.monkey) {
+    MonkeyOptions m;
+    m.seconds = *options.monkey;
+    m.seed = options.seed;
+    m.reducedMotion = options.reducedMotion;
+    m.scriptPath = "monkey-" + std::to_string(options.seed) + ".json";
+    try {
+      return RunMonkey(m, std::cout, Errors()) ? kExitOk : kExitFailed;
+    } catch (const std::exception& e) {
+      Errors() << "sumtrail: the monkey could not run: " << e.what() << "\n";
+      return kExitFailed;
+    }
+  }
+
+  Invariants invariants;
+  std::vector<std::string> faults;
   std::unique_ptr<Driver> driver;
   try {
     DriverOptions d;
+    if (options.check)
+      d.frame = [&](GameApp& app, const InputState& input) {
+        invariants.Before(app);
+        app.Frame(Driver::kFrame, input);
+        if (faults.empty()) faults = invariants.After(app);
+      };
     d.dataDir = options.dataDir;
     d.seed = options.seed;
     d.reducedMotion = options.reducedMotion;
@@ -139,5 +187,5 @@ int RunHeadless(int argc, char** argv) {
   }
 
   if (options.autoplay) return Autoplay(*driver, *options.autoplay, std::cout, Errors()) ? kExitOk : kExitFailed;
-  return RunScript(*driver, steps);
+  return RunScript(*driver, steps, faults);
 }

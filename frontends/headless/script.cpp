@@ -1,5 +1,6 @@
 #include "frontends/headless/script.hpp"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "frontends/headless/driver.hpp"
 #include "platform/input.hpp"
 #include "platform/json_text.hpp"
+#include "platform/store.hpp"
 
 namespace {
 
@@ -58,11 +60,51 @@ Vec2 ScreenSize(const nlohmann::json& v) {
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
+// A point of the logical screen: [x, y], each within a screen's side of its origin.
+Vec2 ScreenPoint(const nlohmann::json& v) {
+  auto coordinate = [](const nlohmann::json& n) {
+    return n.is_number() && std::fabs(n.get<double>()) <= kMaxScreenSide;
+  };
+  if (!v.is_array() || v.size() != 2 || !coordinate(v[0]) || !coordinate(v[1]))
+    throw std::invalid_argument("needs a target name or a point [x, y], each -" + std::to_string(int(kMaxScreenSide)) +
+                                " to " + std::to_string(int(kMaxScreenSide)));
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+// A step that goes to a target by name or to a point of the screen.
+std::function<void(Driver&)> ToTargetOrPoint(void (Driver::*toTarget)(const std::string&), void (Driver::*toPoint)(Vec2),
+                                             const nlohmann::json& v) {
+  if (v.is_string()) return WithText(toTarget, RequireString(v, "a target name"));
+  return [toPoint, point = ScreenPoint(v)](Driver& d) { (d.*toPoint)(point); };
+}
+
+std::string KeyName(const nlohmann::json& v) {
+  std::string key = RequireString(v, "a key name, or a list of them");
+  if (!KeyNamed(key)) throw std::invalid_argument("unknown key \"" + key + "\"");
+  return key;
+}
+
+// Keys to store before a restart: {"KEY": whole number or text, ...}.
+KeyValueStore::Batch StoredKeys(const nlohmann::json& v) {
+  KeyValueStore::Batch batch;
+  for (const auto& [key, value] : v.items()) {
+    if (key.empty()) throw std::invalid_argument("restart's stored keys need names");
+    if (value.is_string())
+      batch.push_back({key, value.get<std::string>()});
+    else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)
+      batch.push_back({key, static_cast<int32_t>(value.get<int64_t>())});
+    else
+      throw std::invalid_argument("restart's stored key \"" + key + "\" needs a 32-bit whole number or a text");
+  }
+  return batch;
+}
+
 std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann::json& v) {
   if (kind == "wait") return [seconds = WaitSeconds(v)](Driver& d) { d.Wait(seconds); };
   if (kind == "tap") return WithText(&Driver::Tap, RequireString(v, "a target name"));
-  if (kind == "press") return WithText(&Driver::Press, RequireString(v, "a target name"));
-  if (kind == "move") return WithText(&Driver::Move, RequireString(v, "a target name"));
+  if (kind == "press") return ToTargetOrPoint(&Driver::Press, &Driver::PressAt, v);
+  if (kind == "move") return ToTargetOrPoint(&Driver::Move, &Driver::MoveTo, v);
+  if (kind == "restart" && v.is_object()) return [stored = StoredKeys(v)](Driver& d) { d.Restart(stored); };
   if (kind == "release" || kind == "restart") {
     if (v != true) throw std::invalid_argument(kind + " needs the value true");
     if (kind == "release") return [](Driver& d) { d.Release(); };
@@ -75,9 +117,12 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
     return [targets = std::move(targets)](Driver& d) { d.Drag(targets); };
   }
   if (kind == "key") {
-    std::string key = RequireString(v, "a key name");
-    if (!KeyNamed(key)) throw std::invalid_argument("unknown key \"" + key + "\"");
-    return WithText(&Driver::Key, std::move(key));
+    if (!v.is_array()) return WithText(&Driver::Key, KeyName(v));
+    if (v.empty() || v.size() > kMaxKeysInAFrame)
+      throw std::invalid_argument("key needs a key name or a list of 1 to " + std::to_string(kMaxKeysInAFrame));
+    std::vector<std::string> keys;
+    for (auto& k : v) keys.push_back(KeyName(k));
+    return [keys = std::move(keys)](Driver& d) { d.Keys(keys); };
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
   if (kind == "exam") return WithText(&Driver::OpenExamCode, RequireString(v, "an exam code"));

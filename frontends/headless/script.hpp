@@ -14,6 +14,7 @@ class Driver;
 // mistake, not a test.
 inline constexpr double kMaxWaitSeconds = 24 * 60 * 60;  // a day of game time
 inline constexpr double kMaxScreenSide = 16384;  // pixels of a screen's side
+inline constexpr size_t kMaxKeysInAFrame = 16;  // keys that go down together
 
 struct ScriptStep {
   nlohmann::json source;

@@ -154,6 +154,10 @@ TEST_F(HeadlessRunner, BadScriptsAndUnknownTargetsNameTheStep) {
       {"solve of more boards than an exam has", R"({"steps":[{"dump":"ran.json"},{"solve":13}]})", "1 to 12"},
       {"screen of no height", R"({"steps":[{"dump":"ran.json"},{"screen":[844,0]}]})", "screen needs [width, height], each 1 to 16384"},
       {"screen of one side", R"({"steps":[{"dump":"ran.json"},{"screen":[844]}]})", "step 1 {\"screen\":[844]}"},
+      {"point of one coordinate", R"({"steps":[{"dump":"ran.json"},{"press":[40]}]})", "needs a target name or a point [x, y]"},
+      {"no keys at once", R"({"steps":[{"dump":"ran.json"},{"key":[]}]})", "key needs a key name or a list of 1 to 16"},
+      {"a stored key of no whole number", R"({"steps":[{"dump":"ran.json"},{"restart":{"PiCount":1.5}}]})",
+       "restart's stored key \"PiCount\" needs a 32-bit whole number or a text"},
   };
   for (const Case& c : cases) {
     std::ofstream(Path("bad.json")) << c.script;
@@ -207,6 +211,30 @@ TEST_F(HeadlessRunner, RestartKeepsStoredProgressInTheDataDir) {
   // The exam left with one board solved comes back as it stood.
   EXPECT_EQ(resumed["controller"]["solveCount"], 1);
   EXPECT_EQ(resumed["controller"]["usedNumbers"], before["controller"]["usedNumbers"]);
+}
+
+// The steps the monkey takes beyond a player's script: progress set up at a restart, the pointer
+// anywhere, keys that go down together. Checked on every frame (--check), they break nothing.
+TEST_F(HeadlessRunner, PointsKeysTogetherAndARestartWithProgress) {
+  Outcome run = Script(json::array({{{"restart", {{"PrimaryCurExam", 5}, {"PiCount", 40}}}},
+                                    {{"wait", 3}},
+                                    {{"key", {"back", "back", "back"}}},
+                                    {{"wait", 0.5}},
+                                    {{"dump", "open.json"}},
+                                    {{"press", {5, 5}}},
+                                    {{"move", {700, 1270}}},
+                                    {{"release", true}},
+                                    {{"key", "back"}},
+                                    {{"wait", 0.5}},
+                                    {{"dump", "closed.json"}}}),
+                       "--check");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const json open = ReadDump("open.json"), closed = ReadDump("closed.json");
+  EXPECT_EQ(open["schools"][0]["currentExam"], 5);
+  EXPECT_EQ(open["store"]["PiCount"], 40);
+  EXPECT_TRUE(open["elements"]["exitPanel"]["activeSelf"]) << "three backs in one frame leave the panel open";
+  EXPECT_FALSE(closed["elements"]["exitPanel"]["activeSelf"]) << "back closes it";
+  EXPECT_EQ(closed["screen"], "menu");
 }
 
 TEST_F(HeadlessRunner, AutoplayCompletesEveryExamItIsAskedFor) {
