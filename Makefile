@@ -97,7 +97,7 @@ web-serve: web
 
 # Browser tests: headless chromium with a phone's viewport and touch, driven by playwright-core.
 test-web: setup-web-test web
-	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/run.mjs
+	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/each_engine.mjs chromium
 
 # Fuzzes each reader of outside input (tests/fuzz) with clang's libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer, all at once, for FUZZ_SECONDS each. Not part of `make test`,

@@ -33,9 +33,12 @@ function pick(file, acceptEncoding) {
 }
 
 // Serves `root` on 127.0.0.1 at `port` (0: a free one); resolves to { url, close() }.
-export function serveSite(root, port = 0) {
+// `intercept(req, res)`, when given, sees each request first and returns true where it answered
+// it itself (the browser tests' server takes the site offline that way).
+export function serveSite(root, port = 0, { intercept = () => false } = {}) {
   const base = resolve(root);
   const server = createServer((req, res) => {
+    if (intercept(req, res)) return;
     const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     let file = normalize(join(base, path));
     if (file !== base && !file.startsWith(base + sep)) {

@@ -123,9 +123,9 @@ function paintChecks() {
   return checks;
 }
 
-export async function canvasPainterSuite(browser, url) {
+export async function canvasPainterSuite(engine, url) {
   await step('the canvas painter: bounded group layers and cached layers give the pictures drawn in place', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
       await game.until('the menu is shown', onMenu);
@@ -134,7 +134,7 @@ export async function canvasPainterSuite(browser, url) {
         return new Promise((done) => requestAnimationFrame(() => done(null)));
       }).then(() => game.page.evaluate(paintChecks));
       for (const [what, actual, expected] of checks) assertEqual(actual, expected, what);
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }

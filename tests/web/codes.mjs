@@ -29,8 +29,8 @@ async function examEnd(game) {
   return game.until('the share control is shown', (x) => shown(x, 'shareBtn') && x.resultCard !== '', 20000);
 }
 
-async function shareOn(browser, url, device, options = {}) {
-  const context = await browser.newContext({ ...kPhone, ...options });
+async function shareOn(engine, url, device, options = {}) {
+  const context = await engine.newContext({ ...kPhone, ...options });
   try {
     await context.addInitScript(kDevices[device]);
     const game = await GamePage.open(context, url);
@@ -43,22 +43,22 @@ async function shareOn(browser, url, device, options = {}) {
   }
 }
 
-export async function codesSuite(browser, url) {
+export async function codesSuite(engine, url) {
   await step('the share control hands the result card to the share sheet and says so', async () => {
-    const { game, end, context } = await shareOn(browser, url, 'shareSheet');
+    const { game, end, context } = await shareOn(engine, url, 'shareSheet');
     try {
       await game.until('the notice says "Shared"', (s) => s.shareNotice === 'Shared');
       assertEqual(await game.page.evaluate(() => window.sharedTexts), [end.resultCard], 'the shared texts');
       assert(end.resultCard.includes(end.examCode), `the card has no code: ${end.resultCard}`);
       await game.shot(shots, '15-shared');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
   });
 
   await step('a share sheet closed by the player shares nothing and says nothing', async () => {
-    const { game, context } = await shareOn(browser, url, 'sheetClosed');
+    const { game, context } = await shareOn(engine, url, 'sheetClosed');
     try {
       await game.page.waitForTimeout(500);
       assertEqual((await game.state()).shareNotice, '', 'the notice');
@@ -68,7 +68,7 @@ export async function codesSuite(browser, url) {
   });
 
   await step('without a share sheet the card is copied to the clipboard, and the notice says so', async () => {
-    const { game, end, context } = await shareOn(browser, url, 'clipboardOnly',
+    const { game, end, context } = await shareOn(engine, url, 'clipboardOnly',
       { permissions: ['clipboard-read', 'clipboard-write'] });
     try {
       await game.until('the notice says "Copied"', (s) => s.shareNotice === 'Copied');
@@ -79,7 +79,7 @@ export async function codesSuite(browser, url) {
   });
 
   await step('the menu\'s code box opens a typed code and says why a bad one is refused', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
       const menu = await game.until('the menu is shown', onMenu, 20000);
@@ -87,9 +87,9 @@ export async function codesSuite(browser, url) {
       await game.tap(menu.elements.codeEntryBtn);
       await game.page.waitForSelector('#code-box', { state: 'visible' });
       await game.page.fill('#code-input', kFirstExam.slice(0, -1) + 'Z');
-      await game.page.keyboard.press('Enter');
+      await game.page.press('Enter');
       await game.page.waitForFunction(() => document.getElementById('code-message').textContent !== '');
-      const message = await game.page.textContent('#code-message');
+      const message = await game.page.text('#code-message');
       assert(/check letters/.test(message), `the refusal says: ${message}`);
       const after = await game.state();
       assert(onMenu(after) && !after.codedExam, 'a refused code left the menu');
@@ -99,15 +99,15 @@ export async function codesSuite(browser, url) {
       await game.page.click('#code-box button[type=submit]');
       const opened = await game.until('the exam of the code is shown', (s) => s.screens.game && s.codedExam);
       assertEqual(opened.examCode, kFirstExam, 'the exam opened');
-      assert(await game.page.isHidden('#code-box'), 'the box stays open');
+      assert(!(await game.page.visible('#code-box')), 'the box stays open');
       await game.tap(opened.elements.gameMenuBtn);
       const back = await game.until('the menu is shown', onMenu);
       await game.tap(back.elements.codeEntryBtn);
       await game.page.waitForSelector('#code-box', { state: 'visible' });
-      await game.page.keyboard.press('Escape');
+      await game.page.press('Escape');
       await game.page.waitForSelector('#code-box', { state: 'hidden' });
       assert(!shown(await game.state(), 'exitPanel'), 'Escape in the box reached the game');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }

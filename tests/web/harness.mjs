@@ -1,26 +1,64 @@
-// What the browser tests stand on: a static server for the built site, the system's chromium
-// with a phone's viewport and touch, trusted touch events through the DevTools protocol, and
+// What the browser tests stand on: a static server for the built site, one browser engine
+// (engines/: chromium, firefox or webkit, each behind the same small interface) with a phone's
+// viewport, a finger (trusted touch where the engine has it, the mouse where it has not), and
 // the page's read-only hook window.sumtrail.state().
-import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { serveSite } from '../../frontends/web/site_server.mjs';
+import { launchChromium } from './engines/chromium.mjs';
+import { launchFirefox } from './engines/firefox.mjs';
+import { launchWebKit } from './engines/webkit.mjs';
 
 // The site as `make web-serve` serves it (brotli and gzip copies included), at a free port;
-// resolves to { url, close() }.
-export const serve = (root) => serveSite(root);
-
-function chromiumPath() {
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+// resolves to { url, close(), setOffline(offline), setInitScripts(scripts) }, the last two for
+// the engines that cannot do so themselves. Offline, it drops every connection, as a phone
+// without a network finds no server. With init scripts ([fn, arg] pairs, or null), the page
+// it sends loads them before anything of its own, from an address that stays online.
+const kInitPath = '/sumtrail-test-init.js';
+export async function serve(root) {
+  let offline = false, initScripts = null;
+  const page = readFileSync(join(root, 'index.html'), 'utf8');
+  const withInit = page.replace('<head>', `<head>\n<script src="${kInitPath.slice(1)}"></script>`);
+  const send = (res, type, body) => res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-cache' }).end(body);
+  const intercept = (req, res) => {
+    const path = new URL(req.url, 'http://localhost').pathname;
+    if (path === kInitPath) {
+      const calls = (initScripts ?? []).map(([fn, arg]) => `try { (${fn})(${arg === undefined ? '' : JSON.stringify(arg)}); } catch (e) { console.error(e); }`);
+      send(res, 'text/javascript', calls.join('\n'));
+    } else if (offline) {
+      req.socket.destroy();
+    } else if (initScripts && (path === '/' || path === '/index.html')) {
+      send(res, 'text/html; charset=utf-8', withInit);
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const server = await serveSite(root, 0, { intercept });
+  return {
+    ...server,
+    setOffline: (value) => { offline = value; },
+    setInitScripts: (scripts) => { initScripts = scripts && [...scripts]; },
+  };
 }
 
-export async function launchBrowser() {
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium's sandbox refuses to run as root
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+const kLaunchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
+export const kEngines = Object.keys(kLaunchers);
+
+// The engine this run tests (run.mjs starts one process for each).
+export const engineName = process.env.SUMTRAIL_ENGINE || 'chromium';
+
+export function launchEngine(server) {
+  const launch = kLaunchers[engineName];
+  if (!launch) throw new Error(`no browser engine named ${engineName}; there are ${kEngines.join(', ')}`);
+  return launch(server);
 }
+
+// What the engine can do (engines/page.mjs): trusted touch, safe-area insets, a device scale.
+export const can = kLaunchers[engineName]?.can ?? {};
+
+// How the finger of a test reaches the page: in a step's name where it is not a touch.
+export const finger = can.touch ? 'touch' : 'mouse (no trusted touch here)';
 
 // Where the steps leave their screenshots.
 export const shots = process.env.SUMTRAIL_SHOTS || 'build-web/test-shots';
@@ -32,41 +70,46 @@ export async function step(name, body) {
   try {
     await body();
     results.push({ name, ok: true });
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    console.log(`ok   [${engineName}] ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (e) {
     results.push({ name, ok: false });
-    console.log(`FAIL ${name}\n     ${e.message}`);
+    console.log(`FAIL [${engineName}] ${name}\n     ${e.message}`);
   }
+}
+
+// A step this engine cannot take at all, said so in the run.
+export function skip(name, why) {
+  results.push({ name, ok: true, skipped: true });
+  console.log(`skip [${engineName}] ${name}: ${why}`);
 }
 
 // A phone: 390 × 844 CSS pixels at three device pixels each, touch, mobile layout.
 export const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// One page of the game with its DevTools session, for trusted touch events.
+// One page of the game, on the engine of the context it was opened in.
 export class GamePage {
   // `safeArea`: the insets of a notch, rounded corners or a home indicator, in CSS pixels
-  // ({ top, right, bottom, left }), as the page's env(safe-area-inset-*) shows them. `from`:
-  // a page the player was on before, behind the game in the tab's history. `start`: false
-  // when the game is not expected to start at once (another tab holds the store).
+  // ({ top, right, bottom, left }), as the page's env(safe-area-inset-*) shows them (on an
+  // engine that can.safeArea). `from`: a page the player was on before, behind the game in the
+  // tab's history. `start`: false when the game is not expected to start at once (another tab
+  // holds the store).
   static async open(context, url, { safeArea, from, start = true } = {}) {
     const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
-    if (safeArea) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: safeArea });
+    if (safeArea) await page.setSafeArea(safeArea);
     if (from) await page.goto(from);
-    const game = new GamePage(page, cdp);
-    page.on('pageerror', (e) => game.errors.push(String(e)));
-    page.on('console', (m) => {
-      if (m.type() === 'error') game.errors.push(m.text());
-    });
+    const game = new GamePage(page);
     if (start) await game.load(url);
     else await page.goto(url);
     return game;
   }
 
-  constructor(page, cdp) {
+  constructor(page) {
     this.page = page;
-    this.cdp = cdp;
-    this.errors = [];
+  }
+
+  // What the page reported as errors so far: uncaught exceptions and console errors.
+  errors() {
+    return this.page.errors();
   }
 
   // Navigates (or reloads) and waits for the first drawn frame; returns its time in ms.
@@ -101,11 +144,27 @@ export class GamePage {
     throw new Error(`timed out waiting until ${what}`);
   }
 
-  async touch(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
-    });
+  // Trusted touch events (touchStart, touchMove, touchEnd, touchCancel), on an engine that
+  // can.touch.
+  touch(type, points) {
+    return this.page.touch(type, points);
+  }
+
+  // The finger: a touch where the engine has trusted touch, else the mouse with its button held.
+  async fingerDown(point) {
+    if (can.touch) await this.touch('touchStart', [point]);
+    else await this.page.mouse('down', point);
+  }
+
+  async fingerMove(point) {
+    if (can.touch) await this.touch('touchMove', [point]);
+    else await this.page.mouse('move', point);
+  }
+
+  // `cancel`: the system takes the touch away (a call, a gesture of its own); needs can.touch.
+  async fingerUp(point, { cancel = false } = {}) {
+    if (can.touch) await this.touch(cancel ? 'touchCancel' : 'touchEnd', []);
+    else await this.page.mouse('up', point);
   }
 
   // A finger down on `points[0]`, through the rest (each held for a few frames, with steps in
@@ -114,7 +173,7 @@ export class GamePage {
   // goes round a button it does not mean.
   async drag(points, { steps = 1, during = async () => {}, cancel = false, avoid = [] } = {}) {
     const inside = (p, r) => Math.abs(p.x - r.x) <= r.w / 2 && Math.abs(p.y - r.y) <= r.h / 2;
-    await this.touch('touchStart', [points[0]]);
+    await this.fingerDown(points[0]);
     await this.frames(3);
     await during();
     for (let i = 1; i < points.length; i++) {
@@ -123,13 +182,13 @@ export class GamePage {
         const t = s / steps;
         const p = { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
         if (s < steps && avoid.some((r) => r !== from && r !== to && inside(p, r))) continue;
-        await this.touch('touchMove', [p]);
+        await this.fingerMove(p);
         await this.frames(1);
       }
       await this.frames(2);
       await during();
     }
-    await this.touch(cancel ? 'touchCancel' : 'touchEnd', []);
+    await this.fingerUp(points.at(-1), { cancel });
     await this.frames(3);
   }
 
@@ -139,7 +198,7 @@ export class GamePage {
 
   async shot(dir, name) {
     mkdirSync(dir, { recursive: true });
-    await this.page.screenshot({ path: join(dir, `${name}.png`) });
+    await this.page.screenshot(join(dir, `${name}.png`));
   }
 
   // Scroll offsets and zoom of the page, which must never change while playing.
@@ -159,7 +218,11 @@ export function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// Objects compare by their keys and values in any order: an engine may send keys reordered.
+const canonical = (value) => JSON.stringify(value, (key, v) =>
+  (v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.entries(v).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) : v));
+
 export function assertEqual(actual, expected, what) {
-  const a = JSON.stringify(actual), e = JSON.stringify(expected);
+  const a = canonical(actual), e = canonical(expected);
   if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
 }

@@ -1,11 +1,12 @@
-// The browser tests: the built site in headless chromium on a phone-sized, touch-enabled page.
-// A player's session in steps (each leaves a screenshot), then storage that the browser refuses.
-//   SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/run.mjs
+// The browser tests: the built site in one browser engine on a phone-sized page, touched where
+// the engine has trusted touch. A player's session in steps (each leaves a screenshot), then
+// storage that the browser refuses. each_engine.mjs runs them in every engine.
+//   SUMTRAIL_ENGINE=chromium|firefox|webkit SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/run.mjs
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { get } from 'node:http';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { GamePage, assert, assertEqual, kPhone, launchBrowser, results, serve, shots, step } from './harness.mjs';
+import { GamePage, assert, assertEqual, can, engineName, finger, kPhone, launchEngine, results, serve, shots, skip, step } from './harness.mjs';
 import { canvasPainterSuite } from './canvas_painter.mjs';
 import { codesSuite } from './codes.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
@@ -60,8 +61,8 @@ async function compressedCopies(url) {
   });
 }
 
-async function playerSession(browser, url, report) {
-  const context = await browser.newContext(kPhone);
+async function playerSession(engine, url, report) {
+  const context = await engine.newContext(kPhone);
   let game;
 
   await step('the splash gives way to the menu', async () => {
@@ -75,7 +76,7 @@ async function playerSession(browser, url, report) {
   });
 
   await step('the web app manifest has icons of 192 and 512 pixels', async () => {
-    const manifest = await game.cdp.send('Page.getAppManifest');
+    const manifest = await game.page.manifest();
     assertEqual(manifest.errors, [], 'manifest errors');
     const icons = JSON.parse(manifest.data).icons;
     for (const size of [192, 512]) {
@@ -89,7 +90,7 @@ async function playerSession(browser, url, report) {
   });
 
   await step('the manifest installs the game as an app, with its screenshots and colours', async () => {
-    const { data, errors } = await game.cdp.send('Page.getAppManifest');
+    const { data, errors } = await game.page.manifest();
     assertEqual(errors, [], 'manifest errors');
     const manifest = JSON.parse(data);
     assertEqual([manifest.display, manifest.display_override], ['standalone', ['fullscreen', 'standalone']], 'display');
@@ -112,7 +113,7 @@ async function playerSession(browser, url, report) {
     assertEqual(themes, ['(prefers-color-scheme: light)', '(prefers-color-scheme: dark)'], 'theme colours');
   });
 
-  await step('a touch on play starts an exam, and the sound with it', async () => {
+  await step(`a ${finger} on play starts an exam, and the sound with it`, async () => {
     const audioRunning = () => game.page.evaluate(() => SumtrailWeb.audioRunning());
     assert(!(await audioRunning()), 'audio plays before any touch');
     const menu = await game.state();
@@ -123,7 +124,9 @@ async function playerSession(browser, url, report) {
     await game.shot(shots, '03-exam');
   });
 
-  await step('a cancelled touch ends the drag as a release', async () => {
+  const cancelled = 'a cancelled touch ends the drag as a release';
+  if (!can.cancelTouch) skip(cancelled, 'the engine cannot cancel a touch');
+  else await step(cancelled, async () => {
     const state = await game.until('the exam buttons are revealed', buttonsRevealed);
     const board = state.boards.find((b) => !b.solved);
     const path = formulaPath(state, board).slice(0, 1);
@@ -134,7 +137,7 @@ async function playerSession(browser, url, report) {
     await game.shot(shots, '04-cancelled');
   });
 
-  await step('a board is solved by a touch drag through its formula', async () => {
+  await step(`a board is solved by a ${finger} drag through its formula`, async () => {
     const before = await game.state();
     const board = await solveOne(game, { shotName: '05-dragging' });
     const after = await game.state();
@@ -146,19 +149,21 @@ async function playerSession(browser, url, report) {
     await game.shot(shots, '06-solved');
   });
 
-  await step('the page never scrolls or zooms', async () => {
+  await step(can.touch ? 'the page never scrolls or zooms' : `the page never scrolls under the ${finger}, which cannot pinch`, async () => {
     const s = await game.state();
     const timer = s.elements.timerText;
     // A long swipe that would scroll a page, then a pinch that would zoom it.
     await game.drag([{ x: timer.x, y: 120 }, { x: timer.x, y: 700 }, { x: timer.x, y: 40 }], { steps: 12, during: () => expectStill(game, 'a swipe') });
-    await game.touch('touchStart', [{ x: 150, y: 400, id: 1 }, { x: 240, y: 420, id: 2 }]);
-    for (let i = 1; i <= 10; i++) {
-      await game.touch('touchMove', [{ x: 150 - 10 * i, y: 400 - 20 * i, id: 1 }, { x: 240 + 10 * i, y: 420 + 20 * i, id: 2 }]);
-      await game.frames(1);
+    if (can.touch) {
+      await game.touch('touchStart', [{ x: 150, y: 400, id: 1 }, { x: 240, y: 420, id: 2 }]);
+      for (let i = 1; i <= 10; i++) {
+        await game.touch('touchMove', [{ x: 150 - 10 * i, y: 400 - 20 * i, id: 1 }, { x: 240 + 10 * i, y: 420 + 20 * i, id: 2 }]);
+        await game.frames(1);
+      }
+      await game.touch('touchEnd', []);
+      await game.frames(5);
+      await expectStill(game, 'a pinch');
     }
-    await game.touch('touchEnd', []);
-    await game.frames(5);
-    await expectStill(game, 'a pinch');
     const layout = await game.page.evaluate(() => ({
       overflowsX: document.documentElement.scrollWidth > window.innerWidth,
       overflowsY: document.documentElement.scrollHeight > window.innerHeight,
@@ -227,14 +232,15 @@ async function playerSession(browser, url, report) {
   await step('Escape and the browser back navigation are the back key', async () => {
     const exitShown = async () => shown(await game.state(), 'exitPanel');
     assert(!(await exitShown()), 'the exit panel is open already');
-    await game.page.keyboard.press('Escape');
+    await game.page.press('Escape');
     await game.until('Escape opens the exit panel', (s) => shown(s, 'exitPanel'));
     await game.shot(shots, '11-exit-panel');
-    await game.page.keyboard.press('Escape');
+    await game.page.press('Escape');
     await game.until('Escape closes the exit panel', (s) => !shown(s, 'exitPanel'));
     await game.page.goBack();
     const opened = await game.until('back opens the exit panel', (s) => shown(s, 'exitPanel'));
-    assert(game.page.url().startsWith(url), `back left the game for ${game.page.url()}`);
+    const at = await game.page.url();
+    assert(at.startsWith(url), `back left the game for ${at}`);
     await game.tap(opened.elements.exitNoBtn);
     await game.until('"no" closes the exit panel', (s) => !shown(s, 'exitPanel'));
   });
@@ -285,7 +291,7 @@ async function playerSession(browser, url, report) {
   });
 
   await step('the page reports no errors', async () => {
-    assertEqual(game ? game.errors : ['the page never opened'], [], 'page errors');
+    assertEqual(game ? (await game.errors()) : ['the page never opened'], [], 'page errors');
   });
   await context.close();
 }
@@ -298,21 +304,21 @@ const kRefusals = {
   full: () => { Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; },
 };
 
-async function refusedStorage(browser, url, kind, shotName) {
+async function refusedStorage(engine, url, kind, shotName) {
   await step(`storage ${kind}: play goes on and a notice says progress is not kept`, async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       await context.addInitScript(kRefusals[kind]);
       const game = await GamePage.open(context, url);
       const menu = await game.until('the menu is shown', onMenu, 20000);
       assert(!menu.progressKept, 'the store claims to keep progress');
-      assert(await game.page.isVisible('#storage-notice'), 'no notice about progress');
+      assert(await game.page.visible('#storage-notice'), 'no notice about progress');
       await game.tap(menu.elements.menuPlayBtn);
       await solveOne(game);
       const paid = await steadyPi(game);
       assert(paid.pi > 0, 'the solve paid no pi in memory');
       await game.shot(shots, shotName);
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
@@ -321,27 +327,27 @@ async function refusedStorage(browser, url, kind, shotName) {
 
 const report = { sizes: sizes() };
 const server = await serve(site);
-const browser = await launchBrowser();
+const engine = await launchEngine(server);
 try {
   await compressedCopies(server.url);
-  await playerSession(browser, server.url, report);
-  await refusedStorage(browser, server.url, 'blocked', '13-storage-blocked');
-  await refusedStorage(browser, server.url, 'full', '14-storage-full');
-  await phoneSizes(browser, server.url);
-  await screenReaderSuite(browser, server.url);
-  await sessionEnd(browser, server.url);
-  await storeSuite(browser, server.url);
-  await codesSuite(browser, server.url);
-  await canvasPainterSuite(browser, server.url);
+  await playerSession(engine, server.url, report);
+  await refusedStorage(engine, server.url, 'blocked', '13-storage-blocked');
+  await refusedStorage(engine, server.url, 'full', '14-storage-full');
+  await phoneSizes(engine, server.url);
+  await screenReaderSuite(engine, server.url);
+  await sessionEnd(engine, server.url);
+  await storeSuite(engine, server.url);
+  await codesSuite(engine, server.url);
+  await canvasPainterSuite(engine, server.url);
 } finally {
-  await browser.close();
+  await engine.close();
   await server.close();
 }
 
-const failed = results.filter((r) => !r.ok).length;
+const failed = results.filter((r) => !r.ok).length, skipped = results.filter((r) => r.skipped).length;
 for (const [file, size] of Object.entries(report.sizes))
-  console.log(`${file}: ${size.bytes} bytes, ${size.gzipped} gzipped, ${size.brotli} brotli`);
-if (report.firstFrameMs !== undefined) console.log(`navigation to first frame: ${report.firstFrameMs.toFixed(0)} ms`);
-if (existsSync(shots)) console.log(`screenshots: ${shots} (${readdirSync(shots).filter((f) => f.endsWith('.png')).length} files)`);
-console.log(`${results.length - failed} passed, ${failed} failed`);
+  console.log(`[${engineName}] ${file}: ${size.bytes} bytes, ${size.gzipped} gzipped, ${size.brotli} brotli`);
+if (report.firstFrameMs !== undefined) console.log(`[${engineName}] navigation to first frame: ${report.firstFrameMs.toFixed(0)} ms`);
+if (existsSync(shots)) console.log(`[${engineName}] screenshots: ${shots} (${readdirSync(shots).filter((f) => f.endsWith('.png')).length} files)`);
+console.log(`${results.length - failed - skipped} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

@@ -52,20 +52,19 @@ class Listener {
   }
 }
 
-async function examByKeyboard(browser, url) {
+async function examByKeyboard(engine, url) {
   await step('a screen reader hears a whole exam played by keyboard alone', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       await context.addInitScript(listenToAnnouncements);
       const game = await GamePage.open(context, url);
       const page = game.page;
 
-      const canvas = page.getByRole('application', { name: /^Sumtrail, an arithmetic puzzle game, played with the keys$/ });
-      assertEqual(await canvas.count(), 1, 'canvases named as the game played with the keys');
-      assert(/Enter/.test(await page.textContent('#keys')), 'the canvas does not describe its keys');
-      const region = page.locator('#announcements');
-      assertEqual(await region.getAttribute('aria-live'), 'polite', 'the live region');
-      const box = await region.boundingBox();
+      const named = await page.evaluate(() => Array.from(document.querySelectorAll('[role=application]'), (e) => e.getAttribute('aria-label')));
+      assertEqual(named, ['Sumtrail, an arithmetic puzzle game, played with the keys'], 'the names of the game\'s canvases');
+      assert(/Enter/.test(await page.text('#keys')), 'the canvas does not describe its keys');
+      assertEqual(await page.attribute('#announcements', 'aria-live'), 'polite', 'the live region');
+      const box = await page.box('#announcements');
       assert(box && box.width <= 1 && box.height <= 1, `the live region can be seen: ${JSON.stringify(box)}`);
 
       const ear = new Listener(game);
@@ -75,11 +74,11 @@ async function examByKeyboard(browser, url) {
       // Tab through the menu until the play control is focused, then press it.
       for (let i = 0; ; i++) {
         assert(i < 10, 'Tab never reached PLAY');
-        await page.keyboard.press('Tab');
+        await page.press('Tab');
         const focused = await ear.hear(/\.$/);
         if (focused === 'PLAY.') break;
       }
-      await page.keyboard.press('Enter');
+      await page.press('Enter');
 
       const state = await game.until('the exam buttons are revealed', buttonsRevealed);
       const targets = state.boards.map((b) => String(b.score));
@@ -90,16 +89,16 @@ async function examByKeyboard(browser, url) {
 
       // One number released alone hits no target.
       const first = state.numberBtns[0].value;
-      await page.keyboard.type(String(first));
+      await page.type(String(first));
       await ear.hear(`${first}.`);
-      await page.keyboard.press('Enter');
+      await page.press('Enter');
       await ear.hear(`${first} hits no target.`);
 
       let pi = state.pi;
       for (const [i, board] of state.boards.entries()) {
-        await page.keyboard.type(board.formul.replaceAll('X', 'x'));
+        await page.type(board.formul.replaceAll('X', 'x'));
         await ear.hear(chainWords(board.formul, board.score));
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         const solved = await ear.hear(`Solved ${board.score} for `);
         const earned = Number(/for (\d+) pi/.exec(solved)[1]);
         const left = targets.slice(i + 1);
@@ -114,13 +113,13 @@ async function examByKeyboard(browser, url) {
       const end = await game.state();
       assertEqual(end.pi, pi, 'the balance the region said');
       assert(!end.examStart && end.boards.every((b) => b.solved), 'the exam is not complete');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
   });
 }
 
-export async function screenReaderSuite(browser, url) {
-  await examByKeyboard(browser, url);
+export async function screenReaderSuite(engine, url) {
+  await examByKeyboard(engine, url);
 }

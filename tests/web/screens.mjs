@@ -3,7 +3,7 @@
 // enough for a fingertip and clear of the others; a running exam that survives a turn of the
 // phone; a card where even the layout for the screen's shape would be too small to play; a
 // notice that leaves every control free.
-import { GamePage, assert, assertEqual, shots, step } from './harness.mjs';
+import { GamePage, assert, assertEqual, can, shots, skip, step } from './harness.mjs';
 import { buttonsRevealed, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 
 // Insets as such devices report them (a notch or status bar on top, a home indicator below,
@@ -35,8 +35,12 @@ export async function seedProgress(context, doc) {
   }, doc);
 }
 
+// An engine that cannot emulate the insets shows each size whole, and the steps say so.
+const insets = (size) => (can.safeArea ? size.safeArea : undefined);
+const kInsetsNote = can.safeArea ? '' : ' (no insets emulated here)';
+
 const safeRect = (size) => {
-  const inset = { top: 0, right: 0, bottom: 0, left: 0, ...size.safeArea };
+  const inset = { top: 0, right: 0, bottom: 0, left: 0, ...insets(size) };
   return { left: inset.left, top: inset.top, w: size.width - inset.left - inset.right, h: size.height - inset.top - inset.bottom };
 };
 const inside = (r, outer) => r.left >= outer.left - 0.5 && r.top >= outer.top - 0.5 &&
@@ -68,20 +72,20 @@ const refuseWrites = () => {
   Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
 };
 
-async function openAt(browser, url, size, { full = false } = {}) {
-  const context = await browser.newContext({
+async function openAt(engine, url, size, { full = false } = {}) {
+  const context = await engine.newContext({
     viewport: { width: size.width, height: size.height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   await seedProgress(context, kAdvancedProgress);
   if (full) await context.addInitScript(refuseWrites);
-  const game = await GamePage.open(context, url, { safeArea: size.safeArea });
+  const game = await GamePage.open(context, url, { safeArea: insets(size) });
   return { context, game };
 }
 
-async function playableSize(browser, url, size) {
+async function playableSize(engine, url, size) {
   const name = `${size.width}x${size.height}`;
-  await step(`${name}: the menu and an exam fit the safe area, every control a fingertip wide and free`, async () => {
-    const { context, game } = await openAt(browser, url, size);
+  await step(`${name}: the menu and an exam fit the safe area, every control a fingertip wide and free${kInsetsNote}`, async () => {
+    const { context, game } = await openAt(engine, url, size);
     try {
       const area = safeRect(size);
       const menu = await game.until('the menu is shown', onMenu);
@@ -97,7 +101,7 @@ async function playableSize(browser, url, size) {
       assertEqual(exam.numberBtns.length, 6, 'numbers of an exam of the last school');
       checkLayout(exam, area, `${name} exam`);
       await game.shot(shots, `size-${name}-exam`);
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
@@ -106,17 +110,17 @@ async function playableSize(browser, url, size) {
 
 // Turned from upright to its side in the middle of an exam, and back: the exam goes on with its
 // solved boards, its clock and its balance, and each layout fits the screen.
-async function turnedDuringAnExam(browser, url) {
-  await step('a phone turned during an exam keeps the exam, and each way up fits its layout', async () => {
+async function turnedDuringAnExam(engine, url) {
+  await step(`a phone turned during an exam keeps the exam, and each way up fits its layout${kInsetsNote}`, async () => {
     const upright = kSizes[2], side = kSizes[5];
-    const { context, game } = await openAt(browser, url, upright);
+    const { context, game } = await openAt(engine, url, upright);
     try {
       const menu = await game.until('the menu is shown', onMenu);
       await game.tap(menu.elements.menuPlayBtn);
       await solveOne(game);
       const before = await steadyPi(game);
-      await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: side.safeArea });
-      await game.page.setViewportSize({ width: side.width, height: side.height });
+      if (can.safeArea) await game.page.setSafeArea(side.safeArea);
+      await game.page.resize(side.width, side.height);
       const turned = await game.until('the exam is laid out on its side', (s) => s.screen.w > s.screen.h);
       checkLayout(turned, safeRect(side), 'the exam turned on its side');
       assertEqual(turned.boards.map((b) => [b.score, b.solved]), before.boards.map((b) => [b.score, b.solved]), 'the boards');
@@ -124,12 +128,12 @@ async function turnedDuringAnExam(browser, url) {
         'the exam counter, the balance and the solves');
       await game.shot(shots, 'turned-844x390-exam');
       await solveOne(game);
-      await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: upright.safeArea });
-      await game.page.setViewportSize({ width: upright.width, height: upright.height });
+      if (can.safeArea) await game.page.setSafeArea(upright.safeArea);
+      await game.page.resize(upright.width, upright.height);
       const back = await game.until('the exam is upright again', (s) => s.screen.w < s.screen.h);
       checkLayout(back, safeRect(upright), 'the exam turned upright again');
       assertEqual(back.solveCount, before.solveCount + 1, 'the solve made on its side');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
@@ -138,21 +142,21 @@ async function turnedDuringAnExam(browser, url) {
 
 // Even the landscape layout would be too small: a card asks to turn the phone, and the game
 // waits under it.
-async function tooSmallSize(browser, url, size) {
+async function tooSmallSize(engine, url, size) {
   const name = `${size.width}x${size.height}`;
-  await step(`${name}: a card asks to turn the phone, and the game goes on once it is upright`, async () => {
-    const { context, game } = await openAt(browser, url, size);
+  await step(`${name}: a card asks to turn the phone, and the game goes on once it is upright${kInsetsNote}`, async () => {
+    const { context, game } = await openAt(engine, url, size);
     try {
       await game.page.waitForSelector('#turn-card', { state: 'visible', timeout: 5000 });
-      assertEqual(await game.page.textContent('#turn-card h1'), 'Turn your phone upright', 'the card');
+      assertEqual(await game.page.text('#turn-card h1'), 'Turn your phone upright', 'the card');
       const waiting = await game.state();
       await game.page.waitForTimeout(500);
       assertEqual((await game.state()).frame, waiting.frame, 'game frames while the card is shown');
       await game.shot(shots, `size-${name}-turn`);
-      await game.page.setViewportSize({ width: size.height, height: size.width });
+      await game.page.resize(size.height, size.width);
       await game.page.waitForSelector('#turn-card', { state: 'hidden', timeout: 5000 });
       await game.until('the menu is shown upright', onMenu);
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
@@ -161,10 +165,12 @@ async function tooSmallSize(browser, url, size) {
 
 // Where a notch hides part of the screen, the picture stands below it and the background
 // fills it.
-async function underTheNotch(browser, url) {
-  await step('the background runs under the notch, the picture stands below it', async () => {
+async function underTheNotch(engine, url) {
+  const name = 'the background runs under the notch, the picture stands below it';
+  if (!can.safeArea) return skip(name, 'the engine has no notch to emulate');
+  await step(name, async () => {
     const size = kSizes[1];
-    const { context, game } = await openAt(browser, url, size);
+    const { context, game } = await openAt(engine, url, size);
     try {
       const menu = await game.until('the menu is shown', onMenu);
       assert(menu.screen.top >= size.safeArea.top - 0.5, `the picture starts at ${menu.screen.top}, under the notch`);
@@ -182,10 +188,10 @@ async function underTheNotch(browser, url) {
 
 // With storage full, the notice says so and stays clear of every control: a press on the lowest
 // number button starts a chain.
-async function noticeLeavesControlsFree(browser, url) {
-  await step('the storage notice covers no control at 320x568', async () => {
+async function noticeLeavesControlsFree(engine, url) {
+  await step(`the storage notice covers no control at 320x568${kInsetsNote}`, async () => {
     const size = kSizes[0];
-    const { context, game } = await openAt(browser, url, size, { full: true });
+    const { context, game } = await openAt(engine, url, size, { full: true });
     try {
       const menu = await game.until('the menu is shown', onMenu);
       await game.tap(menu.elements.menuPlayBtn);
@@ -193,16 +199,16 @@ async function noticeLeavesControlsFree(browser, url) {
       await game.page.waitForSelector('#storage-notice', { state: 'visible', timeout: 5000 });
       await game.frames(3);
       const state = await game.state();
-      const box = await game.page.locator('#storage-notice').boundingBox();
+      const box = await game.page.box('#storage-notice');
       const notice = { name: 'notice', left: box.x, top: box.y, w: box.width, h: box.height };
       const covered = state.controls.filter((c) => overlap(c, notice)).map(describe);
       assertEqual(covered, [], 'controls under the notice');
       await game.shot(shots, 'notice-320x568');
       const lowest = state.numberBtns.reduce((a, b) => (b.y > a.y ? b : a));
-      await game.touch('touchStart', [lowest]);
+      await game.fingerDown(lowest);
       await game.frames(3);
       const pressed = await game.state();
-      await game.touch('touchEnd', []);
+      await game.fingerUp(lowest);
       await game.frames(3);
       assertEqual(pressed.chain, [lowest.value], `the chain after a press on the number ${lowest.value} at the bottom`);
       assert(exam.numberBtns.length === 6, 'the exam has no bottom row of numbers');
@@ -212,10 +218,10 @@ async function noticeLeavesControlsFree(browser, url) {
   });
 }
 
-export async function phoneSizes(browser, url) {
-  for (const size of kSizes) await playableSize(browser, url, size);
-  await turnedDuringAnExam(browser, url);
-  await tooSmallSize(browser, url, kTooSmall);
-  await underTheNotch(browser, url);
-  await noticeLeavesControlsFree(browser, url);
+export async function phoneSizes(engine, url) {
+  for (const size of kSizes) await playableSize(engine, url, size);
+  await turnedDuringAnExam(engine, url);
+  await tooSmallSize(engine, url, kTooSmall);
+  await underTheNotch(engine, url);
+  await noticeLeavesControlsFree(engine, url);
 }

@@ -3,17 +3,9 @@
 import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
 import { onMenu, shown } from './player.mjs';
 
-// The browser's back button, as its toolbar sends it: one entry back from wherever the tab is
-// at the moment of the press.
-async function pressBack(cdp) {
-  const { currentIndex, entries } = await cdp.send('Page.getNavigationHistory');
-  if (currentIndex > 0) await cdp.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
-}
-
 // Presses 40 ms apart while the page is busy for a moment, as a slow phone is, so that each
 // press arrives before the page has answered the one before.
 async function quickPresses(game, count) {
-  const cdp = await game.page.context().newCDPSession(game.page);
   const busy = game.page.evaluate(() => new Promise((done) => setTimeout(() => {
     const end = performance.now() + 400;
     while (performance.now() < end);
@@ -21,18 +13,17 @@ async function quickPresses(game, count) {
   }, 0))).catch(() => {});  // a page that the presses left ends the wait with it
   const presses = [];
   for (let i = 0; i < count; i++) {
-    presses.push(pressBack(cdp).catch(() => {}));  // once the game is left, the url says so
+    presses.push(game.page.pressBack().catch(() => {}));  // once the game is left, the url says so
     await new Promise((wait) => setTimeout(wait, 40));
   }
   await Promise.all([...presses, busy]);
-  await cdp.detach();
 }
 
 const exitShown = (s) => shown(s, 'exitPanel');
 
-async function quickBackPresses(browser, url) {
+async function quickBackPresses(engine, url) {
   await step('back pressed three times 40 ms apart toggles the exit panel three times; only YES leaves', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       const before = 'data:text/html,<title>before</title><link rel="icon" href="data:,">';  // the page the player came from
       const game = await GamePage.open(context, url, { from: before });
@@ -40,14 +31,15 @@ async function quickBackPresses(browser, url) {
       await game.tap(menu.elements.schoolNameText);  // the player's first touch, on no control
       await quickPresses(game, 3);
       await game.page.waitForTimeout(1000);
-      assert(game.page.url() === url, `three quick presses of back left the game for ${game.page.url()}`);
+      const at = await game.page.url();
+      assert(at === url, `three quick presses of back left the game for ${at}`);
       const open = await game.until('the exit panel is open', exitShown);
       await game.shot(shots, 'back-three-presses');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
       const leaving = game.page.waitForURL(before, { timeout: 10000 });
-      await game.touch('touchStart', [open.elements.exitYesBtn]);  // a tap whose end leaves the page
+      await game.fingerDown(open.elements.exitYesBtn);  // a tap whose end leaves the page
       await game.frames(3);
-      await game.touch('touchEnd', []);
+      await game.fingerUp(open.elements.exitYesBtn);
       await leaving;
     } finally {
       await context.close();
@@ -55,14 +47,14 @@ async function quickBackPresses(browser, url) {
   });
 }
 
-async function endCard(browser, url) {
+async function endCard(engine, url) {
   await step('YES in a tab of its own ends on a card with the game\'s name and a way to play again', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
-      await game.cdp.send('Page.resetNavigationHistory');  // the tab has no page before the game
+      await game.page.forgetHistory();  // the tab has no page before the game
       await game.until('the menu is shown', onMenu);
-      await game.page.keyboard.press('Escape');
+      await game.page.press('Escape');
       const open = await game.until('the exit panel is open', exitShown);
       await game.tap(open.elements.exitYesBtn);
       await game.page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
@@ -82,14 +74,14 @@ async function endCard(browser, url) {
       await game.page.click('#ended button');
       await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
       await game.until('the menu is shown again', onMenu);
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
   });
 }
 
-export async function sessionEnd(browser, url) {
-  await quickBackPresses(browser, url);
-  await endCard(browser, url);
+export async function sessionEnd(engine, url) {
+  await quickBackPresses(engine, url);
+  await endCard(engine, url);
 }

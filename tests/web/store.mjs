@@ -5,9 +5,9 @@ import { onMenu, solveOne, steadyPi } from './player.mjs';
 
 const kMain = 'sumtrail.progress', kPrevious = 'sumtrail.progress.previous';
 
-async function unreadableProgress(browser, url) {
+async function unreadableProgress(engine, url) {
   await step('unreadable stored copies are kept aside, and the player is told once', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       await context.addInitScript(([main, previous]) => {
         if (sessionStorage.getItem('seeded')) return;
@@ -18,7 +18,7 @@ async function unreadableProgress(browser, url) {
       const game = await GamePage.open(context, url);
       await game.until('the menu is shown', onMenu);
       await game.page.waitForSelector('#storage-notice', { state: 'visible', timeout: 5000 });
-      assertEqual(await game.page.textContent('#storage-notice'), 'Unreadable saved progress was kept aside.', 'the notice');
+      assertEqual(await game.page.text('#storage-notice'), 'Unreadable saved progress was kept aside.', 'the notice');
       await game.shot(shots, 'store-unreadable');
       const stored = () => game.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).sort()
         .filter((k) => k.includes('unreadable')).map((k) => [k, localStorage.getItem(k)])));
@@ -30,9 +30,9 @@ async function unreadableProgress(browser, url) {
       await game.load();
       await game.until('the menu is shown after a reload', onMenu);
       await game.frames(10);
-      assertEqual(await game.page.isVisible('#storage-notice'), false, 'the notice shown again after a reload');
+      assertEqual(await game.page.visible('#storage-notice'), false, 'the notice shown again after a reload');
       assertEqual(await stored(), aside, 'the copies kept aside after a reload');
-      assertEqual(game.errors, [], 'page errors');
+      assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
     }
@@ -45,9 +45,9 @@ const tabCardShown = (game) => game.page.waitForSelector('#tab-card', { state: '
 // run reloads to read the store again.
 async function playHere(game, { reloads }) {
   await game.page.bringToFront();
-  const loaded = reloads ? game.page.waitForEvent('load') : null;
-  await game.page.click('#tab-card button');
-  if (loaded) await loaded;
+  const press = () => game.page.click('#tab-card button');
+  if (reloads) await game.page.newDocumentAfter(press);
+  else await press();
   await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
   return game.until('the menu is shown in the tab that plays here', onMenu);
 }
@@ -61,9 +61,9 @@ async function earn(game) {
   return paid.pi;
 }
 
-async function twoTabs(browser, url) {
+async function twoTabs(engine, url) {
   await step('two tabs: one plays at a time, the other takes over, and nothing either earned is lost', async () => {
-    const context = await browser.newContext(kPhone);
+    const context = await engine.newContext(kPhone);
     try {
       const a = await GamePage.open(context, url);
       const earnedInA = await earn(a);
@@ -84,14 +84,14 @@ async function twoTabs(browser, url) {
       await tabCardShown(b);
       await a.load();
       assertEqual((await a.until('the menu is shown after a reload', onMenu)).pi, earnedInBoth, 'pi after a reload');
-      assertEqual([...a.errors, ...b.errors], [], 'page errors');
+      assertEqual([...await a.errors(), ...await b.errors()], [], 'page errors');
     } finally {
       await context.close();
     }
   });
 }
 
-export async function storeSuite(browser, url) {
-  await unreadableProgress(browser, url);
-  await twoTabs(browser, url);
+export async function storeSuite(engine, url) {
+  await unreadableProgress(engine, url);
+  await twoTabs(engine, url);
 }

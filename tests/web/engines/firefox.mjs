@@ -1,0 +1,102 @@
+// Firefox through puppeteer-core and WebDriver BiDi: the system's firefox-esr, headless, with a
+// phone's viewport and trusted touch (BiDi's touch actions). It has no cancelled touch, no
+// safe-area insets and no offline switch of its own: the harness's server goes offline instead.
+import puppeteer from 'puppeteer-core';
+import { ClientPage } from './page.mjs';
+
+const kCan = { touch: true, cancelTouch: false, safeArea: false, deviceScale: true };
+
+class FirefoxPage extends ClientPage {
+  constructor(page, viewport) {
+    super(page);
+    this.viewport = viewport;
+    this.fingers = [];
+  }
+
+  manifest() { return this.linkedManifest(); }
+
+  resize(width, height) {
+    this.viewport = { ...this.viewport, width, height };
+    return this.page.setViewport(this.viewport);
+  }
+
+  setSafeArea() {
+    throw new Error('Firefox has no safe-area insets to emulate');
+  }
+
+  // A new tab's history holds only its first page: there is nothing before it to forget.
+  async forgetHistory() {
+    const length = await this.evaluate(() => history.length);
+    if (length !== 1) throw new Error(`the tab has ${length} pages in its history, and Firefox cannot forget them`);
+  }
+
+  // The toolbar's back button, as BiDi traverses the history; the press does not wait for the
+  // page to answer.
+  async pressBack() {
+    await this.page.goBack({ timeout: 5000 }).catch(() => {});
+  }
+
+  async touch(type, points) {
+    if (type === 'touchStart') {
+      for (const p of points) this.fingers.push(await this.page.touchscreen.touchStart(p.x, p.y));
+    } else if (type === 'touchMove') {
+      for (const [i, p] of points.entries()) await this.fingers[i].move(p.x, p.y);
+    } else if (type === 'touchEnd') {
+      for (const finger of this.fingers.splice(0)) await finger.end();
+    } else {
+      throw new Error(`Firefox cannot send ${type}`);
+    }
+  }
+}
+
+class FirefoxContext {
+  constructor(context, options, server) {
+    this.context = context;
+    this.server = server;
+    this.scripts = [];
+    this.pages = [];
+    const { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false } = options;
+    this.viewport = { ...viewport, deviceScaleFactor, isMobile, hasTouch };
+  }
+
+  async addInitScript(fn, arg) {
+    this.scripts.push([fn, arg]);
+    for (const page of this.pages) await page.page.evaluateOnNewDocument(fn, arg);
+  }
+
+  async newPage() {
+    const page = await this.context.newPage();
+    await page.setViewport(this.viewport);
+    for (const [fn, arg] of this.scripts) await page.evaluateOnNewDocument(fn, arg);
+    const wrapped = new FirefoxPage(page, this.viewport);
+    this.pages.push(wrapped);
+    return wrapped;
+  }
+
+  setOffline(offline) { this.server.setOffline(offline); }
+
+  close() {
+    this.server.setOffline(false);
+    return this.context.close();
+  }
+}
+
+export async function launchFirefox(server) {
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    headless: true,
+    extraPrefsFirefox: {
+      'dom.w3c_touch_events.enabled': 1,  // touch events on a desktop build
+      'dom.events.asyncClipboard.readText': true,
+      'dom.events.testing.asyncClipboard': true,  // the clipboard read with no paste prompt
+    },
+  });
+  return {
+    name: 'firefox',
+    can: kCan,
+    newContext: async (options) => new FirefoxContext(await browser.createBrowserContext(), options, server),
+    close: () => browser.close(),
+  };
+}
+launchFirefox.can = kCan;
