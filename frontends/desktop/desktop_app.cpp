@@ -127,8 +127,11 @@ class OneFinger {
 bool NoGraphicsDevice() {
 #if defined(__linux__) && !defined(__ANDROID__)
   std::error_code ec;
-  return !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !std::filesystem::exists("/dev/dri", ec) &&
-         !std::filesystem::exists("/dev/nvidia0", ec);
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  // Mesa's and most drivers' devices, NVIDIA's own, and WSL's window onto the host's GPU.
+  for (const char* device : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"})
+    if (std::filesystem::exists(device, ec)) return false;
+  return true;
 #else
   return false;
 #endif
