@@ -48,13 +48,13 @@ void Invariants::TakeUp(GameApp& app) {
 
 void Invariants::Before(GameApp& app) {
   // A restarted game may stand where the last one stood: its frames count from 0 again.
-  if (&app != app_ || app.world().frameCount() < lastFrame_) TakeUp(app);
-  lastFrame_ = app.world().frameCount();
+  if (&app != app_ || app.world().frameCount() != lastFrame_) TakeUp(app);
   yesPressed_ = false;
   quitBefore_ = app.quitRequested();
 }
 
 std::vector<std::string> Invariants::After(GameApp& app) {
+  lastFrame_ = app.world().frameCount();
   std::vector<std::string> faults = frame_.Check(app);
   CheckChain(app, faults);
   CheckSolvedBoards(app, faults);

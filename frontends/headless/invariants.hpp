@@ -36,7 +36,7 @@ class Invariants {
 
   FrameCheck frame_;
   const GameApp* app_ = nullptr;
-  int64_t lastFrame_ = 0;
+  int64_t lastFrame_ = 0;   // the frame count after the last frame checked
   bool yesPressed_ = false;  // in this frame, by the exit panel's YES
   bool quitBefore_ = false;  // the game had quit before this frame
   int64_t paidIn_ = -1;      // the most the balance may be; -1 until the first frame

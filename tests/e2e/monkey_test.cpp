@@ -93,6 +93,20 @@ TEST_F(Invariant, EachFindsTheFaultItIsFor) {
   }
 }
 
+// The monkey's seed 1005 once found a quit through YES taken for one without: the second of two
+// restarts one frame apart started a game whose YES the invariants did not watch.
+TEST_F(Invariant, AQuitThroughYesAfterRestartsOneFrameApartIsNoFault) {
+  driver_->Restart();
+  driver_->Frames(1);
+  driver_->Restart();
+  driver_->Wait(3);
+  driver_->Key("back");
+  driver_->Wait(0.5f);
+  driver_->Tap("exitYesBtn");
+  EXPECT_TRUE(driver_->app().quitRequested());
+  EXPECT_EQ(Faults(), "");
+}
+
 class Monkey : public TempDirTest {
  protected:
   // The run's summary line; the faults go to `err`.
