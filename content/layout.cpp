@@ -6,9 +6,10 @@
 
 namespace {
 
-// Upright screens up to this shape (width / height) are phones: they show the 720 × 1280
-// screen, letterboxed when they are taller.
-constexpr float kPhoneShape = 0.6f;
+// Upright screens up to this shape (width / height) are phones: 720 logical pixels wide, and as
+// tall as their shape, from 1280 (9:16; a squarer phone letterboxes it) up to the tallest worth
+// filling (a taller window letterboxes that).
+constexpr float kPhoneShape = 0.6f, kTallestPhoneHeight = 1728;
 // A landscape screen is 720 logical pixels tall and as wide as its shape, within these: the
 // narrowest that holds the boards beside the buttons, and the widest worth filling (a squarer
 // or a wider window letterboxes it).
@@ -18,10 +19,14 @@ constexpr float kWideHeight = 720, kLeastWideWidth = 1280, kMostWideWidth = 1728
 constexpr float kEndControlsApart = 212;
 
 // The portrait layout, 1280 logical pixels tall: on a phone 720 wide; on a wider screen (a
-// tablet held upright) the top bar and the header reach its edges and the rows spread out.
+// tablet held upright) the top bar and the header reach its edges and the rows spread out. On a
+// taller phone the top bar stays at the top and what stands at the bottom (the buttons, the
+// ways on) at the bottom; the boards' area and the menu's schools take the height between, and
+// what stands in the middle (panels, the splash, the graduation) keeps to the middle.
 Layout Portrait(Vec2 screen) {
   const float w = screen.x, cx = w / 2;
   const float spread = std::min(1.3f, w / kLogicalWidth);  // how far the rows' steps widen
+  const float low = std::max(0.0f, screen.y - kLogicalHeight), mid = low / 2;
   Layout l;
   l.screen = screen;
 
@@ -46,27 +51,27 @@ Layout Portrait(Vec2 screen) {
   l.boardsX = cx;
   l.boardsW = w;
   l.boardsTop = 218;
-  l.boardsBottom = 692;
-  l.boardsLowest = 712;  // the end card starts below
-  l.rowY = {295, 455, 615};
+  l.boardsBottom = 692 + low;
+  l.boardsLowest = 712 + low;  // the end card starts below
+  l.rowY = {295 + mid, 455 + mid, 615 + mid};
 
   l.buttonsX = cx;
-  l.numberRowTopY = 892;
-  l.signRowY = 1022;
-  l.numberRowBottomY = 1152;
-  l.shortNumberRowY = 1022;
-  l.shortSignRowY = 1152;
+  l.numberRowTopY = 892 + low;
+  l.signRowY = 1022 + low;
+  l.numberRowBottomY = 1152 + low;
+  l.shortNumberRowY = 1022 + low;
+  l.shortSignRowY = 1152 + low;
   l.numberStep = 180 * spread;
   l.signStep = 132 * spread;
   l.resultSignX = cx + 244 * spread;
 
-  l.endCardPos = {cx, 999};
-  l.praiseY = 786;
-  l.gradePos = {cx - 138, 896};
-  l.finishPos = {cx + 132, 900};
-  l.newBestPos = {cx + 132, 977};
-  l.endCodePos = {cx, 1066};
-  l.nextBtnY = 1186;
+  l.endCardPos = {cx, 999 + low};
+  l.praiseY = 786 + low;
+  l.gradePos = {cx - 138, 896 + low};
+  l.finishPos = {cx + 132, 900 + low};
+  l.newBestPos = {cx + 132, 977 + low};
+  l.endCodePos = {cx, 1066 + low};
+  l.nextBtnY = 1186 + low;
   l.nextBtnX = cx + kEndControlsApart / 2;
   l.shareBtnPos = {cx - kEndControlsApart / 2, l.nextBtnY};
 
@@ -77,36 +82,36 @@ Layout Portrait(Vec2 screen) {
   l.challengeX = {cx - 160 * spread, cx, cx + 160 * spread};
   l.schoolsX = cx;
   l.schoolsTop = 330;
-  l.schoolsBottom = 900;
+  l.schoolsBottom = 900 + low;
   l.schoolCellW = 216 * spread;
   l.schoolColumns = 3;
-  l.menuPlayY = 1010;
-  l.dailyQuizY = 1156;
+  l.menuPlayY = 1010 + low;
+  l.dailyQuizY = 1156 + low;
   l.recordsBtnAt = {cx - 290, l.menuPlayY};
   l.codeBtnAt = {cx + 290, l.menuPlayY};
 
   // The hint panel stands high enough that its button leaves the number buttons beneath it
   // uncovered.
-  l.hintPanelAt = {cx, 610};
-  l.storeAt = {cx, 640};
-  l.exitAt = {cx, 640};
-  l.recordsAt = {cx, 650};
+  l.hintPanelAt = {cx, 610 + mid};
+  l.storeAt = {cx, 640 + mid};
+  l.exitAt = {cx, 640 + mid};
+  l.recordsAt = {cx, 650 + mid};
   l.recordsScale = 1;
-  l.medalAt = {cx, 570};
+  l.medalAt = {cx, 570 + mid};
   l.graduateX = cx;
-  l.headlineY = 232;
-  l.graduateCaptionY = 304;
-  l.graduateNameY = 856;
-  l.graduateBtnY = 1090;
+  l.headlineY = 232 + mid;
+  l.graduateCaptionY = 304 + mid;
+  l.graduateNameY = 856 + mid;
+  l.graduateBtnY = 1090 + low;
   l.splashX = cx;
-  l.splashMarkY = 470;
-  l.logoY = 690;
-  l.logoUnderlineY = 752;
-  l.taglineY = 800;
+  l.splashMarkY = 470 + mid;
+  l.logoY = 690 + mid;
+  l.logoUnderlineY = 752 + mid;
+  l.taglineY = 800 + mid;
 
   l.glowTop = {w - 100, 160};
-  l.glowBottom = {90, 1120};
-  l.marks = {Vec2{38, 742}, Vec2{w - 36, 776}, Vec2{w - 100, 1246}, Vec2{100, 1248}};
+  l.glowBottom = {90, 1120 + low};
+  l.marks = {Vec2{38, 742 + mid}, Vec2{w - 36, 776 + mid}, Vec2{w - 100, 1246 + low}, Vec2{100, 1248 + low}};
   return l;
 }
 
@@ -190,6 +195,8 @@ Layout Wide(Vec2 screen) {
 Vec2 LogicalScreenFor(Vec2 window) {
   if (window.x <= 0 || window.y <= 0) return kPortraitScreen;
   const float shape = window.x / window.y;
+  if (shape < kLogicalWidth / kLogicalHeight)
+    return {kLogicalWidth, std::min(kTallestPhoneHeight, std::round(kLogicalWidth / shape))};
   if (shape <= kPhoneShape) return kPortraitScreen;
   if (shape <= 1) return {std::round(kLogicalHeight * shape), kLogicalHeight};
   return {std::round(std::clamp(kWideHeight * shape, kLeastWideWidth, kMostWideWidth)), kWideHeight};

@@ -56,8 +56,9 @@ struct Layout {
 };
 
 // The logical screen for a window of this size (in any unit; only its shape counts): a phone
-// held upright keeps the 720 × 1280 screen; a wider upright screen (a tablet) stays 1280 tall
-// and takes its width; a landscape one is 720 tall and as wide as its shape allows.
+// held upright is 720 wide and 1280 tall, or taller as its shape allows; a wider upright screen
+// (a tablet) stays 1280 tall and takes its width; a landscape one is 720 tall and as wide as
+// its shape allows.
 Vec2 LogicalScreenFor(Vec2 window);
 // The layout of a logical screen of this size (one that LogicalScreenFor gives).
 Layout LayoutFor(Vec2 screen);

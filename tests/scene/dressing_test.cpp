@@ -351,7 +351,7 @@ TEST_F(Dressing, EveryExamShapeFitsEveryScreenWithoutOverlaps) {
       {"four numbers, two rows", 4, {Islem::plus, Islem::multiply}, {3, 3, 0}},
       {"six numbers, three full rows", 6, {Islem::plus, Islem::multiply, Islem::minus, Islem::divide}, {4, 4, 4}},
   };
-  for (Vec2 window : {Vec2{720, 1280}, Vec2{768, 1024}, Vec2{844, 390}, Vec2{1280, 720}})
+  for (Vec2 window : {Vec2{720, 1280}, Vec2{390, 844}, Vec2{768, 1024}, Vec2{844, 390}, Vec2{1280, 720}})
   for (const ExamShape& shape : shapes) {
     SCOPED_TRACE(std::string(shape.name) + " on " + std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
     Start(shape, window);

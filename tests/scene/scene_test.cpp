@@ -326,8 +326,8 @@ class SceneOnEveryScreen : public SceneTest, public ::testing::WithParamInterfac
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, SceneOnEveryScreen,
-                         ::testing::Values(kPortraitScreen, LogicalScreenFor({768, 1024}), LogicalScreenFor({844, 390}),
-                                           LogicalScreenFor({1280, 720})));
+                         ::testing::Values(kPortraitScreen, LogicalScreenFor({390, 844}), LogicalScreenFor({768, 1024}),
+                                           LogicalScreenFor({844, 390}), LogicalScreenFor({1280, 720})));
 
 TEST_P(SceneOnEveryScreen, GameScreenPartsDoNotOverlap) {
   std::vector<std::pair<std::string, Element*>> parts;

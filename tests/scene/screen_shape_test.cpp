@@ -24,7 +24,8 @@ TEST(LogicalScreen, EachWindowShapeGetsTheScreenOfItsKind) {
     Vec2 window, screen;
   } cases[] = {
       {"a phone as tall as the screen", {360, 640}, kPortraitScreen},
-      {"a taller phone, letterboxed", {390, 844}, kPortraitScreen},
+      {"a taller phone fills its height", {390, 844}, {720, 1558}},
+      {"a phone taller than the tallest letterboxes that", {300, 1000}, {720, 1728}},
       {"a phone a pixel wider than 9:16", {320, 568}, kPortraitScreen},
       {"a tablet upright takes its width", {768, 1024}, {960, 1280}},
       {"a square window is as wide as it is tall", {900, 900}, {1280, 1280}},
@@ -35,6 +36,47 @@ TEST(LogicalScreen, EachWindowShapeGetsTheScreenOfItsKind) {
       {"a window of no size yet", {0, 0}, kPortraitScreen},
   };
   for (const auto& c : cases) EXPECT_EQ(LogicalScreenFor(c.window), c.screen) << c.what;
+}
+
+// A tall phone upright is filled: no band above or below the picture; the top bar and the header
+// stand as on a 9:16 phone, the buttons and the ways on as far from the bottom, and the boards'
+// area takes the height between.
+TEST(TallPhone, IsFilledTheTopBarAtTheTopTheButtonsAtTheBottom) {
+  struct Shown {
+    Vec2 screen;
+    float menuBtnY, counterY, lowestNumberY, menuPlayY, boardsTop, boardsBottom;
+  };
+  auto shownOn = [](Vec2 window) {
+    DriverOptions options;
+    options.seed = 5;
+    options.window = window;
+    Driver d(std::move(options));
+    d.Wait(kPastSplashSeconds);
+    Shown s{d.app().screen(), 0, 0, 0, d.PositionOf("menuPlayBtn").y, 1e9f, 0};
+    d.Tap("menuPlayBtn");
+    d.Wait(1.5f);
+    s.menuBtnY = d.PositionOf("gameMenuBtn").y;
+    s.counterY = d.controller().examCounter->element->WorldPosition().y;
+    for (const ::ConnectLine* b : d.controller().numberBtns) s.lowestNumberY = std::max(s.lowestNumberY, b->element->WorldPosition().y);
+    for (const Tabela* t : d.controller().tabelas) {
+      const Rect r = t->element->WorldRect();
+      s.boardsTop = std::min(s.boardsTop, r.y);
+      s.boardsBottom = std::max(s.boardsBottom, r.y + r.h);
+    }
+    return s;
+  };
+  const Shown base = shownOn({720, 1280}), tall = shownOn({390, 844});
+  ASSERT_EQ(base.screen, kPortraitScreen);
+  const Letterbox box = Letterbox::Fit(390, 844, tall.screen);
+  EXPECT_NEAR(box.offsetY, 0, 0.5f) << "no band above or below";
+  EXPECT_NEAR(box.offsetX, 0, 0.5f);
+  EXPECT_FLOAT_EQ(tall.menuBtnY, base.menuBtnY);
+  EXPECT_FLOAT_EQ(tall.counterY, base.counterY);
+  EXPECT_FLOAT_EQ(tall.screen.y - tall.lowestNumberY, base.screen.y - base.lowestNumberY);
+  EXPECT_FLOAT_EQ(tall.screen.y - tall.menuPlayY, base.screen.y - base.menuPlayY);
+  const float baseMiddle = (base.boardsTop + base.boardsBottom) / 2, tallMiddle = (tall.boardsTop + tall.boardsBottom) / 2;
+  EXPECT_GT(tallMiddle - baseMiddle, (tall.screen.y - base.screen.y) / 4) << "the boards move into the height gained";
+  EXPECT_GE(tall.boardsBottom - tall.boardsTop, base.boardsBottom - base.boardsTop - 0.01f);
 }
 
 // Every element's place, by its path in the scene.
@@ -106,6 +148,8 @@ TEST_F(TurnedGame, TurnedAndBackStandsWhereItStood) {
   driver->Frames(2);
   EXPECT_NE(Places(driver->app().world().root()), before);
   driver->FitScreen({768, 1024});
+  driver->Frames(2);
+  driver->FitScreen({390, 844});
   driver->Frames(2);
   driver->FitScreen({360, 640});
   driver->Frames(2);

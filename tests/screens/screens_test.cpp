@@ -25,7 +25,7 @@ namespace {
 // What each picture must show, and the logical screen it is drawn on (a phone upright unless
 // the script turned it); a script that loses its way leaves a file missing or a copy of another
 // screen.
-constexpr Vec2 kWide{1558, 720}, kTablet{960, 1280};
+constexpr Vec2 kWide{1558, 720}, kTablet{960, 1280}, kTall{720, 1558};
 const struct {
   const char* name;
   Vec2 screen;
@@ -44,6 +44,8 @@ const struct {
     {"wide_game_drag", kWide},           {"wide_hint_panel", kWide},          {"wide_exam_end", kWide},
     {"wide_graduation", kWide},
     {"tablet_exam_end", kTablet},        {"tablet_exam_start", kTablet},      {"tablet_menu", kTablet},
+    {"tall_exam_end", kTall},            {"tall_menu", kTall},                {"tall_exam_start", kTall},
+    {"tall_store", kTall},
 };
 
 struct Picture {

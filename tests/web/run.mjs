@@ -246,12 +246,15 @@ async function playerSession(engine, url, report) {
   });
 
   await step('a translucent group is faded as one, each part covered once', async () => {
-    // Drawn between two frames, synchronously, so that the game's own frame cannot interleave.
-    const grey = await game.page.evaluate(() => {
+    // Drawn between two frames, synchronously, so that the game's own frame cannot interleave;
+    // read back where the picture stands (its logical screen is 720 wide upright).
+    const picture = (await game.state()).screen;
+    const grey = await game.page.evaluate((picture) => {
       const canvas = document.getElementById('game');
       const ctx = canvas.getContext('2d');
-      const scale = Math.min(canvas.width / 720, canvas.height / 1280);
-      const offsetX = (canvas.width - 720 * scale) / 2, offsetY = (canvas.height - 1280 * scale) / 2;
+      const perCss = canvas.width / canvas.getBoundingClientRect().width;
+      const scale = picture.w * perCss / 720;
+      const offsetX = picture.left * perCss, offsetY = picture.top * perCss;
       const red = (x, y) => ctx.getImageData(Math.round(x * scale + offsetX), Math.round(y * scale + offsetY), 1, 1).data[0];
       const web = SumtrailWeb;
       web.fillRect(100, 100, 300, 300, 0, 0, 0, 1);
@@ -268,7 +271,7 @@ async function playerSession(engine, url, report) {
       web.fillRect(100, 100, 300, 300, 0, 0, 0, 0);
       web.endGroup();
       return { ...once, again: red(175, 150) };
-    });
+    }, picture);
     const near = (value, expected) => Math.abs(value - expected) <= 2;
     assert(near(grey.left, 128) && near(grey.overlap, 128) && near(grey.right, 128),
       `the overlap of two parts shows through: ${JSON.stringify(grey)}`);

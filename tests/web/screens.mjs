@@ -47,6 +47,14 @@ const inside = (r, outer) => r.left >= outer.left - 0.5 && r.top >= outer.top - 
   r.left + r.w <= outer.left + outer.w + 0.5 && r.top + r.h <= outer.top + outer.h + 0.5;
 const overlap = (a, b) => Math.min(a.left + a.w, b.left + b.w) - Math.max(a.left, b.left) > 0.5 &&
   Math.min(a.top + a.h, b.top + b.h) - Math.max(a.top, b.top) > 0.5;
+// A phone upright and taller than 9:16 (up to the tallest logical screen, 720 x 1728) is filled
+// from the top of its safe area to the bottom: no band above or below the picture.
+function checkFilled(state, area, what) {
+  const shape = area.w / area.h;
+  if (shape >= 9 / 16 || shape < 720 / 1728) return;
+  assert(Math.abs(state.screen.top - area.top) < 1 && Math.abs(state.screen.h - area.h) < 1.5,
+    `${what}: the picture ${describe(state.screen)} leaves bands in ${describe(area)}`);
+}
 const describe = (r) => `${r.name ?? ''}(${[r.left, r.top, r.w, r.h].map((v) => v.toFixed(1)).join(', ')})`;
 
 const within = (r, outer) => {
@@ -90,6 +98,7 @@ async function playableSize(engine, url, size) {
       const area = safeRect(size);
       const menu = await game.until('the menu is shown', onMenu);
       checkLayout(menu, area, `${name} menu`);
+      checkFilled(menu, area, `${name} menu`);
       await game.shot(shots, `size-${name}-menu`);
       // The first school, finished, is in challenge mode: its challenge buttons show too.
       await game.tap(menu.elements['schoolBtns[0]']);
@@ -100,6 +109,7 @@ async function playableSize(engine, url, size) {
       const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
       assertEqual(exam.numberBtns.length, 6, 'numbers of an exam of the last school');
       checkLayout(exam, area, `${name} exam`);
+      checkFilled(exam, area, `${name} exam`);
       await game.shot(shots, `size-${name}-exam`);
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
