@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/operations.hpp"
 #include "platform/components.hpp"
 #include "platform/sequence.hpp"
 #include "progression/school_records.hpp"
@@ -187,7 +188,7 @@ class GamePlayManager : public Behaviour {
   void MusicBtnClicked();
   void SoundBtnClicked();
   void ReducedMotionBtnClicked();  // the reduced-motion switch, stored like the sound switches
-  // Operations without arguments by name, for the ad wrapper's callbacks and the scene.
+  // The operations of game/operations.hpp by name, for the ad wrapper's callbacks and the scene.
   const std::map<std::string, std::function<void()>>& Operations();
   bool Invoke(const std::string& operation);  // false when no operation has that name
 

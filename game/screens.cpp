@@ -47,7 +47,7 @@ void GamePlayManager::Menu() {
   GoToMenu();
 }
 
-void GamePlayManager::PlayGameBtnClicked() { advertising->ShowAd("PlayGame"); }
+void GamePlayManager::PlayGameBtnClicked() { advertising->ShowAd(Operation::PlayGame); }
 
 void GamePlayManager::PlayGame() {
   block->SetActive(false);
@@ -56,7 +56,7 @@ void GamePlayManager::PlayGame() {
   GenerateLevel();
 }
 
-void GamePlayManager::NextLevelBtnClicked() { advertising->ShowAd("GenerateLevel"); }
+void GamePlayManager::NextLevelBtnClicked() { advertising->ShowAd(Operation::GenerateLevel); }
 
 void GamePlayManager::GenerateLevel() {
   ++examSerial_;
@@ -162,39 +162,9 @@ void GamePlayManager::TintReducedMotionBtn() {
 
 const std::map<std::string, std::function<void()>>& GamePlayManager::Operations() {
   if (operations_.empty()) {
-    // Every public operation without arguments that a control or the ad wrapper may name.
-    // The start-up and the frame step are left out: they run once, or by the frame loop.
-    operations_ = {
-        {"SplashEnded", [this] { SplashEnded(); }},
-        {"PlayGameBtnClicked", [this] { PlayGameBtnClicked(); }},
-        {"PlayGame", [this] { PlayGame(); }},
-        {"NextLevelBtnClicked", [this] { NextLevelBtnClicked(); }},
-        {"GenerateLevel", [this] { GenerateLevel(); }},
-        {"Menu", [this] { Menu(); }},
-        {"MusicBtnClicked", [this] { MusicBtnClicked(); }},
-        {"SoundBtnClicked", [this] { SoundBtnClicked(); }},
-        {"ReducedMotionBtnClicked", [this] { ReducedMotionBtnClicked(); }},
-        {"ResetTabela", [this] { ResetTabela(); }},
-        {"Fill", [this] { Fill(); }},
-        {"CalculateResult", [this] { CalculateResult(); }},
-        {"Fail", [this] { Fail(); }},
-        {"ResetResult", [this] { ResetResult(); }},
-        {"Success", [this] { Success(); }},
-        {"SetSchool", [this] { SetSchool(); }},
-        {"DailyQuizBtnClicked", [this] { DailyQuizBtnClicked(); }},
-        {"ShareResult", [this] { ShareResult(); }},
-        {"OpenCloseRecords", [this] { OpenCloseRecords(); }},
-        {"EnterExamCode", [this] { EnterExamCode(); }},
-        {"FillPiCounts", [this] { FillPiCounts(); }},
-        {"OpenCloseStore", [this] { OpenCloseStore(); }},
-        {"RewardedPi", [this] { RewardedPi(); }},
-        {"GiveRewardedPi", [this] { GiveRewardedPi(); }},
-        {"SetupCheatUI", [this] { SetupCheatUI(); }},
-        {"OpenCloseCheatPanel", [this] { OpenCloseCheatPanel(); }},
-        {"GetVideoCheat", [this] { GetVideoCheat(); }},
-        {"GetPiCheat", [this] { GetPiCheat(); }},
-        {"Cheeted", [this] { Cheeted(); }},
-    };
+#define SUMTRAIL_OPERATION_ENTRY(name) {#name, [this] { name(); }},
+    operations_ = {SUMTRAIL_OPERATIONS(SUMTRAIL_OPERATION_ENTRY)};
+#undef SUMTRAIL_OPERATION_ENTRY
   }
   return operations_;
 }

@@ -45,7 +45,7 @@ void GamePlayManager::OpenCloseStore() {
   makeNoise->PlaySFX(Effect::PopupOpen);
 }
 
-void GamePlayManager::RewardedPi() { advertising->ShowRewardedAd("GiveRewardedPi"); }
+void GamePlayManager::RewardedPi() { advertising->ShowRewardedAd(Operation::GiveRewardedPi); }
 
 void GamePlayManager::GiveRewardedPi() {
   SetPiCount(kStoreVideoReward);
@@ -116,7 +116,7 @@ void GamePlayManager::SetFormulText(Tabela* t) {
   t->formulText->text = t->formul.substr(0, shown) + "...";
 }
 
-void GamePlayManager::GetVideoCheat() { advertising->ShowRewardedAd("Cheeted"); }
+void GamePlayManager::GetVideoCheat() { advertising->ShowRewardedAd(Operation::Cheeted); }
 
 void GamePlayManager::GetPiCheat() {
   int price = CalculateCheetPiCount();

@@ -265,9 +265,8 @@ void ReadAds(const json& root, const std::string& file, AdSettings& ads, std::ve
 // other's progress, so every stored key of every school must be its own.
 void CheckProgressKeysAreDistinct(const std::vector<std::shared_ptr<SchoolSetup>>& schools, const std::string& file,
                                   std::vector<std::string>& errors) {
-  std::map<std::string, std::string> owner{{keys::SchoolIndex, "the game"}, {keys::ChallengeBtn, "the game"},
-                                           {keys::PiCount, "the game"},     {keys::MusicVolume, "the game"},
-                                           {keys::SoundVolume, "the game"}, {keys::DailyQuizzesPlayed, "the game"}};
+  std::map<std::string, std::string> owner;
+  for (const std::string& key : keys::kGameKeys) owner.emplace(key, "the game");
   for (const auto& s : schools) {
     const std::string& n = s->sName;
     std::vector<std::string> schoolKeys = {keys::CurExam(n), keys::Finished(n), keys::Challenge(n),

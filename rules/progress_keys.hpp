@@ -6,15 +6,28 @@
 #include "rules/grades.hpp"
 
 namespace keys {
-inline const std::string SchoolIndex = "SchoolIndex";
-inline const std::string ChallengeBtn = "ChallengeBtn";
-inline const std::string PiCount = "PiCount";
-inline const std::string MusicVolume = "MusicVolume";
-inline const std::string SoundVolume = "SoundVolume";
-inline const std::string ReducedMotion = "ReducedMotion";  // 1: calm tweens, no particles, no shakes
-// The pi of solved boards not yet paid (a board's pi arrives 0.75 s after its solve); a run
-// killed within that wait leaves it to be paid at the next start.
-inline const std::string UnpaidPi = "UnpaidPi";
+// The game's own keys, not a school's, each declared by this list alone (the key is its name), so
+// that the content loader keeps every school's keys apart from all of them:
+//   ReducedMotion       1: calm tweens, no particles, no shakes
+//   UnpaidPi            the pi of solved boards not yet paid (a board's pi arrives 0.75 s after
+//                       its solve); a run killed within that wait leaves it to the next start
+//   DailyQuizzesPlayed  a record: the daily quizzes played
+#define SUMTRAIL_GAME_KEYS(X) \
+  X(SchoolIndex)              \
+  X(ChallengeBtn)             \
+  X(PiCount)                  \
+  X(MusicVolume)              \
+  X(SoundVolume)              \
+  X(ReducedMotion)            \
+  X(UnpaidPi)                 \
+  X(DailyQuizzesPlayed)
+#define SUMTRAIL_GAME_KEY(name) inline const std::string name = #name;
+SUMTRAIL_GAME_KEYS(SUMTRAIL_GAME_KEY)
+#undef SUMTRAIL_GAME_KEY
+#define SUMTRAIL_GAME_KEY(name) #name,
+inline const std::vector<std::string> kGameKeys = {SUMTRAIL_GAME_KEYS(SUMTRAIL_GAME_KEY)};
+#undef SUMTRAIL_GAME_KEY
+
 inline std::string CurExam(const std::string& sName) { return sName + "CurExam"; }
 inline std::string Finished(const std::string& sName) { return sName + "Finished"; }
 inline std::string Challenge(const std::string& sName) { return sName + "Challenge"; }
@@ -37,7 +50,6 @@ inline std::string CompletedWithGrade(const std::string& prefix, const std::stri
   return prefix + "Completed" + grade;  // "PrimaryCompletedA+"
 }
 inline std::string TotalTime(const std::string& prefix) { return prefix + "TotalTime"; }  // milliseconds
-inline const std::string DailyQuizzesPlayed = "DailyQuizzesPlayed";
 
 // An exam opened from a code keeps its records by its code (the letters as the game spells
 // them), apart from its school's: the school's own exam of that number is another puzzle. No

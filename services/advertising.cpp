@@ -14,14 +14,14 @@ bool Advertising::RewardedIsReady() {
   return service->GetContent(rewardedAd) == AdContentKind::ShowableAd;
 }
 
-void Advertising::ShowRewardedAd(const std::string& function) {
+void Advertising::ShowRewardedAd(Operation function) {
   if (!RewardedIsReady()) return;
-  callBackFunction = function;
+  callBackFunction = OperationName(function);
   service->Show(rewardedAd, [this](ShowResult result) { RewardedVideoAdFinished(result); });
 }
 
-void Advertising::ShowAd(const std::string& function) {
-  callBackFunction = function;
+void Advertising::ShowAd(Operation function) {
+  callBackFunction = OperationName(function);
   ExecuteCallbackFunction();
 }
 

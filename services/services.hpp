@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/operations.hpp"
 #include "platform/element.hpp"
 
 class GamePlayManager;
@@ -67,8 +68,8 @@ class Advertising : public Component {
 
   void StartService();  // once, after the controller's set-up
   bool RewardedIsReady();
-  void ShowRewardedAd(const std::string& function);
-  void ShowAd(const std::string& function);
+  void ShowRewardedAd(Operation function);
+  void ShowAd(Operation function);
   void ExecuteCallbackFunction();
   void RewardedVideoAdFinished(ShowResult result);
 };

@@ -180,7 +180,8 @@ TEST_F(Screens, EveryShotMatchesItsPictureInTheDocsDrawnEitherWay) {
     for (const auto& [name, picture] : *pictures) {
       SCOPED_TRACE(std::string(name) + ", " + way);
       const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
-      ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name << ".png is missing or of another size";
+      ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name
+                                   << ".png is missing or of another size: run `make screenshots`, look at it and commit it";
       ASSERT_EQ(docs.h, picture.h);
       int largest = 0;
       size_t differing = 0, firstAt = 0;
@@ -191,7 +192,9 @@ TEST_F(Screens, EveryShotMatchesItsPictureInTheDocsDrawnEitherWay) {
         largest = std::max(largest, worst);
       }
       EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
-                               << firstAt % docs.w << ", " << firstAt / docs.w << ")";
+                               << firstAt % docs.w << ", " << firstAt / docs.w << "). If the screen was meant to "
+                               << "change: run `make screenshots`, look at every file `git status docs/screenshots` "
+                               << "lists, and commit them.";
     }
 }
 
@@ -202,7 +205,8 @@ TEST_F(Screens, TheScriptsTakeNoOtherShots) {
     for (const auto& entry : fs::directory_iterator(dir))
       if (!entry.is_directory() && !pictures_->count(entry.path().stem().string()))
         extra.push_back(entry.path().filename().string());
-  EXPECT_TRUE(extra.empty()) << "untested: " << ::testing::PrintToString(extra);
+  EXPECT_TRUE(extra.empty()) << "untested: " << ::testing::PrintToString(extra)
+                             << "; add each to kScreens in tests/screens/screens_test.cpp with its screen";
 }
 
 // Each screen again in grayscale: every pixel grey, the light text still light.
