@@ -148,7 +148,7 @@ TEST(ExamCode, EveryMistypedLetterAndEverySwapIsCaught) {
 struct BadCode {
   const char* name;
   std::function<std::string()> make;
-  const char* error;
+  std::string error;
 };
 
 CodedExam Authored() { return {0, ShippedSchools()[0]->customlevels.front()}; }
@@ -217,10 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "which the numbers 2 3 5 and the signs + + cannot give."},
         BadCode{"NoBoards", Spelt([](CodedExam& e) { e.level.firstRow.tabelas.clear(); }),
                 "This exam code names an exam the game cannot build: it has no boards."},
-        BadCode{"UnknownSchool", Spelt([](CodedExam& e) { e.schoolIndex = 9; }),
-                "This exam code names an exam the game cannot build: it names school 10, and this game has 7."},
-        BadCode{"ExamBeyondTheSchool", Spelt([](CodedExam& e) { e.level.examNumber = 9; }),
-                "This exam code names an exam the game cannot build: it names exam 9 of Primary, which has 8."},
+        BadCode{"UnknownSchool", Spelt([](CodedExam& e) { e.schoolIndex = int(ShippedSchools().size()) + 2; }),
+                "This exam code names an exam the game cannot build: it names school " +
+                    std::to_string(ShippedSchools().size() + 3) + ", and this game has " +
+                    std::to_string(ShippedSchools().size()) + "."},
+        BadCode{"ExamBeyondTheSchool", Spelt([](CodedExam& e) { e.level.examNumber = ShippedSchools()[0]->examCount + 1; }),
+                "This exam code names an exam the game cannot build: it names exam " +
+                    std::to_string(ShippedSchools()[0]->examCount + 1) + " of " + ShippedSchools()[0]->sName +
+                    ", which has " + std::to_string(ShippedSchools()[0]->examCount) + "."},
         BadCode{"NotADigit", Spelt([](CodedExam& e) { e.level.usedNumbers[0] = 12; }),
                 "This exam code names an exam the game cannot build: it has the number 12; numbers are the digits 1 "
                 "to 9."},
