@@ -3,7 +3,9 @@
 //   enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]
 //   generate [--content FILE] --school INDEX --seed N
 //   check-content FILE
-//   code encode [--content FILE] [EXAM.json]   (the JSON from stdin when no file is named)
+//   code encode [--content FILE] [--school NAME|INDEX] [EXAM.json]   (the JSON from stdin when no
+//       file is named): what `code decode` prints, what `generate` prints, or an exam record such
+//       as a stored saved exam; the last two name no school, so --school does
 //   code decode [--content FILE] CODE
 #include <algorithm>
 #include <fstream>
@@ -36,7 +38,7 @@ constexpr const char* kUsage =
     "  sumtrail-tool enumerate --numbers 2,3,4 --signs 0,2 --sign-count 2 --max 20 [--no-zero] [--no-minus]\n"
     "  sumtrail-tool generate [--content FILE] --school INDEX --seed N\n"
     "  sumtrail-tool check-content FILE\n"
-    "  sumtrail-tool code encode [--content FILE] [EXAM.json]\n"
+    "  sumtrail-tool code encode [--content FILE] [--school NAME|INDEX] [EXAM.json]\n"
     "  sumtrail-tool code decode [--content FILE] CODE\n"
     "  sumtrail-tool --help";
 
@@ -154,15 +156,57 @@ int CheckContent(int argc, char** argv) {
   return 0;
 }
 
+// The school `named` names, by its sName or its index as `generate --school` takes it.
+const SchoolSetup* NamedSchool(const SchoolList& schools, const std::string& named) {
+  for (const auto& s : schools)
+    if (s->sName == named) return s.get();
+  std::optional<size_t> index = ParseWholeNumber<size_t>(named);
+  return index && *index < schools.size() ? schools[*index].get() : nullptr;
+}
+
+// An exam's JSON in one of the forms `code encode` takes, as `code decode` prints it:
+//   {"school": sName, "exam": record}, as `code decode` prints it;
+//   {"usedNumbers", "usedSigns", "signCount", "rows"}, as `generate` prints it;
+//   an exam record, such as a saved exam from the store;
+// the last two with the school named apart (`school`). Empty, with `error` set, when it is none.
+nlohmann::json AsDecodedForm(const nlohmann::json& j, const SchoolList& schools, const std::string& school,
+                             std::string& error) {
+  constexpr const char* kForms =
+      "code encode takes the JSON that `code decode` prints ({\"school\": ..., \"exam\": ...}), the JSON that "
+      "`generate` prints, or an exam record such as a stored saved exam (the last two with --school)";
+  if (!j.is_object()) return error = std::string("the exam is not an object: ") + kForms, nlohmann::json();
+  if (j.contains("exam") || j.contains("school")) return j;
+  if (!j.contains("rows") && !j.contains("firstRow"))
+    return error = std::string("the exam is in no form it knows: ") + kForms, nlohmann::json();
+  if (school.empty()) return error = "this form names no school: give --school NAME or INDEX", nlohmann::json();
+  const SchoolSetup* s = NamedSchool(schools, school);
+  if (!s) return error = "--school: no school is named or numbered \"" + school + "\"", nlohmann::json();
+  nlohmann::json record = j;
+  if (j.contains("rows")) {
+    const nlohmann::json& rows = j["rows"];
+    if (!rows.is_array() || rows.size() != 3) return error = "rows: expected the three rows of boards", nlohmann::json();
+    record = {{"examNumber", 0},
+              {"scoresCanBeMinus", s->scoresCanBeMinus},
+              {"usedNumbers", j.value("usedNumbers", nlohmann::json())},
+              {"signPatern", {{"signs", j.value("usedSigns", nlohmann::json())}}},
+              {"signCount", j.value("signCount", nlohmann::json())},
+              {"firstRow", {{"tabelas", rows[0]}}},
+              {"secondRow", {{"tabelas", rows[1]}}},
+              {"thirdRow", {{"tabelas", rows[2]}}}};
+  }
+  return {{"school", s->sName}, {"exam", record}};
+}
+
 // Between an exam code and its JSON form ({"school": sName, "exam": exam record}).
 int Code(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string direction = argv[2];
-  std::string contentFile;
+  std::string contentFile, school;
   std::vector<std::string> positional;
   for (int i = 3; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--content" && i + 1 < argc) contentFile = argv[++i];
+    else if (arg == "--school" && i + 1 < argc && direction == "encode") school = argv[++i];
     else if (arg.rfind("--", 0) == 0) return Fail("unknown option " + arg);
     else positional.push_back(arg);
   }
@@ -189,7 +233,9 @@ int Code(int argc, char** argv) {
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded()) return std::cerr << "sumtrail-tool: the exam is not JSON\n", 1;
   std::string error;
-  std::optional<CodedExam> exam = CodedExamFromJson(j, schools, error);
+  const nlohmann::json decodedForm = AsDecodedForm(j, schools, school, error);
+  if (decodedForm.is_null()) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
+  std::optional<CodedExam> exam = CodedExamFromJson(decodedForm, schools, error);
   if (!exam) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
   std::string code = EncodeExamCode(*exam, schools, &error);
   if (code.empty()) return std::cerr << "sumtrail-tool: " << error << "\n", 1;

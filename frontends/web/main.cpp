@@ -59,6 +59,12 @@ EM_JS(void, js_show_turn_card, (int show), {
 EM_JS(void, js_announce, (const char* words), {
   SumtrailWeb.announce(UTF8ToString(words));
 });
+// The seed the address asks for (?seed=N), so that a test meets the exams it expects, as the
+// desktop's --seed gives; -1 when it asks for none.
+EM_JS(double, js_seed_asked, (), {
+  const asked = new URLSearchParams(location.search).get('seed');
+  return asked !== null && /^[0-9]{1,15}$/.test(asked) ? Number(asked) : -1;
+});
 EM_JS(int, js_prefers_reduced_motion, (), {
   return SumtrailWeb.prefersReducedMotion() ? 1 : 0;
 });
@@ -167,7 +173,8 @@ int main() {
   game = new WebGame;
   AppOptions options;
   options.store = &game->store;
-  options.seed = FreshSeed();
+  const double seedAsked = js_seed_asked();
+  options.seed = seedAsked >= 0 ? static_cast<uint64_t>(seedAsked) : FreshSeed();
   options.soundsInBackground = true;
   options.reducedMotion = js_prefers_reduced_motion() != 0;
   auto share = std::make_unique<WebShare>();

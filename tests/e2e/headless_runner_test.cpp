@@ -107,6 +107,22 @@ TEST_F(HeadlessRunner, PlayFromTheMenuLaysOutAnExamAndShootsIt) {
   EXPECT_GT(DistinctColours(Path("game.png")), 8u);
 }
 
+// The game plays on through a turn of the screen: a drag right after it (a solve is a drag
+// through a board's formula) aims at where the buttons stand in the new layout, on each shape.
+TEST_F(HeadlessRunner, ADragRightAfterATurnOfTheScreenSolves) {
+  for (const json& screen : {json::array({844, 390}), json::array({960, 1280})}) {
+    SCOPED_TRACE(screen.dump());
+    json steps = kToTheExam;
+    steps.push_back({{"wait", 1}});
+    steps.push_back({{"screen", screen}});
+    steps.push_back({{"solve", 1}});
+    steps.push_back({{"dump", "turned.json"}});
+    Outcome run = Script(steps);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(ReadDump("turned.json")["controller"]["solveCount"], 1);
+  }
+}
+
 TEST_F(HeadlessRunner, KeysAlonePlayTheFirstExam) {
   // The first exam of "Primary" is authored: 7 = 2+5 and 8 = 3+5.
   json steps = json::array({{{"wait", 3}}, {{"key", "tab"}}, {{"key", "down"}}, {{"dump", "menu.json"}},

@@ -13,11 +13,12 @@ namespace {
 
 struct ToolRun {
   int exitCode;
-  std::string out;  // stdout only
+  std::string out;  // stdout only, or stderr only when asked for
 };
 
-ToolRun Tool(const std::string& arguments) {
-  std::string command = std::string("'") + SUMTRAIL_TOOL + "' " + arguments + " 2>/dev/null";
+ToolRun Tool(const std::string& arguments, bool stderrOnly = false) {
+  std::string command =
+      std::string("'") + SUMTRAIL_TOOL + "' " + arguments + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, ""};
   std::string out;
@@ -164,6 +165,39 @@ TEST(Tool, CodeEncodesAnExamAndDecodesItBack) {
   exam["exam"]["secondRow"]["tabelas"][0] = {{"score", 24}, {"formul", "2X3X4"}};
   std::ofstream(path) << exam.dump();
   EXPECT_EQ(Tool("code encode '" + path + "'").exitCode, 1) << "a board of the second row has one operation";
+  std::remove(path.c_str());
+}
+
+// The forms an exam's JSON comes in: what `generate` prints and a saved exam from the store,
+// beside what `code decode` prints; the two that name no school take --school.
+TEST(Tool, CodeEncodeTakesWhatGenerateAndTheStoreHold) {
+  const std::string path = testing::TempDir() + "sumtrail_forms.json";
+  ToolRun generated = Tool("generate --school 2 --seed 42");
+  ASSERT_EQ(generated.exitCode, 0);
+  std::ofstream(path) << generated.out;
+  ToolRun fromGenerate = Tool("code encode --school 2 '" + path + "'");
+  ASSERT_EQ(fromGenerate.exitCode, 0);
+  nlohmann::json decoded = nlohmann::json::parse(Tool("code decode " + fromGenerate.out).out);
+  const nlohmann::json drawn = nlohmann::json::parse(generated.out);
+  EXPECT_EQ(decoded["exam"]["usedNumbers"], drawn["usedNumbers"]);
+  EXPECT_EQ(decoded["exam"]["firstRow"]["tabelas"].size(), drawn["rows"][0].size());
+
+  nlohmann::json saved = decoded["exam"];
+  saved["currentTime"] = "0:07";
+  std::ofstream(path) << saved.dump();
+  EXPECT_EQ(Tool("code encode --school '" + decoded["school"].get<std::string>() + "' '" + path + "'").out,
+            fromGenerate.out);
+
+  const std::pair<const char*, const char*> refusals[] = {
+      {"", "this form names no school: give --school NAME or INDEX"},
+      {"--school Nowhere", "--school: no school is named or numbered \"Nowhere\""},
+  };
+  for (const auto& [option, message] : refusals) {
+    ToolRun refused = Tool("code encode " + std::string(option) + " '" + path + "'", true);
+    EXPECT_NE(refused.out.find(message), std::string::npos) << refused.out;
+  }
+  std::ofstream(path) << R"({"rows_": []})";
+  EXPECT_NE(Tool("code encode '" + path + "'", true).out.find("the JSON that `generate` prints"), std::string::npos);
   std::remove(path.c_str());
 }
 

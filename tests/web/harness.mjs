@@ -86,6 +86,14 @@ export function skip(name, why) {
 // A phone: 390 × 844 CSS pixels at three device pixels each, touch, mobile layout.
 export const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
+// The address with a fixed seed for the exams (?seed=1) unless it names one, so that every run
+// meets the same exams, as the native tests do.
+export function seeded(url) {
+  const address = new URL(url);
+  if (!address.searchParams.has('seed')) address.searchParams.set('seed', '1');
+  return address.toString();
+}
+
 // One page of the game, on the engine of the context it was opened in.
 export class GamePage {
   // `safeArea`: the insets of a notch, rounded corners or a home indicator, in CSS pixels
@@ -99,7 +107,7 @@ export class GamePage {
     if (from) await page.goto(from);
     const game = new GamePage(page);
     if (start) await game.load(url);
-    else await page.goto(url);
+    else await page.goto(seeded(url));
     return game;
   }
 
@@ -114,7 +122,7 @@ export class GamePage {
 
   // Navigates (or reloads) and waits for the first drawn frame; returns its time in ms.
   async load(url) {
-    if (url) await this.page.goto(url);
+    if (url) await this.page.goto(seeded(url));
     else await this.page.reload();
     await this.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
     return this.page.evaluate(() => window.sumtrail.firstFrameMs);
