@@ -64,6 +64,7 @@ Layout Portrait(Vec2 screen) {
   l.numberStep = 180 * spread;
   l.signStep = 132 * spread;
   l.resultSignX = cx + 244 * spread;
+  l.lessonSkipAt = {l.soundBtnX - 150, l.topBarY};  // clear of the sound toggle's fingertip
 
   l.endCardPos = {cx, 999 + low};
   l.praiseY = 786 + low;
@@ -89,6 +90,7 @@ Layout Portrait(Vec2 screen) {
   l.dailyQuizY = 1156 + low;
   l.recordsBtnAt = {cx - 290, l.menuPlayY};
   l.codeBtnAt = {cx + 290, l.menuPlayY};
+  l.howToPlayAt = {cx + 290, l.dailyQuizY};
 
   // The hint panel stands high enough that its button leaves the number buttons beneath it
   // uncovered.
@@ -163,9 +165,11 @@ Layout Wide(Vec2 screen) {
   l.challengeX = {right - 160, right, right + 160};
   l.menuPlayY = 450;
   l.dailyQuizY = 590;
-  // Both to the left of play and the daily quiz: the right half has no room beside them.
+  // Both to the left of play and the daily quiz: the right half has no room beside them; the
+  // lessons' control stands in the top bar, after the wordmark.
   l.recordsBtnAt = {right - 282, l.menuPlayY};
   l.codeBtnAt = {right - 282, l.dailyQuizY};
+  l.howToPlayAt = {l.wordmarkX + l.wordmarkW / 2 + 80, l.topBarY};
 
   l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
   l.storeAt = {half, h / 2};

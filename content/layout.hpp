@@ -27,6 +27,7 @@ struct Layout {
   float buttonsX, numberRowTopY, signRowY, numberRowBottomY, shortNumberRowY, shortSignRowY;
   float numberStep, signStep;  // a row's buttons stand this far apart
   float resultSignX;           // the chain's last sign, to the right of the running result
+  Vec2 lessonSkipAt;           // the lessons' skip control, in the top bar
   // The card of the exam's end, over the place of the buttons.
   Vec2 endCardPos;
   float praiseY;
@@ -40,6 +41,7 @@ struct Layout {
   int schoolColumns;
   float menuPlayY, dailyQuizY;
   Vec2 recordsBtnAt, codeBtnAt;  // the round controls beside the play control
+  Vec2 howToPlayAt;              // the lessons again, under the daily quiz
 
   // ---- panels, the graduation and the splash ----
   Vec2 hintPanelAt, storeAt, exitAt, recordsAt;

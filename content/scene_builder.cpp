@@ -10,6 +10,8 @@
 #include "content/scene/scene_build.hpp"
 #include "content/sounds.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/miss_note.hpp"
+#include "game/presentation/teaching.hpp"
 #include "platform/world.hpp"
 #include "play/time_counter.hpp"
 #include "rules/limits.hpp"
@@ -95,6 +97,13 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   Scene scene;
   scene.background = BuildBackground(root, layout);
   GamePlayManager& gm = BuildController(root, content, services);
+  // Each frame the miss is told before the lessons look at it, and both before the dressing,
+  // whose hint for the running result gives way to them.
+  scene.missNote = &root.AddChild("MissNote")->Add<MissNote>();
+  scene.missNote->game = &gm;
+  scene.teaching = &root.AddChild("Teaching")->Add<Teaching>();
+  scene.teaching->game = &gm;
+  scene.teaching->miss = scene.missNote;
   SceneDressing& dressing = root.AddChild("SceneDressing")->Add<SceneDressing>();
   dressing.game = &gm;
   dressing.layout = layout;

@@ -12,6 +12,8 @@ class GamePlayManager;
 struct GameServices;
 class Element;
 class SceneDressing;
+class MissNote;
+class Teaching;
 
 struct Scene {
   GamePlayManager* controller = nullptr;
@@ -24,6 +26,8 @@ struct Scene {
   std::map<const Element*, std::string> spokenNames;
   Element* background = nullptr;
   SceneDressing* dressing = nullptr;  // the presentation that follows game state, and the layout
+  MissNote* missNote = nullptr;       // what a release that hits no board shows
+  Teaching* teaching = nullptr;       // the first run's lessons
 };
 
 // The controller is created but not started: the caller runs its Awake().

@@ -28,6 +28,7 @@ inline constexpr Color kTextFaint = Hex(0x7C84B2);   // captions that stay in th
 inline constexpr Color kAccent = Hex(0x6659D3);      // primary controls, deep enough for white text
 inline constexpr Color kPositive = Hex(0x177B57);    // next exam, watch a video: deep enough for white text
 inline constexpr Color kWarning = Hex(0xC43744);     // quit: deep enough for white text
+inline constexpr Color kWarningText = Hex(0xFF6B78);  // a miss's value and words: warning, legible on the background
 inline constexpr Color kGold = Hex(0xFFC94D);        // pi, praise
 inline constexpr Color kDot = Hex(0x3A4270);
 inline constexpr Color kMark = Hex(0x232849, 0.7f);  // the faint operation marks of the background
@@ -107,6 +108,10 @@ inline constexpr float kNumberDiameter = 118;  // touch target of a number butto
 inline constexpr float kSignDiameter = 112;    // touch target of a sign button
 inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this far inside its button
 
+// The lessons' ghost fingertip and their skip control.
+inline constexpr float kLessonFinger = 76;
+inline constexpr Vec2 kLessonSkipSize{150, 60};
+
 // The running result stands this far above the top button row.
 inline constexpr float kResultAboveButtons = 137;
 inline constexpr float kResultUnderlineBelow = 58;
@@ -125,6 +130,7 @@ inline constexpr Vec2 kChallengeSize{140, 66};
 inline constexpr float kSchoolDisc = 148;
 inline constexpr Vec2 kMenuPlaySize{440, 124};
 inline constexpr Vec2 kDailyQuizSize{440, 100};
+inline constexpr Vec2 kHowToPlaySize{300, 60};
 
 inline constexpr Vec2 kHintPanelSize{600, 580};
 inline constexpr Vec2 kStorePanelSize{600, 560};

@@ -46,6 +46,9 @@ class ShareService;
 class CodeEntry;
 enum class ShareOutcome;
 
+// The first run's lessons, in the order they are taught (game/lessons.cpp).
+enum class Lesson : int32_t { Drag = 0, StepBack = 1, Done = 2 };
+
 class GamePlayManager : public Behaviour {
  public:
   // ---- fields, in declaration order ----
@@ -176,6 +179,8 @@ class GamePlayManager : public Behaviour {
   std::vector<int> solveOrder;       // indices into tabelas, in the order solved since the exam started
   std::string resultCard;            // the spoiler-free card of the last completed exam
   Element* recordsPanel = nullptr;   // the selected school's records, over the menu (progression/records_panel.cpp)
+  // The lesson that the next exam teaches, Done once every one is learnt (game/lessons.cpp).
+  Lesson howToPlay = Lesson::Drag;
 
   // ---- start-up, screens and the exam start (game/) ----
   void Awake();  // the start-up, in its fixed order
@@ -188,6 +193,10 @@ class GamePlayManager : public Behaviour {
   void MusicBtnClicked();
   void SoundBtnClicked();
   void ReducedMotionBtnClicked();  // the reduced-motion switch, stored like the sound switches
+  // The lessons: the menu's "How to play" teaches them again from the exam it starts; the
+  // lessons' skip control ends them.
+  void HowToPlayBtnClicked();
+  void SkipLessons();
   // The operations of game/operations.hpp by name, for the ad wrapper's callbacks and the scene.
   const std::map<std::string, std::function<void()>>& Operations();
   bool Invoke(const std::string& operation);  // false when no operation has that name
@@ -282,6 +291,10 @@ class GamePlayManager : public Behaviour {
   std::string ResultCardOfThisExam(const std::string& grade, const std::string& praise,
                                    const std::string& finishTime) const;
   void ShowShareNotice(ShareOutcome outcome);
+  // The lessons learnt, from stored progress (start-up, after the schools' progress).
+  void ReadLessons();
+  // The exam just completed taught its lesson; the write goes into the batch of its progress.
+  void LearnLesson(KeyValueStore::Batch& batch);
 
   // A solved board's reward, noted at the solve (owed in the store from the solve's `batch` on)
   // and paid once by its solve sequence, at close, or at the next start after a kill.

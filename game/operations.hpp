@@ -10,7 +10,8 @@
 
 #define SUMTRAIL_OPERATIONS(X)                                                                                  \
   X(SplashEnded) X(PlayGameBtnClicked) X(PlayGame) X(NextLevelBtnClicked) X(GenerateLevel) X(Menu)            \
-  X(MusicBtnClicked) X(SoundBtnClicked) X(ReducedMotionBtnClicked) X(ResetTabela) X(Fill) X(CalculateResult)   \
+  X(MusicBtnClicked) X(SoundBtnClicked) X(ReducedMotionBtnClicked) X(HowToPlayBtnClicked) X(SkipLessons)      \
+  X(ResetTabela) X(Fill) X(CalculateResult)                                                                   \
   X(Fail) X(ResetResult) X(Success) X(SetSchool) X(DailyQuizBtnClicked) X(ShareResult) X(OpenCloseRecords)     \
   X(EnterExamCode) X(FillPiCounts) X(OpenCloseStore) X(RewardedPi) X(GiveRewardedPi) X(SetupCheatUI)           \
   X(OpenCloseCheatPanel) X(GetVideoCheat) X(GetPiCheat) X(Cheeted)

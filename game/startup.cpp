@@ -78,6 +78,7 @@ void GamePlayManager::Awake() {
     if (school.finised || school.challengeMode) school.unlocked = true;
   }
   ReadRecords();
+  ReadLessons();
 
   SetSchool();
   MendNegativeBalance();

@@ -138,6 +138,25 @@ void ChainKeys(GamePlayManager& gm, World& world) {
 }
 }  // namespace
 
+std::vector<::ConnectLine*> ButtonsSpelling(const GamePlayManager& gm, const std::string& formula) {
+  if (!EvaluateFormula(formula)) return {};
+  std::vector<::ConnectLine*> spelt;
+  for (size_t pos = 0; pos < formula.size(); ++pos) {
+    const bool number = pos % 2 == 0;
+    const auto& buttons = number ? gm.numberBtns : gm.signBtns;
+    const size_t used = number ? gm.usedNumbers.size() : gm.usedSigns.size();
+    ::ConnectLine* found = nullptr;
+    for (size_t i = 0; i < used && !found; ++i) {
+      ::ConnectLine* b = buttons[i];
+      const bool names = number ? b->numberValue == formula[pos] - '0' : b->islem == IslemFromChar(formula[pos]);
+      if (names && std::find(spelt.begin(), spelt.end(), b) == spelt.end()) found = b;
+    }
+    if (!found) return {};
+    spelt.push_back(found);
+  }
+  return spelt;
+}
+
 void ConnectLine::Awake(GamePlayManager& controller) {
   gamePlayManager = &controller;
   line = element->Get<Line>();

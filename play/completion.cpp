@@ -129,6 +129,7 @@ void GamePlayManager::Success() {
   examCodeText->text = examCode;
   newBestText->text = BestNewsText(bestNews);
   if (!codedExam) AdvanceSchool(*this, progress);
+  LearnLesson(progress);
   if (!Store().Apply(progress))
     LogNotice("could not store the completed exam; it counts until the game is closed");
 

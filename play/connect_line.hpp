@@ -1,5 +1,8 @@
 #pragma once
 // A number or sign button of the exam screen.
+#include <string>
+#include <vector>
+
 #include "platform/components.hpp"
 #include "rules/islem.hpp"
 
@@ -20,3 +23,7 @@ class ConnectLine : public Component {
   // Button creation: finds the controller and the parts, sets up the line and the face.
   void Awake(GamePlayManager& controller);
 };
+
+// The exam's used buttons that spell `formula` ("3+4X2"), each once, the first free one of each
+// digit or sign; empty when they cannot.
+std::vector<ConnectLine*> ButtonsSpelling(const GamePlayManager& game, const std::string& formula);

@@ -12,6 +12,8 @@ namespace keys {
 //   UnpaidPi            the pi of solved boards not yet paid (a board's pi arrives 0.75 s after
 //                       its solve); a run killed within that wait leaves it to the next start
 //   DailyQuizzesPlayed  a record: the daily quizzes played
+//   HowToPlay           how far the first run's lessons have come: 0 the drag is taught next,
+//                       1 the step back, 2 done
 #define SUMTRAIL_GAME_KEYS(X) \
   X(SchoolIndex)              \
   X(ChallengeBtn)             \
@@ -20,7 +22,8 @@ namespace keys {
   X(SoundVolume)              \
   X(ReducedMotion)            \
   X(UnpaidPi)                 \
-  X(DailyQuizzesPlayed)
+  X(DailyQuizzesPlayed)       \
+  X(HowToPlay)
 #define SUMTRAIL_GAME_KEY(name) inline const std::string name = #name;
 SUMTRAIL_GAME_KEYS(SUMTRAIL_GAME_KEY)
 #undef SUMTRAIL_GAME_KEY

@@ -9,6 +9,10 @@
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/guide_texts.hpp"
+#include "game/presentation/miss_note.hpp"
+#include "game/presentation/teaching.hpp"
+#include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "rules/limits.hpp"
 
@@ -29,7 +33,9 @@ class ExamBuilder : public SceneBuild {
     BuildGameHeader(content);
     BuildBoards(content);
     BuildResult(content);
+    Teaching& teaching = BuildLessonTrail(content);
     BuildSlots(content);
+    BuildLesson(content, teaching);
     ::BuildExamEnd(*this, content);
     // Inside the content, so that the graduation's shakes pulse it too.
     ::BuildGraduation(*this, content);
@@ -207,6 +213,67 @@ class ExamBuilder : public SceneBuild {
     parts.resultUnderline = underline;
     parts.resultSign = sign;
     parts.resultHint = hint.element;
+    BuildMiss(content, result.element, underline);
+  }
+
+  // What a release that hits no board shows; the links come before the buttons, under their faces.
+  void BuildMiss(Element* content, Element* result, Element* underline) {
+    const Vec2 at = CentreOf(result);
+    Element* group = Node(content, "Miss", at);
+    MissNote& miss = *scene_->missNote;
+    miss.group = group;
+    miss.result = result;
+    miss.underline = underline;
+    for (int i = 0; i < kNumberSlots + kSignSlots; ++i) {
+      Element* link = Node(group, "Link", at);
+      Line& line = link->Add<Line>();
+      line.pixelsPerUnit = 200;
+      line.widthMultiplier = 0.07f;  // as the chain's own lines
+      line.startColor = line.endColor = kLine;
+      link->SetActive(false);
+      miss.links.push_back(link);
+    }
+    miss.value = &TextNode(group, "Value", at, result->size, "", kFontResult, kWarningText, true);
+    miss.reason = &TextNode(group, "Reason", CentreOf(underline), {600, 40}, "", kFontSmall + 2, kWarningText, true);
+    group->SetActive(false);
+    dressing_->gameParts.overHint.push_back(group);
+  }
+
+  // The ghost's trail is drawn as the chain's own lines are, under the buttons' faces.
+  Teaching& BuildLessonTrail(Element* content) {
+    Teaching& teaching = *scene_->teaching;
+    Element* trail = Node(content, "LessonTrail", layout().Centre());
+    Line& line = trail->Add<Line>();
+    line.pixelsPerUnit = 200;
+    line.widthMultiplier = 0.07f;
+    line.startColor = line.endColor = kLine.WithAlpha(0.6f);
+    trail->SetActive(false);
+    teaching.trail = trail;
+    return teaching;
+  }
+
+  // The ghost fingertip over the buttons, the lessons' words and their skip control.
+  void BuildLesson(Element* content, Teaching& teaching) {
+    const Layout& l = layout();
+    const Vec2 at{l.buttonsX, l.numberRowTopY};
+    Element* finger = Node(content, "LessonFinger", at, {kLessonFinger, kLessonFinger});
+    finger->layer = kRaisedLayer;
+    Paint(finger, Shape::Circle, kText.WithAlpha(0.3f));
+    Paint(Node(finger, "Edge", at, finger->size), Shape::Ring, kText.WithAlpha(0.85f), 4);
+    finger->SetActive(false);
+    teaching.finger = finger;
+
+    const Vec2 resultAt{l.buttonsX, l.numberRowTopY - kResultAboveButtons};
+    teaching.caption = &TextNode(content, "LessonCaption", resultAt, {640, 40}, "", kFontSmall + 2, kTextMuted, true);
+    teaching.caption->element->SetActive(false);
+    dressing_->gameParts.overHint.push_back(teaching.caption->element);
+    teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kFontSmall + 2, kTextMuted, true);
+    teaching.reading->element->SetActive(false);
+
+    teaching.skip = PillButton(content, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, guide::kSkip,
+                               kText, [gm = gm_] { gm->SkipLessons(); });
+    teaching.skip->SetActive(false);
+    Control("lessonSkipBtn", teaching.skip);
   }
 
   void BuildSlots(Element* content) {

@@ -5,6 +5,7 @@
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/guide_texts.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
 
@@ -79,7 +80,14 @@ class MenuBuilder : public SceneBuild {
     Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
     gm().dailyQuizBtn = quiz;
+
+    // The lessons again, with the exam that PLAY starts.
+    Element* lessons =
+        SideButton(menu, "howToPlayBtn", l.howToPlayAt, guide::kHowToPlay, [gm = gm_] { gm->HowToPlayBtnClicked(); });
+    TextNode(lessons, "Mark", {l.howToPlayAt.x, l.howToPlayAt.y - 14}, {60, 44}, "?", 40, kGold, true);
   }
+
+  static constexpr float kSideCaption = 14;
 
   // A round control beside the play control, with a caption under its icon.
   Element* SideButton(Element* menu, const std::string& name, Vec2 at, const std::string& caption,
@@ -87,8 +95,13 @@ class MenuBuilder : public SceneBuild {
     Element* b = Node(menu, name, at, {kMenuSideBtnDiameter, kMenuSideBtnDiameter});
     b->hitShape = HitShape::Circle;
     Paint(b, Shape::Circle, kSurfaceHigh);
-    TextNode(b, "Caption", {at.x, at.y + 28}, {kMenuSideBtnDiameter - 16, 18}, caption,
-             FitFontSize(caption, kMenuSideBtnDiameter - 24, 14, true), kText, true);
+    // A caption of words that is too wide for one line takes two.
+    const float width = kMenuSideBtnDiameter - 24;
+    const size_t space = caption.find(' ', caption.size() / 2 - 1);
+    const bool wrap = EstimateTextWidth(caption, kSideCaption, true) > width && space != std::string::npos;
+    const std::string shown = wrap ? caption.substr(0, space) + "\n" + caption.substr(space + 1) : caption;
+    TextNode(b, "Caption", {at.x, at.y + (wrap ? 26 : 28)}, {kMenuSideBtnDiameter - 16, wrap ? 36.0f : 18.0f}, shown,
+             FitFontSize(shown, width, kSideCaption, true), kText, true);
     OnPress(b, std::move(action));
     Control(name, b);
     return b;

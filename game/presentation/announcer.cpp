@@ -10,6 +10,8 @@
 #include "content/scene_builder.hpp"
 #include "exams/tabela.hpp"
 #include "game/game_play_manager.hpp"
+#include "game/presentation/guide_texts.hpp"
+#include "game/presentation/teaching.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
@@ -230,6 +232,7 @@ std::string ChainWords(const GamePlayManager& g) {
 
 Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
   const GamePlayManager& g = *scene.controller;
+  teaching_ = scene.teaching;
   // Every panel of the scene and the video over it, in drawing order.
   std::vector<Element*> covers = scene.panels;
   if (videoOverlay) covers.push_back(videoOverlay);
@@ -291,6 +294,30 @@ std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
   return news;
 }
 
+// The lesson of an exam as it starts, in keys' terms and the pointer's, and each new line it shows.
+std::string Announcer::LessonNews(const GamePlayManager& g) {
+  if (!teaching_) return "";
+  const Teaching& t = *teaching_;
+  std::string lesson;
+  if (t.lesson() == Lesson::Drag && !t.formula().empty())
+    lesson = guide::Fill(guide::kSayDragLesson, {std::to_string(t.target()), FormulaWords(t.formula()).value_or("")});
+  else if (t.lesson() == Lesson::StepBack)
+    lesson = guide::kSayStepBackLesson;
+  std::string news;
+  const std::string said = lesson.empty() ? "" : std::to_string(g.examSerial()) + " " + lesson;
+  if (said != lesson_) {
+    news = lesson;
+    lessonLine_.clear();
+  }
+  lesson_ = said;
+  const std::string line = Shown(t.caption->element) ? t.caption->text : "";
+  if (!line.empty() && line != lessonLine_) {
+    Add(news, Sentence(line));
+    lessonLine_ = line;
+  }
+  return news;
+}
+
 std::string Announcer::Observe(const GamePlayManager& g) {
   const View view = ViewShown(g);
   const bool viewChanged = view.key != view_;
@@ -305,6 +332,7 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   const std::string chain = g.selectedNumberValues.empty() ? "" : ChainWords(g);
   Add(news, BoardNews(g, chain.empty() && !chain_.empty()));
   if (chain != chain_) Add(news, chain);
+  Add(news, LessonNews(g));
   chain_ = chain;
   if (!chain.empty()) chainResult_ = g.result;
 

@@ -2,7 +2,8 @@
 // What a screen reader is told about the game, in words: the screen or panel shown, an exam's
 // targets and buttons as it starts, the chain as it grows and its result, a solve and the pi it
 // earned, a release that hits no target, the grade, total time and a new best, what became of a
-// shared result card, the pi balance and the control that keys have focused. It reads the
+// shared result card, the pi balance, the control that keys have focused and the lessons of a
+// first run. It reads the
 // game's state once a frame and says only what changed, all of a frame in one announcement, so
 // that every front end can speak or show it.
 #include <map>
@@ -11,6 +12,7 @@
 
 class Element;
 class GamePlayManager;
+class Teaching;
 struct Scene;
 
 class Announcer {
@@ -30,9 +32,11 @@ class Announcer {
   View ViewShown(const GamePlayManager& game) const;
   std::string BoardNews(const GamePlayManager& game, bool chainEnded);
   std::string ControlWords(const GamePlayManager& game, Element& control) const;
+  std::string LessonNews(const GamePlayManager& game);
 
   std::vector<Element*> panels_;  // lowest first: the highest one shown is read out by its texts
   std::map<const Element*, std::string> controlNames_;  // of controls that show no words
+  const Teaching* teaching_ = nullptr;
   const Element* musicBtn_ = nullptr;
   const Element* motionBtn_ = nullptr;
   bool started_ = false;
@@ -42,6 +46,8 @@ class Announcer {
   std::string chain_;        // the chain's words as last announced; empty while there is none
   int chainResult_ = 0;      // the running result of the last chain
   std::string hint_;         // the hint shown in the open hint panel
+  std::string lesson_;       // the lesson of the exam, as last said, with the exam it is of
+  std::string lessonLine_;   // the lesson's last line said
   int exam_ = -1;            // the exam whose boards are followed
   std::vector<bool> solved_; // of its boards, in order
   std::string shareNotice_;  // the share notice shown; empty while none is

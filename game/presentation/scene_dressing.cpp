@@ -297,7 +297,9 @@ void SceneDressing::UpdateMatchRing() {
 void SceneDressing::UpdateResultHint() {
   const bool playing = std::any_of(gameParts.numberButtons.begin(), gameParts.numberButtons.end(),
                                    [](Element* b) { return b->activeSelf(); });
-  const bool shown = playing && !gameParts.praise->activeSelf();
+  const bool shown = playing && !gameParts.praise->activeSelf() &&
+                     std::none_of(gameParts.overHint.begin(), gameParts.overHint.end(),
+                                  [](Element* e) { return e->activeSelf(); });
   gameParts.resultHint->SetActive(shown);
 }
 

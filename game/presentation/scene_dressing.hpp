@@ -95,6 +95,7 @@ class SceneDressing : public Behaviour {
     Element* resultSign = nullptr;
     Element* resultHint = nullptr;  // a quiet line in the result's place while nothing is chained
     Element* praise = nullptr;      // shown at the exam's end, when the hint gives way
+    std::vector<Element*> overHint;  // the hint gives way while any of these is shown too
   };
 
   GamePlayManager* game = nullptr;

@@ -91,6 +91,8 @@ TEST_F(Announcements, AnExamPlayedByKeysIsToldStepByStep) {
   // A slow best of the first exam stands, for this one to beat.
   driver->store().SetInt(keys::ExamBestGrade("Primary", 1), kGradeCount);
   driver->store().SetInt(keys::ExamBestTime("Primary", 1), 599000);
+  // The lessons learnt already: what they say is in tests/e2e/teaching_test.cpp.
+  driver->store().SetInt(keys::HowToPlay, static_cast<int>(Lesson::Done));
   driver->Restart();
   driver->Wait(3);
   ASSERT_FALSE(All().empty());

@@ -28,6 +28,8 @@ class TimerTest : public GameFixture {
   void SetUp() override {
     Start();
     PastSplash();
+    // A player past the first run's lessons, whose ghost finger would keep frames coming.
+    game().howToPlay = Lesson::Done;
     game().PlayGameBtnClicked();
     timer = game().timeCounter;
   }

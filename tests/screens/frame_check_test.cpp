@@ -119,6 +119,11 @@ TEST_F(FrameChecked, ExamsFromTheirFirstFrameToTheirEndAndBack) {
   Step("the first exam's first frames");
   driver_->Tap("menuPlayBtn");
   driver_->Wait(1);
+  Step("the first run's lesson: a tap, then a miss");
+  driver_->Tap("numberBtns[0]");
+  driver_->Wait(1.2f);
+  driver_->Drag({"numberBtns[0]", "signBtns[0]", "numberBtns[1]"});
+  driver_->Wait(1);
   Step("a hint panel, opened and closed");
   for (size_t i = 0; i < c().tabelas.size(); ++i)
     if (c().tabelas[i]->formulBtn->activeInHierarchy()) {
