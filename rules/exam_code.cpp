@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "rules/enumeration.hpp"
 #include "rules/json_fields.hpp"
@@ -26,6 +27,52 @@ constexpr int kNumberCountBits = 3, kDigitBits = 4, kSignCountBits = 3, kSignBit
               kBoardCountBits = 3, kVarintDataBits = 3;
 
 const char* const kRowNames[kBoardRows] = {"first", "second", "third"};
+
+// The longest code that the reader below could take in: every count at its widest, every
+// value a varint of 32 bits. A longer text is no code, whatever its letters.
+constexpr int kMaxVarintBits = (32 + kVarintDataBits - 1) / kVarintDataBits * (1 + kVarintDataBits);
+constexpr int kMaxCount(int bits) { return (1 << bits) - 1; }
+constexpr int kMaxPayloadBits = 2 * kMaxVarintBits + kNumberCountBits + kMaxCount(kNumberCountBits) * kDigitBits +
+                                kSignCountBits + kMaxCount(kSignCountBits) * kSignBits + kOperationBits + 1 +
+                                kBoardRows * (kBoardCountBits + kMaxCount(kBoardCountBits) * kMaxVarintBits);
+constexpr int kMaxCodeLetters = 1 + (kMaxPayloadBits + kLetterBits - 1) / kLetterBits + kCheckLetters;
+
+// One character of UTF-8 text: its code point and its bytes; a byte that begins no well-formed
+// character is a character of one byte without a code point.
+struct Utf8Char {
+  std::optional<char32_t> point;
+  size_t bytes = 1;
+};
+Utf8Char ReadUtf8(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {lead, 1};
+  const size_t n = lead >= 0xF5 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (n == 0 || at + n > text.size()) return {};
+  char32_t point = lead & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {};
+    point = point << 6 | (byte(at + i) & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < kLeast[n] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return {};
+  return {point, n};
+}
+
+// Spaces of every width, dashes and hyphens, and the characters that show nothing: a code
+// pasted from a message or a page may hold any of them between its letters.
+bool LeftOutOfCodes(char32_t c) {
+  switch (c) {
+    case U' ': case U'\t': case U'\n': case U'\r': case U'\v': case U'\f': case U'-':
+    case 0x00A0: case 0x00AD: case 0x180E: case 0x2212: case 0x205F: case 0x3000: case 0xFEFF:
+      return true;
+    default:
+      return (c >= 0x2000 && c <= 0x2015) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x2060 && c <= 0x2064);
+  }
+}
+
+// A full-width letter, digit or sign as its ASCII form.
+char32_t FoldFullWidth(char32_t c) { return c >= 0xFF01 && c <= 0xFF5E ? c - 0xFEE0 : c; }
 
 // What a code spells out, before it is held against the rules.
 struct CodeFields {
@@ -292,19 +339,42 @@ std::string EncodeExamCode(const CodedExam& exam, const SchoolList& schools, std
   return SpellExamCode(exam);
 }
 
-ExamCodeResult DecodeExamCode(std::string_view code, const SchoolList& schools) {
+std::string NormalizeExamCode(std::string_view typed) {
+  std::string code;
+  for (size_t at = 0; at < typed.size();) {
+    const Utf8Char c = ReadUtf8(typed, at);
+    const std::string_view asTyped = typed.substr(at, c.bytes);
+    at += c.bytes;
+    const char32_t point = c.point ? FoldFullWidth(*c.point) : 0;
+    if (c.point && point == U'#')
+      code.clear();  // an address: its code is what follows the "#"
+    else if (c.point && point < 0x80 && !LeftOutOfCodes(point))
+      code += static_cast<char>(point);
+    else if (!c.point || !LeftOutOfCodes(point))
+      code.append(asTyped);
+  }
+  return code;
+}
+
+ExamCodeResult DecodeExamCode(std::string_view typed, const SchoolList& schools) {
   auto refuse = [](const std::string& why) { return ExamCodeResult{std::nullopt, why}; };
-  while (!code.empty() && std::isspace(static_cast<unsigned char>(code.front()))) code.remove_prefix(1);
-  while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.remove_suffix(1);
+  const std::string code = NormalizeExamCode(typed);
   if (code.empty()) return refuse("No exam code was given.");
+  if (code.size() > size_t(kMaxCodeLetters))
+    return refuse("This is too long for an exam code: a code has at most " + std::to_string(kMaxCodeLetters) +
+                  " letters.");
 
   std::vector<int> letters;
-  for (char c : code) {
-    size_t at = kAlphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (at == std::string_view::npos)
-      return refuse(std::string("This is not an exam code: \"") + c +
+  for (size_t i = 0; i < code.size();) {
+    const Utf8Char c = ReadUtf8(code, i);
+    size_t at = kAlphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(code[i]))));
+    if (c.bytes > 1 || at == std::string_view::npos) {
+      if (!c.point) return refuse("This is not an exam code: it holds bytes that are not text.");
+      return refuse("This is not an exam code: \"" + code.substr(i, c.bytes) +
                     "\" is not one of its letters (2 to 9 and A to Z without I and O).");
+    }
     letters.push_back(int(at));
+    i += c.bytes;
   }
   if (letters.front() != kVersion)
     return refuse("This exam code is of version " + std::to_string(letters.front()) +

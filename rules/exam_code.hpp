@@ -35,8 +35,13 @@ using SchoolList = std::vector<std::shared_ptr<SchoolSetup>>;
 // target its numbers and signs cannot reach, more boards than a row holds, ...).
 std::string EncodeExamCode(const CodedExam& exam, const SchoolList& schools, std::string* error = nullptr);
 
-// The exam a code names, with the school's own fields and the enumeration's formulas, or the
-// reason the code is refused.
+// A code as people paste it, made the letters of a code: only the part after the last "#" (a
+// whole address), with no spaces, dashes or invisible characters, full-width forms folded to
+// their ASCII ones. Anything else stays as it was typed, for DecodeExamCode to name.
+std::string NormalizeExamCode(std::string_view typed);
+
+// The exam a code names (as typed: NormalizeExamCode first), with the school's own fields and
+// the enumeration's formulas, or the reason the code is refused.
 ExamCodeResult DecodeExamCode(std::string_view code, const SchoolList& schools);
 
 // The letters of any exam, checked or not, and the check letters added to a version letter

@@ -114,13 +114,31 @@ TEST(ExamCode, AuthoredAndSavedExamsComeBackFresh) {
   EXPECT_EQ(back.exam->level.secondRow.tabelas[0].formul, "2-3") << "the enumeration's formula for -1";
 }
 
-TEST(ExamCode, LettersAreReadInEitherCaseAndPastedWithSpaces) {
+TEST(ExamCode, LettersAreReadInEitherCaseAndAsPeoplePasteThem) {
   CodedExam authored{0, ShippedSchools()[0]->customlevels.front()};
-  std::string code = EncodeExamCode(authored, ShippedSchools());
-  std::string lower;
-  for (char c : code) lower += char(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_TRUE(DecodeExamCode(" " + lower + "\n", ShippedSchools()).exam);
+  const std::string code = EncodeExamCode(authored, ShippedSchools());
   for (char c : code) EXPECT_EQ(std::string("0O1I").find(c), std::string::npos) << code;
+  std::string lower, fullWidth;
+  for (char c : code) {
+    lower += char(std::tolower(static_cast<unsigned char>(c)));
+    // U+FF10 to U+FF5A: the full-width digits and letters, three bytes each.
+    const int point = 0xFF00 + (c - 0x20);
+    fullWidth += {char(0xE0 | (point >> 12)), char(0x80 | ((point >> 6) & 0x3F)), char(0x80 | (point & 0x3F))};
+  }
+  const std::string spaced = code.substr(0, 4) + " " + code.substr(4, 4) + "  " + code.substr(8);
+  const std::pair<const char*, std::string> pasted[] = {
+      {"lower case on lines of its own", " " + lower + "\n"},
+      {"spaces inside", spaced},
+      {"dashes", code.substr(0, 4) + "-" + code.substr(4, 4) + "\u2013" + code.substr(8)},
+      {"the whole address", "https://sumtrail.example/play/?from=chat#" + code},
+      {"full-width", fullWidth},
+      {"a zero-width space, a no-break space and a mark of byte order",
+       "\uFEFF" + code.substr(0, 3) + "\u200B" + code.substr(3, 3) + "\u00A0" + code.substr(6)},
+  };
+  for (const auto& [what, text] : pasted) {
+    EXPECT_EQ(NormalizeExamCode(text), what == std::string("lower case on lines of its own") ? lower : code) << what;
+    EXPECT_TRUE(DecodeExamCode(text, ShippedSchools()).exam) << what;
+  }
 }
 
 TEST(ExamCode, EveryMistypedLetterAndEverySwapIsCaught) {
@@ -179,8 +197,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCode{"Empty", [] { return std::string("  "); }, "No exam code was given."},
         BadCode{"AmbiguousLetter", [] { return std::string("327L0P"); },
                 "This is not an exam code: \"0\" is not one of its letters (2 to 9 and A to Z without I and O)."},
-        BadCode{"UrlPart", [] { return std::string("#327L"); },
-                "This is not an exam code: \"#\" is not one of its letters (2 to 9 and A to Z without I and O)."},
+        BadCode{"AnAddressWithoutItsCode", [] { return std::string("https://sumtrail.example/#"); },
+                "No exam code was given."},
+        BadCode{"AnAddressWithoutAHash", [] { return std::string("https://sumtrail.example/327L"); },
+                "This is not an exam code: \":\" is not one of its letters (2 to 9 and A to Z without I and O)."},
+        BadCode{"ALetterOfAnotherScriptAsTyped", [] { return std::string("327L\u00C9P"); },
+                "This is not an exam code: \"\u00C9\" is not one of its letters (2 to 9 and A to Z without I and "
+                "O)."},
+        BadCode{"ACharacterOfFourBytesWhole", [] { return std::string("327L\U0001F600"); },
+                "This is not an exam code: \"\U0001F600\" is not one of its letters (2 to 9 and A to Z without I "
+                "and O)."},
+        BadCode{"AnAddressLeftUndecoded", [] { return std::string("%E0%A4%A"); },
+                "This is not an exam code: \"%\" is not one of its letters (2 to 9 and A to Z without I and O)."},
+        BadCode{"BytesThatAreNoText", [] { return std::string("327L\xE0\xA4"); },
+                "This is not an exam code: it holds bytes that are not text."},
+        BadCode{"TenKilobytesOfLetters", [] { return std::string(10240, 'A'); },
+                "This is too long for an exam code: a code has at most 218 letters."},
         BadCode{"UnknownVersion", [] { return "4" + SpellExamCode(Authored()).substr(1); },
                 "This exam code is of version 2, which this game does not know (it reads version 1)."},
         BadCode{"TooShort", [] { return std::string("3Z"); }, "This exam code is too short."},
