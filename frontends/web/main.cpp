@@ -40,15 +40,23 @@ EM_JS(void, js_quit, (), {
   SumtrailWeb.quit();
 });
 // An exam code after the address's "#", taken once: the address loses it, so that a reload
-// does not open the exam again. A malloc'd text, or 0 when there is none.
+// does not open the exam again. A hash that does not decode is taken as it stands, for the
+// game to refuse. A malloc'd text, or 0 when there is none.
 EM_JS(char*, js_take_exam_code, (), {
-  const code = decodeURIComponent(location.hash.replace(/^#/, ''));
+  const hash = location.hash.replace(/^#/, '');
+  let code = hash;
+  try {
+    code = decodeURIComponent(hash);
+  } catch (e) {}
   if (!code) return 0;
   history.replaceState(history.state, '', location.pathname + location.search);  // keeps the back trap's entry
   const bytes = lengthBytesUTF8(code) + 1;
   const text = _malloc(bytes);
   stringToUTF8(code, text, bytes);
   return text;
+});
+EM_JS(void, js_refuse_linked_code, (const char* code, const char* refusal), {
+  SumtrailWeb.refuseLinkedCode(UTF8ToString(code), UTF8ToString(refusal));
 });
 EM_JS(int, js_store_held, (), {
   return SumtrailWeb.storeHeld() ? 1 : 0;
@@ -139,8 +147,11 @@ void RunFrame() {
   game->share->DeliverAnswers();
   if (char* code = js_take_exam_code()) {
     std::string refusal = game->app->controller().OpenExamCode(code);
+    if (!refusal.empty()) {
+      LogNotice(refusal);
+      js_refuse_linked_code(code, refusal.c_str());
+    }
     std::free(code);
-    if (!refusal.empty()) LogNotice(refusal);
   }
   // A phone turned or a window resized to another shape: the scene is laid out for it.
   const Rect stage = game->painter.stage();

@@ -491,10 +491,14 @@ var SumtrailWeb = (function () {
   document.addEventListener('gesturestart', (e) => e.preventDefault(), listeners);
   document.addEventListener('dblclick', (e) => e.preventDefault(), listeners);
 
+  // A card of the page's own (another tab holds the store, the game ended, the code box) takes
+  // the keys as any page does: the game, waiting under it, takes none.
+  const pageCardShown = () => document.querySelector('.card:not([hidden])') !== null;
+
   let backPresses = 0, aPresses = 0;
   window.addEventListener('keydown', (e) => {
     userGesture();
-    if (e.repeat) return;
+    if (e.repeat || pageCardShown()) return;
     if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
       backPresses++;
       e.preventDefault();
@@ -527,7 +531,7 @@ var SumtrailWeb = (function () {
   const kRepeatingKeys = new Set(['tab', 'shift+tab', 'left', 'right', 'up', 'down']);
   window.addEventListener('keydown', (e) => {
     const name = gameKeyName(e);
-    if (!name || (e.repeat && !kRepeatingKeys.has(name))) return;
+    if (!name || (e.repeat && !kRepeatingKeys.has(name)) || pageCardShown()) return;
     e.preventDefault();  // no scrolling, no leaving the page's focus, no history step back
     gameKeys.push(name);
   });
@@ -559,8 +563,10 @@ var SumtrailWeb = (function () {
     for (let d = depth + 1; d <= kBackTrapDepth; d++) history.pushState({ sumtrail: 'trap', depth: d }, '');
     trapping = true;
   }
+  // An address changed to a new "#CODE" lands on an entry of its own above the trap: that is no
+  // back press (the game takes the code from it, and a back press from there pops the trap).
   window.addEventListener('popstate', () => {
-    if (!trapping) return;
+    if (!trapping || (history.state === null && location.hash.length > 1)) return;
     backPresses++;
     layBackTrap();
   });
@@ -810,10 +816,15 @@ var SumtrailWeb = (function () {
     removeRunDependency('sumtrail-store');
   }
 
+  function showTabCard() {
+    tabCard.hidden = false;
+    tabCard.querySelector('button').focus();
+  }
+
   function loseStore() {
     if (storeState === 'lost') return;
     storeState = 'lost';
-    tabCard.hidden = false;
+    showTabCard();
   }
 
   // Holds the lock from its grant until the page goes or another tab takes it. A tab asks only
@@ -831,7 +842,7 @@ var SumtrailWeb = (function () {
   function askForStore(deadline) {
     requestStore({ ifAvailable: true }, () => {
       if (performance.now() < deadline) setTimeout(() => askForStore(deadline), 100);
-      else tabCard.hidden = false;
+      else showTabCard();
     });
   }
 
@@ -901,6 +912,7 @@ var SumtrailWeb = (function () {
     ended.querySelector('button').addEventListener('click', () => location.reload());
     ended.hidden = false;
     canvas.hidden = true;
+    ended.querySelector('button').focus();
     leaveBackTrap();
   }
 
@@ -936,6 +948,12 @@ var SumtrailWeb = (function () {
     const code = typedCode;
     typedCode = null;
     return code;
+  }
+  // A code from the address that the game refused: in the box, as if typed, with the reason.
+  function refuseLinkedCode(code, refusal) {
+    openCodeBox();
+    codeInput.value = code;
+    codeMessage.textContent = refusal;
   }
   function answerTypedCode(refusal) {
     if (refusal) {
@@ -1010,5 +1028,6 @@ var SumtrailWeb = (function () {
     openCodeBox: openCodeBox,
     takeTypedCode: takeTypedCode,
     answerTypedCode: answerTypedCode,
+    refuseLinkedCode: refuseLinkedCode,
   };
 })();

@@ -1,5 +1,6 @@
 // The static server for the built site: each file as it is, or its brotli (.br) or gzip (.gz)
-// copy beside it when the browser takes that encoding, brotli first.
+// copy beside it when the browser takes that encoding, brotli first. Every response carries a
+// validator, so that a copy the browser holds is confirmed (304) rather than sent again.
 //   node frontends/web/site_server.mjs SITE_DIR PORT   serves on 127.0.0.1:PORT
 import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -32,11 +33,14 @@ function pick(file, acceptEncoding) {
   return { path: file, encoding: null };
 }
 
-// Serves `root` on 127.0.0.1 at `port` (0: a free one); resolves to { url, close() }.
-// `intercept(req, res)`, when given, sees each request first and returns true where it answered
-// it itself (the browser tests' server takes the site offline that way).
+// Serves `root` on 127.0.0.1 at `port` (0: a free one); resolves to { url, close(), sent }:
+// `sent` lists every response, { path, status, bytes } with the bytes of its body, for tests
+// that count what a visit downloads. `intercept(req, res)`, when given, sees each request first
+// and returns true where it answered it itself (the browser tests' server takes the site offline
+// that way).
 export function serveSite(root, port = 0, { intercept = () => false } = {}) {
   const base = resolve(root);
+  const sent = [];
   const server = createServer((req, res) => {
     if (intercept(req, res)) return;
     const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -50,20 +54,31 @@ export function serveSite(root, port = 0, { intercept = () => false } = {}) {
       res.writeHead(404).end();
       return;
     }
-    const sent = pick(file, req.headers['accept-encoding']);
+    const chosen = pick(file, req.headers['accept-encoding']);
+    const { size, mtimeMs } = statSync(chosen.path);
     const headers = {
       'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-      'Content-Length': statSync(sent.path).size,
       'Cache-Control': 'no-cache',
+      'ETag': `"${size.toString(16)}-${Math.floor(mtimeMs).toString(16)}"`,
       'Vary': 'Accept-Encoding',
     };
-    if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
-    res.writeHead(200, headers);
-    createReadStream(sent.path).pipe(res);
+    if (chosen.encoding) headers['Content-Encoding'] = chosen.encoding;
+    if (req.headers['if-none-match'] === headers.ETag) {
+      sent.push({ path, status: 304, bytes: 0 });
+      res.writeHead(304, headers).end();
+      return;
+    }
+    sent.push({ path, status: 200, bytes: size });
+    res.writeHead(200, { ...headers, 'Content-Length': size });
+    createReadStream(chosen.path).pipe(res);
   });
   return new Promise((ready) => {
     server.listen(port, '127.0.0.1', () => {
-      ready({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) });
+      ready({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => server.close(done)),
+        sent,
+      });
     });
   });
 }

@@ -95,7 +95,9 @@ export async function codesSuite(engine, url) {
       assert(onMenu(after) && !after.codedExam, 'a refused code left the menu');
       await game.shot(shots, '16-code-refused');
 
-      await game.page.fill('#code-input', kFirstExam.toLowerCase());
+      // As people paste it: the whole address, spaces inside, lower case.
+      const pasted = `${url}#${kFirstExam.slice(0, 4)} ${kFirstExam.slice(4, 8)} ${kFirstExam.slice(8)}`.toLowerCase();
+      await game.page.fill('#code-input', pasted);
       await game.page.click('#code-box button[type=submit]');
       const opened = await game.until('the exam of the code is shown', (s) => s.screens.game && s.codedExam);
       assertEqual(opened.examCode, kFirstExam, 'the exam opened');
@@ -112,4 +114,54 @@ export async function codesSuite(engine, url) {
       await context.close();
     }
   });
+
+  await step('a link\'s bad code, even one that does not decode, is refused in the code box over the menu', async () => {
+    const cases = [
+      ['#%', /"%" is not one of its letters/],
+      ['#%E0%A4%A', /"%" is not one of its letters/],
+      [`#${kFirstExam.slice(0, -1)}Z`, /check letters/],
+    ];
+    for (const [hash, refusal] of cases) {
+      const context = await engine.newContext(kPhone);
+      try {
+        const game = await GamePage.open(context, url + hash);
+        await game.until(`the menu is shown for ${hash}`, onMenu, 20000);
+        await game.page.waitForSelector('#code-box', { state: 'visible' });
+        const message = await game.page.text('#code-message');
+        assert(refusal.test(message), `${hash}: the refusal says: ${message}`);
+        assertEqual(await codeTyped(game), decodeURIComponentOr(hash.slice(1)), `${hash}: the code shown`);
+        assertEqual(new URL(await game.page.url()).hash, '', `${hash}: the address keeps its code`);
+        assertEqual(await game.errors(), [], `${hash}: page errors`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  await step('a code put in the address while the game runs opens its exam and nothing else', async () => {
+    const context = await engine.newContext(kPhone);
+    try {
+      const game = await GamePage.open(context, url);
+      const menu = await game.until('the menu is shown', onMenu, 20000);
+      await game.tap(menu.elements.schoolNameText);  // the first touch lays the back trap
+      await game.page.evaluate((code) => { location.hash = code; }, kFirstExam);
+      const opened = await game.until('the exam of the code is shown', (s) => s.screens.game && s.codedExam);
+      assertEqual(opened.examCode, kFirstExam, 'the exam opened');
+      await game.frames(30);
+      assert(!shown(await game.state(), 'exitPanel'), 'the exit panel opened over the exam');
+      assertEqual(await game.errors(), [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+export const codeTyped = (game) => game.page.evaluate(() => document.getElementById('code-input').value);
+
+function decodeURIComponentOr(text) {
+  try {
+    return decodeURIComponent(text);
+  } catch (e) {
+    return text;
+  }
 }

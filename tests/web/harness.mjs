@@ -222,6 +222,22 @@ export class GamePage {
   }
 }
 
+// Presses an HTML control of a card by the keys alone, checking on the way that the card opens
+// with the focus on it and that Tab moves the focus as on any page (the game under the card
+// takes no key).
+export async function pressByKeys(page, selector) {
+  const focused = () => page.evaluate((s) => document.activeElement === document.querySelector(s), selector);
+  assert(await focused(), `${selector} has no focus as its card shows`);
+  await page.evaluate(() => {
+    window.tabTaken = null;
+    window.addEventListener('keydown', (e) => { if (e.key === 'Tab') window.tabTaken = e.defaultPrevented; });
+  });
+  await page.press('Tab');
+  assertEqual(await page.evaluate(() => window.tabTaken), false, `Tab taken from the page over ${selector}`);
+  await page.evaluate((s) => document.querySelector(s).focus(), selector);
+  await page.press('Enter');
+}
+
 export function assert(condition, message) {
   if (!condition) throw new Error(message);
 }

@@ -8,7 +8,7 @@ import { get } from 'node:http';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, can, engineName, finger, kPhone, launchEngine, results, serve, shots, skip, step } from './harness.mjs';
 import { canvasPainterSuite } from './canvas_painter.mjs';
-import { codesSuite } from './codes.mjs';
+import { codeTyped, codesSuite } from './codes.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
 import { screenReaderSuite } from './screen_reader.mjs';
@@ -61,8 +61,10 @@ async function compressedCopies(url) {
   });
 }
 
-async function playerSession(engine, url, report) {
+async function playerSession(engine, server, report) {
+  const url = server.url;
   const context = await engine.newContext(kPhone);
+  const firstResponse = server.sent.length;
   let game;
 
   await step('the splash gives way to the menu', async () => {
@@ -73,6 +75,15 @@ async function playerSession(engine, url, report) {
     await game.shot(shots, '01-splash');
     await game.until('the menu is shown', onMenu);
     await game.shot(shots, '02-menu');
+  });
+
+  await step('the first visit downloads each file once: the offline copy comes from what the page loaded', async () => {
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+    const bodies = {};
+    for (const r of server.sent.slice(firstResponse)) if (r.status === 200) bodies[r.path] = (bodies[r.path] || 0) + 1;
+    const twice = Object.entries(bodies).filter(([, count]) => count > 1).map(([path]) => path);
+    assertEqual(twice, [], 'files downloaded more than once');
+    report.firstVisitBytes = server.sent.slice(firstResponse).reduce((sum, r) => sum + r.bytes, 0);
   });
 
   await step('the web app manifest has icons of 192 and 512 pixels', async () => {
@@ -219,6 +230,10 @@ async function playerSession(engine, url, report) {
     const refused = await game.state();
     assert(onMenu(refused) && !refused.codedExam, 'a bad code left the menu');
     assertEqual(refused.pi, before.pi, 'a refused code changed the balance');
+    // The refusal shows in the code box, over the menu, as a code typed there would.
+    await game.page.waitForSelector('#code-box', { state: 'visible' });
+    assertEqual(await codeTyped(game), 'not-a-code', 'the refused code in the box');
+    await game.page.click('#code-cancel');
     const code = '327L8P2325S4PQ';  // the first exam of the first school
     await game.page.evaluate((c) => history.replaceState(null, '', '#' + c), code);
     const opened = await game.until('the coded exam is shown', (s) => s.screens.game && s.codedExam);
@@ -333,7 +348,7 @@ const server = await serve(site);
 const engine = await launchEngine(server);
 try {
   await compressedCopies(server.url);
-  await playerSession(engine, server.url, report);
+  await playerSession(engine, server, report);
   await refusedStorage(engine, server.url, 'blocked', '13-storage-blocked');
   await refusedStorage(engine, server.url, 'full', '14-storage-full');
   await phoneSizes(engine, server.url);
@@ -351,6 +366,7 @@ const failed = results.filter((r) => !r.ok).length, skipped = results.filter((r)
 for (const [file, size] of Object.entries(report.sizes))
   console.log(`[${engineName}] ${file}: ${size.bytes} bytes, ${size.gzipped} gzipped, ${size.brotli} brotli`);
 if (report.firstFrameMs !== undefined) console.log(`[${engineName}] navigation to first frame: ${report.firstFrameMs.toFixed(0)} ms`);
+if (report.firstVisitBytes !== undefined) console.log(`[${engineName}] first visit: ${report.firstVisitBytes} bytes downloaded`);
 if (existsSync(shots)) console.log(`[${engineName}] screenshots: ${shots} (${readdirSync(shots).filter((f) => f.endsWith('.png')).length} files)`);
 console.log(`${results.length - failed - skipped} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

@@ -1,6 +1,6 @@
 // The browser's back button and the end of a session: back toggles the exit panel however
 // fast it is pressed, only the panel's YES leaves, and a tab of its own ends on a clean card.
-import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
+import { GamePage, assert, assertEqual, kPhone, pressByKeys, shots, step } from './harness.mjs';
 import { onMenu, shown } from './player.mjs';
 
 // Presses 40 ms apart while the page is busy for a moment, as a slow phone is, so that each
@@ -48,7 +48,7 @@ async function quickBackPresses(engine, url) {
 }
 
 async function endCard(engine, url) {
-  await step('YES in a tab of its own ends on a card with the game\'s name and a way to play again', async () => {
+  await step('YES in a tab of its own ends on a card with the game\'s name and a way to play again by the keys', async () => {
     const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
@@ -71,7 +71,7 @@ async function endCard(engine, url) {
       });
       assertEqual(card, { covers: true, canvas: false, title: 'Sumtrail', button: 'PLAY AGAIN' }, 'the end card');
       await game.shot(shots, 'session-ended');
-      await game.page.click('#ended button');
+      await pressByKeys(game.page, '#ended button');
       await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
       await game.until('the menu is shown again', onMenu);
       assertEqual(await game.errors(), [], 'page errors');
