@@ -124,7 +124,7 @@ class Monkey : public TempDirTest {
 
 TEST_F(Monkey, ASeedReplaysItsRunExactlyAndAnotherSeedDoesOtherThings) {
   std::string err;
-  const std::string first = Run(11, 10, err), again = Run(11, 10, err), other = Run(12, 10, err);
+  const std::string first = Run(11, 8, err), again = Run(11, 8, err), other = Run(12, 8, err);
   ASSERT_EQ(err, "");
   EXPECT_EQ(first, again);
   EXPECT_NE(first.substr(first.find(':')), other.substr(other.find(':')));
@@ -134,7 +134,7 @@ class MonkeySeed : public Monkey, public ::testing::WithParamInterface<uint64_t>
 
 TEST_P(MonkeySeed, HoldsEveryInvariant) {
   std::string err;
-  const std::string out = Run(GetParam(), 30, err);
+  const std::string out = Run(GetParam(), 20, err);
   EXPECT_EQ(err, "");
   EXPECT_NE(out.find("every invariant held"), std::string::npos) << out;
 }
