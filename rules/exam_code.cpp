@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr std::string_view kAlphabet = kCodeLetters;
 constexpr int kLetterBits = 5;
 constexpr int kVersion = 1;
 constexpr int kCheckLetters = 2;

@@ -18,6 +18,9 @@
 
 #include "rules/records.hpp"
 
+// The letters of every code the game spells (exam codes, progress codes).
+inline constexpr std::string_view kCodeLetters = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+
 // An exam with the school it belongs to, as a code carries it.
 struct CodedExam {
   int schoolIndex = 0;  // into the content's school list

@@ -7,6 +7,8 @@
 //       file is named): what `code decode` prints, what `generate` prints, or an exam record such
 //       as a stored saved exam; the last two name no school, so --school does
 //   code decode [--content FILE] CODE
+//   progress encode [STORED.json]   the browser's stored document ({"format": 1, "values": {...}})
+//   progress decode CODE            that document again
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -20,6 +22,7 @@
 #include "rules/content.hpp"
 #include "rules/exam_code.hpp"
 #include "rules/generation.hpp"
+#include "rules/progress_code.hpp"
 #include "platform/whole_number.hpp"
 #include "rules/enumeration.hpp"
 
@@ -40,6 +43,8 @@ constexpr const char* kUsage =
     "  sumtrail-tool check-content FILE\n"
     "  sumtrail-tool code encode [--content FILE] [--school NAME|INDEX] [EXAM.json]\n"
     "  sumtrail-tool code decode [--content FILE] CODE\n"
+    "  sumtrail-tool progress encode [STORED.json]\n"
+    "  sumtrail-tool progress decode CODE\n"
     "  sumtrail-tool --help";
 
 int Usage() { return Fail(kUsage); }
@@ -197,6 +202,20 @@ nlohmann::json AsDecodedForm(const nlohmann::json& j, const SchoolList& schools,
   return {{"school", s->sName}, {"exam", record}};
 }
 
+// The JSON of the file named (or of stdin, with none); nothing when it cannot be read (`exit`
+// then says how to end: 2 for a file that cannot be opened, 1 for one that is not JSON).
+std::optional<nlohmann::json> ReadJson(const std::vector<std::string>& positional, const std::string& what, int& exit) {
+  std::ifstream file;
+  if (!positional.empty()) {
+    file.open(positional[0]);
+    if (!file) return exit = Fail("cannot read " + positional[0]), std::nullopt;
+  }
+  std::istream& in = positional.empty() ? std::cin : file;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded()) return std::cerr << "sumtrail-tool: " << what << " is not JSON\n", exit = 1, std::nullopt;
+  return j;
+}
+
 // Between an exam code and its JSON form ({"school": sName, "exam": exam record}).
 int Code(int argc, char** argv) {
   if (argc < 3) return Usage();
@@ -224,22 +243,43 @@ int Code(int argc, char** argv) {
     std::cout << CodedExamToJson(*decoded.exam, schools).dump(2) << "\n";
     return 0;
   }
-  std::ifstream file;
-  if (!positional.empty()) {
-    file.open(positional[0]);
-    if (!file) return Fail("cannot read " + positional[0]);
-  }
-  std::istream& in = positional.empty() ? std::cin : file;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) return std::cerr << "sumtrail-tool: the exam is not JSON\n", 1;
+  int exit = 0;
+  std::optional<nlohmann::json> j = ReadJson(positional, "the exam", exit);
+  if (!j) return exit;
   std::string error;
-  const nlohmann::json decodedForm = AsDecodedForm(j, schools, school, error);
+  const nlohmann::json decodedForm = AsDecodedForm(*j, schools, school, error);
   if (decodedForm.is_null()) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
   std::optional<CodedExam> exam = CodedExamFromJson(decodedForm, schools, error);
   if (!exam) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
   std::string code = EncodeExamCode(*exam, schools, &error);
   if (code.empty()) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
   std::cout << code << "\n";
+  return 0;
+}
+
+constexpr int kStoredFormat = 1;  // the browser's stored document (frontends/web/local_storage_store.hpp)
+
+int Progress(int argc, char** argv) {
+  if (argc < 3 || argc > 4) return Usage();
+  const std::string direction = argv[2];
+  const std::vector<std::string> positional(argv + 3, argv + argc);
+  if (direction == "decode") {
+    if (positional.empty()) return Fail("progress decode needs a CODE");
+    ProgressCodeResult decoded = DecodeProgressCode(positional[0]);
+    if (!decoded.values) return std::cerr << "sumtrail-tool: " << decoded.error << "\n", 1;
+    std::cout << nlohmann::json{{"format", kStoredFormat}, {"values", StoredValuesToJson(*decoded.values)}}.dump(2) << "\n";
+    return 0;
+  }
+  if (direction != "encode") return Usage();
+  int exit = 0;
+  std::optional<nlohmann::json> j = ReadJson(positional, "the stored document", exit);
+  if (!j) return exit;
+  if (!j->is_object() || j->value("format", 0) != kStoredFormat || !j->contains("values"))
+    return std::cerr << "sumtrail-tool: the stored document is not of format " << kStoredFormat << "\n", 1;
+  std::string error;
+  std::optional<StoredValues> values = StoredValuesFromJson((*j)["values"], error);
+  if (!values) return std::cerr << "sumtrail-tool: " << error << "\n", 1;
+  std::cout << EncodeProgressCode(*values) << "\n";
   return 0;
 }
 
@@ -257,5 +297,6 @@ int main(int argc, char** argv) {
   if (command == "generate") return Generate(argc, argv);
   if (command == "check-content") return CheckContent(argc, argv);
   if (command == "code") return Code(argc, argv);
+  if (command == "progress") return Progress(argc, argv);
   return Usage();
 }

@@ -147,6 +147,7 @@ class DesktopApp {
   explicit DesktopApp(const DesktopOptions& options) : options_(options) {}
   ~DesktopApp();
   int Run();
+  int Import(std::istream& in, std::ostream& out);
 
  private:
   bool OpenWindow();
@@ -396,6 +397,32 @@ void DesktopApp::Present(SdlPainter& painter) {
   }
 }
 
+std::string Described(const ProgressSummary& progress) {
+  return std::to_string(progress.pi) + " pi, " + std::to_string(progress.schoolsPassed) +
+         (progress.schoolsPassed == 1 ? " school" : " schools") + " passed";
+}
+
+int DesktopApp::Import(std::istream& in, std::ostream& out) {
+  std::string dataDir;
+  std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
+  if (!store) return 1;
+  const StoredValues here = store->All();
+  out << "This replaces the progress here (" << Described(SummarizeProgress(here)) << ") with the code's ("
+      << Described(SummarizeProgress(*options_.import)) << "). Import it? [y/N] " << std::flush;
+  std::string answer;
+  std::getline(in, answer);
+  if (answer != "y" && answer != "Y" && answer != "yes") {
+    out << "Nothing was imported.\n";
+    return 1;
+  }
+  if (!store->Apply(ImportBatch(here, *options_.import)) || !store->Flush()) {
+    std::cerr << "sumtrail: the progress could not be written; the progress here is as it was\n";
+    return 1;
+  }
+  out << "Imported.\n";
+  return 0;
+}
+
 int DesktopApp::Run() {
   if (const char* path = std::getenv("SUMTRAIL_PRESENT_LOG")) presentLog_ = std::fopen(path, "w");
   sounds::SynthesisThread synthesis;  // the window opens while the sounds are made
@@ -475,7 +502,14 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
         error = "--exam: " + decoded.error;
         return std::nullopt;
       }
-    } else if (arg == "--data-dir" || arg == "--seed" || arg == "--exam") {
+    } else if (arg == "--import" && hasValue) {
+      ProgressCodeResult decoded = DecodeProgressCode(argv[++i]);
+      if (!decoded.values) {
+        error = "--import: " + decoded.error;
+        return std::nullopt;
+      }
+      options.import = std::move(decoded.values);
+    } else if (arg == "--data-dir" || arg == "--seed" || arg == "--exam" || arg == "--import") {
       error = std::string(arg) + " needs a value";
       return std::nullopt;
     } else {
@@ -494,6 +528,7 @@ int RunDesktop(const DesktopOptions& options) {
   // resizes. At a fixed threshold each goes back to the system when freed.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 #endif
+  if (options.import) return DesktopApp(options).Import(std::cin, std::cout);
   SdlSession sdl;
   if (!sdl.videoStarted) {
     std::cerr << "sumtrail: SDL could not start: " << SDL_GetError() << "\n";

@@ -7,15 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "rules/progress_code.hpp"
+
 struct DesktopOptions {
   std::string dataDir;           // empty: SDL's per-user preference path
   std::optional<uint64_t> seed;  // empty: a fresh seed for every run
   std::string examCode;          // an exam to play after the splash; empty: none
+  std::optional<StoredValues> import;  // a progress code's values to put in place of the progress here
 };
 
-// Reads `--data-dir DIR`, `--seed N` and `--exam CODE` (a code that names no exam is refused
-// here, before a window opens). On a bad argument returns nothing and says why in `error`.
+// Reads `--data-dir DIR`, `--seed N`, `--exam CODE` and `--import CODE` (a code that names no
+// exam, or no progress, is refused here, before a window opens). On a bad argument returns
+// nothing and says why in `error`.
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error);
 
-// Plays until the window is closed or the game quits; returns the process exit code.
+// Plays until the window is closed or the game quits; returns the process exit code. With a
+// progress code to import, opens no window: it says what the import replaces, asks on the
+// terminal, and writes the code's progress in one batch once the player says yes (0), or
+// writes nothing (1).
 int RunDesktop(const DesktopOptions& options);

@@ -10,6 +10,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: sumtrail [--data-dir DIR] [--seed N] [--exam CODE]   plays in a window; CODE opens its exam\n"
+    "       sumtrail [--data-dir DIR] --import CODE              puts a progress code's progress in place of this one\n"
     "       sumtrail --headless --help                          the headless runner's usage (docs/headless.md)\n"
     "       sumtrail --help                                     this text\n";
 

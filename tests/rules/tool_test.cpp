@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"CodeDecodeRefused", "code decode 3O", 1, ""},
         ToolCase{"CodeWithoutDirection", "code", 2, ""},
         ToolCase{"CodeDecodeWithoutCode", "code decode", 2, ""},
+        ToolCase{"ProgressDecodeRefused", "progress decode 327L8P2325S4PQ", 1, ""},
+        ToolCase{"ProgressDecodeWithoutCode", "progress decode", 2, ""},
+        ToolCase{"ProgressEncodeMissingFile", "progress encode /nonexistent.json", 2, ""},
+        ToolCase{"ProgressWithoutDirection", "progress", 2, ""},
         ToolCase{"UnknownCommand", "solve 3", 2, ""}, ToolCase{"NoCommand", "", 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -198,6 +202,27 @@ TEST(Tool, CodeEncodeTakesWhatGenerateAndTheStoreHold) {
   }
   std::ofstream(path) << R"({"rows_": []})";
   EXPECT_NE(Tool("code encode '" + path + "'", true).out.find("the JSON that `generate` prints"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+// The browser's stored document to a progress code and back; a document of another form is refused.
+TEST(Tool, ProgressEncodesAStoredDocumentAndDecodesItBack) {
+  std::string path = testing::TempDir() + "sumtrail_progress.json";
+  const nlohmann::json stored = {{"format", 1},
+                                 {"values", {{"PiCount", 120}, {"PrimaryFinished", 1}, {"MiddleSavedLevel", "{\"examNumber\":3}"}}}};
+  std::ofstream(path) << stored.dump();
+  ToolRun encoded = Tool("progress encode '" + path + "'");
+  ASSERT_EQ(encoded.exitCode, 0);
+  ASSERT_EQ(encoded.out.rfind("P", 0), 0u) << encoded.out;
+  EXPECT_EQ(Tool("progress encode < '" + path + "'").out, encoded.out) << "the document may come on stdin";
+  ToolRun decoded = Tool("progress decode " + encoded.out.substr(0, encoded.out.size() - 1));
+  ASSERT_EQ(decoded.exitCode, 0);
+  EXPECT_EQ(nlohmann::json::parse(decoded.out), stored);
+
+  for (const char* other : {R"({"format": 2, "values": {}})", R"({"values": {"PiCount": 1.5}})", "not json"}) {
+    std::ofstream(path) << other;
+    EXPECT_EQ(Tool("progress encode '" + path + "'").exitCode, 1) << other;
+  }
   std::remove(path.c_str());
 }
 
