@@ -1,6 +1,6 @@
 // The browser's back button and the end of a session: back toggles the exit panel however
 // fast it is pressed, only the panel's YES leaves, and a tab of its own ends on a clean card.
-import { GamePage, assert, assertEqual, kPhone, pressByKeys, shots, step } from './harness.mjs';
+import { GamePage, assert, assertEqual, kPhone, pressByKeys, seeded, shots, step } from './harness.mjs';
 import { onMenu, shown } from './player.mjs';
 
 // Presses 40 ms apart while the page is busy for a moment, as a slow phone is, so that each
@@ -32,7 +32,7 @@ async function quickBackPresses(engine, url) {
       await quickPresses(game, 3);
       await game.page.waitForTimeout(1000);
       const at = await game.page.url();
-      assert(at === url, `three quick presses of back left the game for ${at}`);
+      assert(at === seeded(url), `three quick presses of back left the game for ${at}`);
       const open = await game.until('the exit panel is open', exitShown);
       await game.shot(shots, 'back-three-presses');
       assertEqual(await game.errors(), [], 'page errors');
