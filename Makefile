@@ -18,7 +18,7 @@ CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
 TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-window bench-web screenshots web web-serve fuzz monkey package clean
+.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-sound bench-window bench-web screenshots web web-serve fuzz monkey package clean
 
 # `make` builds everything native: the game, the tool, the tests and the benchmarks.
 all: build
@@ -67,6 +67,14 @@ bench: build
 bench-window: configure-play
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	python3 bench/window/rest.py --build $(BUILD) $(BENCH_WINDOW_FLAGS)
+
+# The desktop game's sound recorded through a real audio device (a PulseAudio null sink) while
+# every core is busy, and its gaps counted: bench/sound_gaps says how, and takes SOUND_ARGS
+# (seconds, CPU hogs, game arguments).
+bench-sound: setup-bench-sound
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(PLAY_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
+	bench/sound_gaps $(BUILD)/sumtrail $(SOUND_ARGS)
 
 # The browser benchmark: the site in headless chromium as on a phone (bench/web/frames.mjs).
 bench-web: setup-web-test web

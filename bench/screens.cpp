@@ -270,7 +270,6 @@ int FirstFrameChild() {
     SqliteStore store((dir / "progress.db").string());
     AppOptions options;
     options.store = &store;
-    options.soundsInBackground = true;
     GameApp app(std::move(options));
     SoftwareScreen screen;
     app.Frame(Driver::kFrame, InputState{});

@@ -70,7 +70,7 @@ struct Envelope {
   }
 };
 
-void AddNote(std::vector<float>& buf, const Note& n, std::initializer_list<Partial> partials) {
+void AddNote(std::vector<float>& buf, const Note& n, const std::vector<Partial>& partials) {
   const Sine& sine = SineTable();
   const size_t begin = static_cast<size_t>(n.start * kRate);
   const size_t count = static_cast<size_t>(n.length * kRate);
@@ -163,6 +163,40 @@ Samples Normalized(Samples samples, float peak = 0.8f) {
   return samples;
 }
 
+// An effect's notes, written down before any sample is made: its length is known at once (the
+// game's clocks need no more), its samples when it is rendered, normalized to `peak`.
+class Score {
+ public:
+  explicit Score(float peak = 0.8f) : peak_(peak) {}
+  void Note(const sounds::Note& n, std::initializer_list<Partial> partials) {
+    Reach(n.start, n.length);
+    parts_.push_back([n, partials = std::vector<Partial>(partials)](Samples& b) { AddNote(b, n, partials); });
+  }
+  void Glide(double start, double length, float fromHz, float toHz, float amp) {
+    Reach(start, length);
+    parts_.push_back([=](Samples& b) { AddGlide(b, start, length, fromHz, toHz, amp); });
+  }
+  void Whoosh(double length, float amp) {
+    Reach(0, length);
+    parts_.push_back([=](Samples& b) { AddWhoosh(b, length, amp); });
+  }
+  size_t length() const { return length_; }
+  Samples Render() const {
+    Samples b(length_, 0.0f);
+    for (const auto& part : parts_) part(b);
+    return Normalized(std::move(b), peak_);
+  }
+
+ private:
+  // Each part fills the samples from its start for its length, as the buffers grow in AddNote.
+  void Reach(double start, double length) {
+    length_ = std::max(length_, static_cast<size_t>(start * kRate) + static_cast<size_t>(length * kRate));
+  }
+  float peak_;
+  size_t length_ = 0;
+  std::vector<std::function<void(Samples&)>> parts_;
+};
+
 // ---- the effect recipes ----
 
 constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
@@ -171,136 +205,135 @@ constexpr int kScaleRoot = 72;  // C5
 int ScaleMidi(int degree) { return kScaleRoot + 12 * (degree / 7) + kMajor[degree % 7]; }
 
 // Marimba-like: a warm fundamental and a quickly fading bright overtone.
-void Mallet(std::vector<float>& b, double start, int midi, float amp, double length = 0.5) {
-  AddNote(b, {start, length, Hz(midi), amp, 0.003f, 0.05f},
-          {{1, 1, 6}, {3.93f, 0.32f, 28}, {9.5f, 0.06f, 60}});
+void Mallet(Score& s, double start, int midi, float amp, double length = 0.5) {
+  s.Note({start, length, Hz(midi), amp, 0.003f, 0.05f}, {{1, 1, 6}, {3.93f, 0.32f, 28}, {9.5f, 0.06f, 60}});
 }
 
 // Bell: longer, with inharmonic shimmer.
-void Bell(std::vector<float>& b, double start, int midi, float amp, double length = 0.9) {
-  AddNote(b, {start, length, Hz(midi), amp, 0.003f, 0.1f},
-          {{1, 1, 3.5f}, {2.0f, 0.35f, 6}, {2.76f, 0.25f, 9}, {5.4f, 0.1f, 18}});
+void Bell(Score& s, double start, int midi, float amp, double length = 0.9) {
+  s.Note({start, length, Hz(midi), amp, 0.003f, 0.1f}, {{1, 1, 3.5f}, {2.0f, 0.35f, 6}, {2.76f, 0.25f, 9}, {5.4f, 0.1f, 18}});
 }
 
 // A soft brass-like voice for the fanfares.
-void Horn(std::vector<float>& b, double start, double length, int midi, float amp) {
-  AddNote(b, {start, length, Hz(midi), amp, 0.025f, std::min(0.25f, float(length) * 0.5f), 0.002f, 0.004f},
-          {{1, 1, 0.6f}, {2, 0.5f, 0.9f}, {3, 0.28f, 1.3f}, {4, 0.12f, 2}});
+void Horn(Score& s, double start, double length, int midi, float amp) {
+  s.Note({start, length, Hz(midi), amp, 0.025f, std::min(0.25f, float(length) * 0.5f), 0.002f, 0.004f},
+         {{1, 1, 0.6f}, {2, 0.5f, 0.9f}, {3, 0.28f, 1.3f}, {4, 0.12f, 2}});
 }
 
-Samples DoRe(int variant) {
-  std::vector<float> b;
-  Mallet(b, 0, ScaleMidi(DoReNote(variant)), 1, 0.45);
-  return Normalized(std::move(b));
+Score DoRe(int variant) {
+  Score s;
+  Mallet(s, 0, ScaleMidi(DoReNote(variant)), 1, 0.45);
+  return s;
 }
 
-Samples DoReR(int variant) {
+Score DoReR(int variant) {
   // Softer and shorter than the climb, a step down the same scale.
-  std::vector<float> b;
-  AddNote(b, {0, 0.32, Hz(ScaleMidi(DoReRNote(variant))), 1, 0.004f, 0.05f}, {{1, 1, 9}, {2, 0.18f, 20}});
-  return Normalized(std::move(b), 0.7f);
+  Score s(0.7f);
+  s.Note({0, 0.32, Hz(ScaleMidi(DoReRNote(variant))), 1, 0.004f, 0.05f}, {{1, 1, 9}, {2, 0.18f, 20}});
+  return s;
 }
 
-Samples Play() {
-  std::vector<float> b;
+Score Play() {
+  Score s;
   int notes[] = {67, 72, 76, 79};
-  for (int i = 0; i < 4; ++i) Mallet(b, 0.06 * i, notes[i], 0.8f, 0.45);
-  return Normalized(std::move(b));
+  for (int i = 0; i < 4; ++i) Mallet(s, 0.06 * i, notes[i], 0.8f, 0.45);
+  return s;
 }
 
-Samples MenuSound() {
-  std::vector<float> b;
-  AddNote(b, {0, 0.3, Hz(76), 0.8f, 0.01f, 0.1f}, {{1, 1, 5}, {2, 0.2f, 9}});
-  AddNote(b, {0.12, 0.4, Hz(72), 0.8f, 0.01f, 0.15f}, {{1, 1, 5}, {2, 0.2f, 9}});
-  return Normalized(std::move(b));
+Score MenuSound() {
+  Score s;
+  s.Note({0, 0.3, Hz(76), 0.8f, 0.01f, 0.1f}, {{1, 1, 5}, {2, 0.2f, 9}});
+  s.Note({0.12, 0.4, Hz(72), 0.8f, 0.01f, 0.15f}, {{1, 1, 5}, {2, 0.2f, 9}});
+  return s;
 }
 
-Samples School() {
-  std::vector<float> b;
-  Mallet(b, 0, 81, 1, 0.3);
-  AddNote(b, {0, 0.2, Hz(93), 0.15f, 0.003f, 0.05f}, {{1, 1, 20}});
-  return Normalized(std::move(b));
+Score School() {
+  Score s;
+  Mallet(s, 0, 81, 1, 0.3);
+  s.Note({0, 0.2, Hz(93), 0.15f, 0.003f, 0.05f}, {{1, 1, 20}});
+  return s;
 }
 
-Samples Solve() {
+Score Solve() {
   // A bright rising major arpeggio landing on a shimmering octave: unmistakably right.
-  std::vector<float> b;
+  Score s;
   int notes[] = {72, 76, 79};
-  for (int i = 0; i < 3; ++i) Bell(b, 0.055 * i, notes[i], 0.6f, 0.6);
-  Bell(b, 0.165, 84, 1, 0.9);
-  AddNote(b, {0.165, 0.7, Hz(96), 0.12f, 0.01f, 0.2f}, {{1, 1, 6}});
-  return Normalized(std::move(b));
+  for (int i = 0; i < 3; ++i) Bell(s, 0.055 * i, notes[i], 0.6f, 0.6);
+  Bell(s, 0.165, 84, 1, 0.9);
+  s.Note({0.165, 0.7, Hz(96), 0.12f, 0.01f, 0.2f}, {{1, 1, 6}});
+  return s;
 }
 
-Samples Fail() {
+Score Fail() {
   // Two low, hollow notes a half step apart, falling: clearly "no", never harsh.
-  std::vector<float> b;
+  Score s(0.75f);
   std::initializer_list<Partial> hollow{{1, 1, 3}, {3, 0.2f, 6}, {5, 0.06f, 9}};
-  AddNote(b, {0, 0.18, Hz(56), 1, 0.006f, 0.05f}, hollow);
-  AddNote(b, {0.16, 0.34, Hz(55), 1, 0.006f, 0.16f, 0, 0.01f}, hollow);
-  return Normalized(std::move(b), 0.75f);
+  s.Note({0, 0.18, Hz(56), 1, 0.006f, 0.05f}, hollow);
+  s.Note({0.16, 0.34, Hz(55), 1, 0.006f, 0.16f, 0, 0.01f}, hollow);
+  return s;
 }
 
-Samples Popup(bool open) {
-  std::vector<float> b;
+Score Popup(bool open) {
+  Score s(0.6f);
   if (open)
-    AddGlide(b, 0, 0.13, 520, 980, 1);
+    s.Glide(0, 0.13, 520, 980, 1);
   else
-    AddGlide(b, 0, 0.13, 900, 480, 1);
-  return Normalized(std::move(b), 0.6f);
+    s.Glide(0, 0.13, 900, 480, 1);
+  return s;
 }
 
-Samples Cheated() {
-  std::vector<float> b;
+Score Cheated() {
+  Score s;
   int notes[] = {84, 86, 88, 91, 93};
-  for (int i = 0; i < 5; ++i) Bell(b, 0.045 * i, notes[i], 0.55f, 0.45);
-  return Normalized(std::move(b));
+  for (int i = 0; i < 5; ++i) Bell(s, 0.045 * i, notes[i], 0.55f, 0.45);
+  return s;
 }
 
-Samples Reward() {
-  std::vector<float> b;
+Score Reward() {
+  Score s;
   std::initializer_list<Partial> coin{{1, 1, 4}, {3, 0.25f, 8}, {5, 0.08f, 12}};
-  AddNote(b, {0, 0.09, Hz(83), 0.8f, 0.003f, 0.01f}, coin);
-  AddNote(b, {0.08, 0.5, Hz(88), 0.9f, 0.003f, 0.15f}, coin);
-  return Normalized(std::move(b));
+  s.Note({0, 0.09, Hz(83), 0.8f, 0.003f, 0.01f}, coin);
+  s.Note({0.08, 0.5, Hz(88), 0.9f, 0.003f, 0.15f}, coin);
+  return s;
 }
 
-Samples Temenni() {
-  std::vector<float> b;
-  for (int m : {60, 64, 67, 72}) Horn(b, 0, 0.9, m, 0.5f);
-  return Normalized(std::move(b));
+Score Temenni() {
+  Score s;
+  for (int m : {60, 64, 67, 72}) Horn(s, 0, 0.9, m, 0.5f);
+  return s;
 }
 
-Samples NextBtnAnim() {
-  std::vector<float> b;
-  AddGlide(b, 0, 0.1, 620, 880, 1);
-  Mallet(b, 0.06, 84, 0.5f, 0.3);
-  return Normalized(std::move(b), 0.6f);
+Score NextBtnAnim() {
+  Score s(0.6f);
+  s.Glide(0, 0.1, 620, 880, 1);
+  Mallet(s, 0.06, 84, 0.5f, 0.3);
+  return s;
 }
 
-Samples Graduate() {
+Score Graduate() {
   // A short fanfare up the major triad, then the full chord held with a shimmer on top.
-  std::vector<float> b;
+  Score s;
   int lead[] = {67, 72, 76};
-  for (int i = 0; i < 3; ++i) Horn(b, 0.15 * i, 0.2, lead[i], 0.8f);
-  for (int m : {60, 67, 72, 76, 79}) Horn(b, 0.45, 1.4, m, 0.45f);
-  for (int i = 0; i < 6; ++i) Bell(b, 0.5 + 0.09 * i, 84 + kMajor[(i * 2) % 7], 0.18f, 0.6);
-  return Normalized(std::move(b));
+  for (int i = 0; i < 3; ++i) Horn(s, 0.15 * i, 0.2, lead[i], 0.8f);
+  for (int m : {60, 67, 72, 76, 79}) Horn(s, 0.45, 1.4, m, 0.45f);
+  for (int i = 0; i < 6; ++i) Bell(s, 0.5 + 0.09 * i, 84 + kMajor[(i * 2) % 7], 0.18f, 0.6);
+  return s;
 }
 
-Samples Slice() {
-  std::vector<float> b;
-  AddWhoosh(b, 0.42, 1);
-  return Normalized(std::move(b), 0.6f);
+Score Slice() {
+  Score s(0.6f);
+  s.Whoosh(0.42, 1);
+  return s;
 }
 
 // One step of the synthesis: makes the samples of one clip, or a part of them.
 using Step = std::function<void()>;
 
-// A clip to come, with the step that makes it.
-ClipPtr Later(std::vector<Step>& steps, const std::string& name, std::function<Samples()> recipe) {
-  std::shared_ptr<AudioClip> clip = AudioClip::Pending(name);
-  steps.push_back([clip, recipe = std::move(recipe)] { clip->Publish(recipe()); });
+// A clip to come, with the step that makes it: its notes are written down now, its samples
+// rendered by the step.
+ClipPtr Later(std::vector<Step>& steps, const std::string& name, Score score) {
+  std::shared_ptr<AudioClip> clip = AudioClip::Pending(name, score.length());
+  steps.push_back([clip, score = std::move(score)] { clip->Publish(score.Render()); });
   return clip;
 }
 
@@ -312,33 +345,33 @@ AudioClips Entry(Effect effect, float volume, std::vector<ClipPtr> clips) {
   return e;
 }
 
-AudioClips Single(std::vector<Step>& steps, Effect effect, float volume, std::function<Samples()> recipe) {
-  return Entry(effect, volume, {Later(steps, std::string(EffectName(effect)), std::move(recipe))});
+AudioClips Single(std::vector<Step>& steps, Effect effect, float volume, Score score) {
+  return Entry(effect, volume, {Later(steps, std::string(EffectName(effect)), std::move(score))});
 }
 
 std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
   std::vector<ClipPtr> doRe, doReR;
   for (int i = 0; i < kChainVariants; ++i) {
-    doRe.push_back(Later(steps, "DoRe" + std::to_string(i), [i] { return DoRe(i); }));
-    doReR.push_back(Later(steps, "DoReR" + std::to_string(i), [i] { return DoReR(i); }));
+    doRe.push_back(Later(steps, "DoRe" + std::to_string(i), DoRe(i)));
+    doReR.push_back(Later(steps, "DoReR" + std::to_string(i), DoReR(i)));
   }
   // Volumes balance the clips' loudness against each other; all peaks are normalised.
   return {
       Entry(Effect::DoRe, 0.45f, std::move(doRe)),
       Entry(Effect::DoReR, 0.4f, std::move(doReR)),
-      Single(steps, Effect::Play, 0.5f, Play),
-      Single(steps, Effect::Menu, 0.45f, MenuSound),
-      Single(steps, Effect::School, 0.4f, School),
-      Single(steps, Effect::Solve, 0.6f, Solve),
-      Single(steps, Effect::Fail, 0.55f, Fail),
-      Single(steps, Effect::PopupOpen, 0.35f, [] { return Popup(true); }),
-      Single(steps, Effect::PopupClose, 0.35f, [] { return Popup(false); }),
-      Single(steps, Effect::Cheated, 0.5f, Cheated),
-      Single(steps, Effect::Reward, 0.55f, Reward),
-      Single(steps, Effect::Temenni, 0.45f, Temenni),
-      Single(steps, Effect::NextBtnAnim, 0.4f, NextBtnAnim),
-      Single(steps, Effect::Graduate, 0.6f, Graduate),
-      Single(steps, Effect::Slice, 0.4f, Slice),
+      Single(steps, Effect::Play, 0.5f, Play()),
+      Single(steps, Effect::Menu, 0.45f, MenuSound()),
+      Single(steps, Effect::School, 0.4f, School()),
+      Single(steps, Effect::Solve, 0.6f, Solve()),
+      Single(steps, Effect::Fail, 0.55f, Fail()),
+      Single(steps, Effect::PopupOpen, 0.35f, Popup(true)),
+      Single(steps, Effect::PopupClose, 0.35f, Popup(false)),
+      Single(steps, Effect::Cheated, 0.5f, Cheated()),
+      Single(steps, Effect::Reward, 0.55f, Reward()),
+      Single(steps, Effect::Temenni, 0.45f, Temenni()),
+      Single(steps, Effect::NextBtnAnim, 0.4f, NextBtnAnim()),
+      Single(steps, Effect::Graduate, 0.6f, Graduate()),
+      Single(steps, Effect::Slice, 0.4f, Slice()),
   };
 }
 
@@ -353,6 +386,8 @@ struct TrackRecipe {
 };
 
 constexpr int kBars = 16;
+// A track fades out over its last seconds, and the next one begins as it does.
+constexpr double kCrossFadeSeconds = 2.5;
 
 // Adds `part` at `start` seconds; what would run past the end of `into` is dropped.
 void MixInto(std::vector<float>& into, const std::vector<float>& part, double start) {
@@ -394,7 +429,7 @@ class TrackSynthesis {
       : r_(r), bar_(4 * 60.0 / r.bpm), total_(static_cast<size_t>((kBars * bar_ + 1.5) * kRate)) {}
 
   ClipPtr Plan(std::vector<Step>& steps, const std::shared_ptr<TrackSynthesis>& self) {
-    clip_ = AudioClip::Pending(r_.name);
+    clip_ = AudioClip::Pending(r_.name, total_, static_cast<size_t>(kCrossFadeSeconds * kRate));
     for (size_t c = 0; c < r_.chords.size(); ++c) {
       steps.push_back([self, c] { self->Pad(c); });
       for (int lift : {0, 12}) steps.push_back([self, c, lift] { self->Arpeggio(c, lift); });
@@ -424,8 +459,8 @@ class TrackSynthesis {
     AddEcho(arp_, bar_ / 8 * 3, 0.32f);
     for (size_t i = 0; i < total_; ++i) mix_[i] += arp_[i];
     arp_ = {};
-    // Fade both ends so that one track hands over to the next without a click.
-    const size_t fadeIn = static_cast<size_t>(0.4 * kRate), fadeOut = static_cast<size_t>(2.5 * kRate);
+    // Fade both ends: the next track begins under this one's fade-out, which is the clip's tail.
+    const size_t fadeIn = static_cast<size_t>(0.4 * kRate), fadeOut = static_cast<size_t>(kCrossFadeSeconds * kRate);
     for (size_t i = 0; i < fadeIn; ++i) mix_[i] *= float(i) / float(fadeIn);
     for (size_t i = 0; i < fadeOut; ++i) mix_[total_ - 1 - i] *= float(i) / float(fadeOut);
     clip_->Publish(Normalized(std::move(mix_), 0.7f));

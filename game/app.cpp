@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "content/layout.hpp"
-#include "content/sounds.hpp"
 #include "content/theme.hpp"
 #include "effects/shake.hpp"
 #include "game/game_play_manager.hpp"
@@ -44,7 +43,7 @@ GameContent OwnSchools(GameContent content) {
 
 GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.seed)) {
   assert(options.store);
-  if (!options.soundsInBackground) sounds::SynthesizeAll();
+  if (options.audioFeed) world_->mixer.Connect(options.audioFeed);
   world_->store = options.store;
   world_->reducedMotion = options.reducedMotion;
   content_ = OwnSchools(options.content ? std::move(*options.content) : EmbeddedContent());

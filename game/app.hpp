@@ -29,10 +29,11 @@ struct AppOptions {
   std::unique_ptr<ShareService> share;         // default: KeptShares (keeps the texts, says copied)
   std::unique_ptr<CodeEntry> codeEntry;        // default: none (no code box on the menu)
   std::optional<GameContent> content;          // default: the content compiled in
-  // The sounds are synthesized before the game starts, unless the front end has them made in
-  // the background (sounds::SynthesisThread, sounds::SynthesizeFor) so that the first frame
-  // comes at once; until a clip is there, an effect asking for it is not heard.
-  bool soundsInBackground = false;
+  // Where the game's sound is heard as it plays, on the device's own clock (the desktop's audio
+  // callback); default: nowhere, Frame's `audioOut` renders it on request. A front end that plays
+  // sound has the clips made (sounds::SynthesisThread, sounds::SynthesizeFor); until a clip is
+  // made it plays as silence, so a game that plays none (headless) never waits for them.
+  AudioFeed* audioFeed = nullptr;
   // The size of what the game is shown on (any unit; only its shape counts): the scene is built
   // for the logical screen of that shape (LogicalScreenFor).
   Vec2 window = kPortraitScreen;

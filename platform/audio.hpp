@@ -1,6 +1,10 @@
 #pragma once
-// Audio outputs with their own playback clocks, and the mixer that renders them to PCM.
+// Audio outputs with their own playback clocks, the mixer that renders them to PCM, and the feed
+// that plays them on an audio device's own thread.
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,26 +13,81 @@
 
 inline constexpr int kSampleRate = 44100;
 
-// Mono float samples at kSampleRate. A clip made ahead of its samples (synthesized on another
-// thread, or a step at a time) is not ready until they are published; until then nothing reads
-// them: an output asked to play it as an effect skips it, and its main clip waits silently.
-struct AudioClip {
-  AudioClip() = default;
+// Mono samples at kSampleRate, kept as 16 bits. A clip's length is known from the start; its
+// samples may come later (synthesized on another thread, or a step at a time), published once.
+// Until then it plays as silence: a voice keeps its time whether or not the samples are there,
+// so the game's clocks never wait on the synthesis and the device's copy never drifts from them.
+class AudioClip {
+ public:
+  // A clip of these samples (−1 to 1), ready at once.
+  static std::shared_ptr<AudioClip> Of(std::string name, const std::vector<float>& samples, size_t tail = 0);
+  // A clip of `length` samples that come later, through Publish.
+  static std::shared_ptr<AudioClip> Pending(std::string name, size_t length, size_t tail = 0);
+  AudioClip(std::string name, size_t length, size_t tail);
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
-  // A clip whose samples come later, through Publish.
-  static std::shared_ptr<AudioClip> Pending(std::string name);
 
-  std::string name;
-  std::vector<float> samples;
+  void Publish(const std::vector<float>& made);  // exactly `length` samples, once
+
+  const std::string& name() const { return name_; }
+  size_t length() const { return length_; }
+  float Length() const { return static_cast<float>(length_) / kSampleRate; }  // seconds
+  // The samples at its end that ring on under whatever plays next (music cross-fades so): a voice
+  // that reaches them has finished, no longer counts as playing and sounds them out even through
+  // a Stop or a new clip. A voice stopped before its tail fades out over the tail's length.
+  size_t tail() const { return tail_; }
   bool Ready() const { return ready_.load(std::memory_order_acquire); }
-  void Publish(std::vector<float> made);
-  float Length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+  // Sample i (< length) of a ready clip.
+  float Sample(size_t i) const { return static_cast<float>(samples_[i]) * (1.0f / 32768); }
+  size_t MemoryBytes() const { return samples_.capacity() * sizeof(int16_t); }
 
  private:
-  std::atomic<bool> ready_{true};
+  std::string name_;
+  size_t length_, tail_;
+  std::vector<int16_t> samples_;
+  std::atomic<bool> ready_{false};
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
+
+// The voices of one output and their clocks: the main clip, the overlays played over it and the
+// tails still ringing out. The game's outputs and the device's copy of them play alike.
+class Playback {
+ public:
+  Playback();
+  void Play(const ClipPtr& clip, bool loop);  // the main clip from its beginning
+  void PlayOneShot(const ClipPtr& clip);      // an overlay; what is playing goes on
+  void Stop();                                // main clip and overlays; tails ring on
+  bool IsPlaying() const { return mainPlaying_ || !overlays_.empty(); }
+  bool mainPlaying() const { return mainPlaying_; }
+  // Until the main clip and the overlays have finished (reached their tails) at this pitch: 0
+  // when nothing plays, kNever while the main clip loops.
+  double SecondsLeft(float pitch, bool loop) const;
+  // The main clip has reached its tail elsewhere (on the device): it has finished here too.
+  void FinishMain() { mainPlaying_ = false; }
+  // Advances every voice by `frames` samples, adding them at `volume` into `out` when it is given.
+  void Render(float* out, int frames, float volume, float pitch, bool loop);
+
+ private:
+  struct Voice {
+    ClipPtr clip;
+    double position = 0;  // in source samples
+    bool loop = false;
+    // Once stopped before its tail: the samples left of its fade-out, and their share of it.
+    int fadeLeft = -1;
+    float fadeStep = 0;
+  };
+  // Renders the voice until it reaches `end` or `frames` are done; the samples rendered.
+  static int RenderVoice(Voice& v, float* out, int frames, float volume, double step, double end);
+  // Renders a voice's part before its tail; once it reaches the tail, that rings on among the
+  // tails for the rest of the block and after. False once the voice has finished.
+  bool RenderBody(Voice& v, float* out, int frames, float volume, double step);
+
+  Voice main_;
+  bool mainPlaying_ = false;
+  std::vector<Voice> overlays_, tails_;
+};
+
+class Mixer;
 
 class AudioOutput : public Component {
  public:
@@ -38,27 +97,22 @@ class AudioOutput : public Component {
   bool loop = false;
   std::string objectName = "Audio";
 
-  void Play();                       // the main clip from its beginning
+  void Play();                         // the main clip from its beginning
   void PlayOneShot(const ClipPtr& c);  // an overlay; what is playing goes on
-  void Stop();                       // main clip and overlays
-  bool IsPlaying() const;
-  // Until the main clip and the overlays have played out: 0 when nothing plays, kNever while
-  // one loops or its clip is still being made.
-  double SecondsLeft() const;
+  void Stop();                         // main clip and overlays
+  bool IsPlaying() const { return playback_.IsPlaying(); }
+  // Until the main clip and the overlays have finished: 0 when nothing plays, kNever while one loops.
+  double SecondsLeft() const { return playback_.SecondsLeft(pitch, loop); }
 
   // Advances every voice by `frames` samples, adding them into `out` when it is given.
-  void Render(float* out, int frames);
+  void Render(float* out, int frames) { playback_.Render(out, frames, volume, pitch, loop); }
 
  private:
-  struct Voice {
-    ClipPtr clip;
-    double position = 0;  // in source samples
-    bool loop = false;
-  };
-  bool AdvanceVoice(Voice& v, float* out, int frames);
-  Voice main_;
-  bool mainPlaying_ = false;
-  std::vector<Voice> overlays_;
+  friend class Mixer;
+  Playback playback_;
+  Mixer* mixer_ = nullptr;  // set by Mixer::Register
+  int index_ = 0;
+  uint32_t mains_ = 0;  // the main clips played, which the device's copy counts alike
 };
 
 // A new element under `parent` carrying an output with the template element's output settings.
@@ -67,16 +121,75 @@ AudioOutput& CopyAudioSource(const Element& sourceTemplate, Element& parent);
 // The mixer's output stage: unchanged up to 0.6, then bending smoothly toward ±1.
 float SoftLimit(float x);
 
-// Renders every registered output into float PCM, mono, at kSampleRate.
-class Mixer {
+// What an output did, as the device's copy of it is told: the output's settings at that moment,
+// and the operation.
+struct AudioCommand {
+  enum class Kind : uint8_t { kSettings, kPlay, kPlayOneShot, kStop };
+  Kind kind = Kind::kSettings;
+  int output = 0;
+  ClipPtr clip;
+  float volume = 1, pitch = 1;
+  bool loop = false;
+  uint32_t main = 0;  // kPlay: the how-manieth main clip of the output
+};
+
+// The mixer's copy on an audio device's thread. The game's thread posts what its outputs do as
+// they do it; the device's thread renders them on its own clock, as much as it asks for, so that
+// a late frame or a main loop asleep never leaves it without sound. Lock-free, for one thread
+// posting and one rendering. The two clocks drift apart (a frame clamped, a device starved), so
+// a main clip ends where the device reaches its end first: the next track then starts as the
+// last one's tail is heard, whichever clock is ahead.
+class AudioFeed {
  public:
-  void Register(AudioOutput* output) { outputs_.push_back(output); }
-  // `out` may be null to advance the clocks without producing sound (headless).
+  static constexpr int kMaxOutputs = 64;
+  AudioFeed();
+  AudioFeed(const AudioFeed&) = delete;
+  AudioFeed& operator=(const AudioFeed&) = delete;
+  // The game's thread. False when the feed is full (the device has not rendered for a while).
+  bool Post(const AudioCommand& command);
+  // The device's thread: applies what was posted, then mixes the next `frames` samples.
   void Render(float* out, int frames);
-  const std::vector<AudioOutput*>& outputs() const { return outputs_; }
-  // Something plays at a volume above nothing: its sound needs the frames that mix it.
-  bool Audible() const;
+  // The game's thread: the output's main clip `main` (AudioCommand::main) has reached its tail
+  // on the device, or was never played there.
+  bool MainFinished(int output, uint32_t main) const {
+    return finishedMain_[static_cast<size_t>(output)].load(std::memory_order_acquire) == main;
+  }
 
  private:
+  static constexpr size_t kCapacity = 1024;
+  struct Output {
+    Playback playback;
+    float volume = 1, pitch = 1;
+    bool loop = false;
+    uint32_t main = 0;
+  };
+  void Apply(AudioCommand& command);
+
+  std::array<AudioCommand, kCapacity> ring_;
+  std::atomic<size_t> written_{0}, read_{0};
+  std::array<Output, kMaxOutputs> outputs_;  // the device thread's
+  std::array<std::atomic<uint32_t>, kMaxOutputs> finishedMain_{};
+};
+
+// Renders every registered output into float PCM, mono, at kSampleRate, on the game's clock.
+class Mixer {
+ public:
+  void Register(AudioOutput* output);
+  // From now on what the outputs do is posted to `feed` as well, which plays it on its device's
+  // clock. Connected before any output plays.
+  void Connect(AudioFeed* feed);
+  // Advances the outputs' clocks by `frames` samples; `out` may be null to advance them without
+  // producing sound. A change of an output's settings since the last frame goes to the feed.
+  void Render(float* out, int frames);
+  const std::vector<AudioOutput*>& outputs() const { return outputs_; }
+
+ private:
+  friend class AudioOutput;
+  void Tell(const AudioOutput& output, AudioCommand::Kind kind, const ClipPtr& clip = nullptr);
+  void PostUntold();
+
   std::vector<AudioOutput*> outputs_;
+  AudioFeed* feed_ = nullptr;
+  std::vector<AudioCommand> told_;    // the settings last posted, one per output
+  std::vector<AudioCommand> untold_;  // waiting for room in the feed, in order
 };

@@ -39,13 +39,13 @@ class World {
   // The game time after this frame at which the world next needs a frame when no input comes:
   // 0 while something moves (an animation playing, particles flying or emitted, a sequence
   // waiting a frame, a behaviour that steps every frame), else the nearest sequence's wait or
-  // behaviour's NextUpdateIn, kNever when nothing is due. Sound is not counted: a front end
-  // that outputs it asks the mixer (Mixer::Audible).
+  // behaviour's NextUpdateIn, kNever when nothing is due. Sound needs no frames: a front end
+  // that outputs it renders an AudioFeed on its device's clock.
   double NextFrameIn() const;
   // The front end rested before the next frame, on NextFrameIn's word, for at most `seconds`:
   // that much of the frame's time is game time in full (an exam's timer shows it), and only the
-  // rest is clamped to kMaxFrameSeconds. The sound of the time rested is not output, as nothing
-  // audible played; its clocks move on.
+  // rest is clamped to kMaxFrameSeconds. The sound of the time rested is not in `audioOut`,
+  // whose frames were not there to render it; its clocks move on.
   void RestedUpTo(double seconds) { rested_ = std::max(0.0, seconds); }
 
   const InputState& input() const { return input_; }

@@ -35,12 +35,11 @@ namespace {
 
 constexpr int kInitialWidth = 450, kInitialHeight = 800;
 constexpr int kMinimumWidth = 180, kMinimumHeight = 320;
-// The audio queue is kept between these two, so sound follows the picture closely and a
-// hitch never lets the queue grow without bound.
-constexpr Uint32 kAudioCushionSamples = kSampleRate * 3 / 100;  // 30 ms
-constexpr Uint32 kAudioMaxQueuedSamples = kSampleRate / 10;      // 100 ms
+// The device asks for this many samples at a time (11.6 ms): an effect is heard that soon
+// after the frame that plays it.
+constexpr Uint16 kAudioBlockSamples = 512;
 // While nothing is due the loop sleeps in the event wait, but wakes this often for what the
-// game cannot foresee (a sound made on the worker thread, a note from the store's writer).
+// game cannot foresee (a note from the store's writer).
 constexpr double kLongestRest = 0.5;
 #ifdef __GLIBC__
 constexpr int kOwnMappingBytes = 256 * 1024;  // a buffer this large or larger is mapped on its own
@@ -156,7 +155,6 @@ class DesktopApp {
   void HandleEvent(const SDL_Event& event);
   Vec2 WindowToLogical(float x, float y) const;
   Vec2 OutputSize() const;  // the window's drawn size in pixels
-  void QueueAudio(const std::vector<float>& pcm);
   // Seconds after the frame's start at which the next frame is due when no input comes.
   double NextFrameDue(GameApp& app) const;
   // Takes events until the next frame is due: `due` after the frame's start, or half a frame
@@ -169,6 +167,8 @@ class DesktopApp {
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // Rendered in the device's callback, on its thread: the sound never waits for a frame.
+  AudioFeed audioFeed_;
   SDL_AudioDeviceID audio_ = 0;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
@@ -223,7 +223,11 @@ void DesktopApp::OpenAudio() {
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = kAudioBlockSamples;
+  want.callback = [](void* feed, Uint8* stream, int bytes) {
+    static_cast<AudioFeed*>(feed)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  };
+  want.userdata = &audioFeed_;
   SDL_AudioSpec have{};
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
   if (!audio_) {
@@ -341,28 +345,16 @@ void DesktopApp::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void DesktopApp::QueueAudio(const std::vector<float>& pcm) {
-  if (!audio_ || pcm.empty()) return;
-  Uint32 queued = SDL_GetQueuedAudioSize(audio_) / sizeof(float);
-  if (queued == 0) {
-    // Started, or starved by a slow frame: a short cushion of silence absorbs frame jitter.
-    std::vector<float> cushion(kAudioCushionSamples, 0.0f);
-    SDL_QueueAudio(audio_, cushion.data(), static_cast<Uint32>(cushion.size() * sizeof(float)));
-  } else if (queued > kAudioMaxQueuedSamples) {
-    return;  // the device is behind; dropping this frame keeps the delay short
-  }
-  SDL_QueueAudio(audio_, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(float)));
-}
-
 double DesktopApp::SecondsSince(Uint64 start) const {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond_;
 }
 
-// At the frame rate while anything moves, sounds or waits for the next frame (a held-back
-// release); else when the game says something is due, at the latest after kLongestRest.
+// At the frame rate while anything moves or waits for the next frame (a held-back release); else
+// when the game says something is due, at the latest after kLongestRest. Sound needs no frames:
+// the device's callback mixes it.
 double DesktopApp::NextFrameDue(GameApp& app) const {
   const double frame = 1.0 / frameRate_;
-  if (pointer_.releaseWaiting() || (audio_ && app.world().mixer.Audible())) return frame;
+  if (pointer_.releaseWaiting()) return frame;
   return std::clamp(app.NextFrameIn(), frame, kLongestRest);
 }
 
@@ -439,7 +431,7 @@ int DesktopApp::Run() {
                                   : std::random_device{}() ^ static_cast<uint64_t>(
                                                                  std::chrono::steady_clock::now().time_since_epoch().count());
   appOptions.dataDir = dataDir;
-  appOptions.soundsInBackground = true;
+  appOptions.audioFeed = audio_ ? &audioFeed_ : nullptr;  // no device: nothing renders the feed
   appOptions.window = OutputSize();
   appOptions.share = std::make_unique<ClipboardShare>();
   GameApp app(std::move(appOptions));
@@ -449,7 +441,6 @@ int DesktopApp::Run() {
 
   Uint64 last = SDL_GetPerformanceCounter();
   float dt = 1.0f / static_cast<float>(frameRate_);
-  std::vector<float> pcm;
   while (!quit_ && !app.quitRequested()) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
@@ -462,8 +453,7 @@ int DesktopApp::Run() {
     app.FitScreen(OutputSize());
     screen_ = app.screen();
 
-    app.Frame(dt, input, &pcm);
-    QueueAudio(pcm);
+    app.Frame(dt, input);
     app.RenderChanges(painter);
     Present(painter);
     const double due = NextFrameDue(app);

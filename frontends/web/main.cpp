@@ -186,7 +186,6 @@ int main() {
   options.store = &game->store;
   const double seedAsked = js_seed_asked();
   options.seed = seedAsked >= 0 ? static_cast<uint64_t>(seedAsked) : FreshSeed();
-  options.soundsInBackground = true;
   options.reducedMotion = js_prefers_reduced_motion() != 0;
   auto share = std::make_unique<WebShare>();
   game->share = share.get();

@@ -100,10 +100,9 @@ TEST_F(TimerTest, StoppedItIsDueForNothingButTheMusicsNextTrack) {
 // ---- sound effects ----
 
 namespace {
+// Levels that 16 bits hold exactly.
 ClipPtr ConstantClip(float value, float seconds) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->samples.assign(static_cast<size_t>(seconds * kSampleRate), value);
-  return clip;
+  return AudioClip::Of("", std::vector<float>(static_cast<size_t>(seconds * kSampleRate), value));
 }
 }  // namespace
 
@@ -121,12 +120,12 @@ class MakeNoiseTest : public ::testing::Test {
     noise.mainCamera = camera;
     noise._sourceCount = size;
     noise.AudioList = {
-        {"Long", 0.5f, 1.0f, false, {ConstantClip(0.2f, 1.0f)}},
-        {"Other", 1.0f, 1.5f, false, {ConstantClip(0.1f, 1.0f)}},
-        {"Third", 1.0f, 1.0f, false, {ConstantClip(0.1f, 1.0f)}},
-        {"Short", 0.8f, 0.5f, true, {ConstantClip(0.1f, 0.05f), ConstantClip(0.1f, 0.05f)}},
-        {"Twice", 1.0f, 1.0f, false, {ConstantClip(0.1f, 1.0f)}},
-        {"Twice", 1.0f, 1.0f, false, {ConstantClip(0.3f, 1.0f)}},
+        {"Long", 0.5f, 1.0f, false, {ConstantClip(0.25f, 1.0f)}},
+        {"Other", 1.0f, 1.5f, false, {ConstantClip(0.125f, 1.0f)}},
+        {"Third", 1.0f, 1.0f, false, {ConstantClip(0.125f, 1.0f)}},
+        {"Short", 0.8f, 0.5f, true, {ConstantClip(0.125f, 0.05f), ConstantClip(0.125f, 0.05f)}},
+        {"Twice", 1.0f, 1.0f, false, {ConstantClip(0.125f, 1.0f)}},
+        {"Twice", 1.0f, 1.0f, false, {ConstantClip(0.375f, 1.0f)}},
     };
     noise.AwakeProc();
     return noise;
@@ -197,7 +196,7 @@ TEST_F(MakeNoiseTest, SameEffectRestartsOnItsOutput) {
   noise.PlayNamed("Long");
   EXPECT_EQ(noise._sources[0]->objectName, "Long");
   EXPECT_FALSE(noise._sources[1]->IsPlaying()) << "restarted, not doubled";
-  EXPECT_FLOAT_EQ(NextSample(), 0.2f * 0.5f) << "the earlier sound was stopped";
+  EXPECT_FLOAT_EQ(NextSample(), 0.25f * 0.5f) << "the earlier sound was stopped";
 }
 
 TEST_F(MakeNoiseTest, IdleOutputBeforeTheSameEffectSoundsBoth) {
@@ -209,7 +208,7 @@ TEST_F(MakeNoiseTest, IdleOutputBeforeTheSameEffectSoundsBoth) {
   noise.PlayNamed("Long");
   EXPECT_EQ(noise._sources[0]->objectName, "Long");
   EXPECT_TRUE(noise._sources[1]->IsPlaying());
-  EXPECT_FLOAT_EQ(NextSample(), 2 * 0.2f * 0.5f);
+  EXPECT_FLOAT_EQ(NextSample(), 2 * 0.25f * 0.5f);
 }
 
 TEST_F(MakeNoiseTest, BusyPoolPutsTheEffectOnOutputZeroOverItsSound) {
@@ -224,7 +223,7 @@ TEST_F(MakeNoiseTest, BusyPoolPutsTheEffectOnOutputZeroOverItsSound) {
   EXPECT_EQ(noise._sources[1]->objectName, "Other");
   EXPECT_EQ(noise._sources[2]->objectName, "Third");
   // Output 0 now plays both at the new volume; the old sound was not stopped.
-  EXPECT_FLOAT_EQ(NextSample(), (0.2f + 0.1f) * 0.8f + 0.1f + 0.1f);
+  EXPECT_FLOAT_EQ(NextSample(), (0.25f + 0.125f) * 0.8f + 0.125f + 0.125f);
 }
 
 TEST_F(MakeNoiseTest, EveryEntryOfTheNamePlaysAndTheLastRestartsTheFirst) {
@@ -232,7 +231,7 @@ TEST_F(MakeNoiseTest, EveryEntryOfTheNamePlaysAndTheLastRestartsTheFirst) {
   noise.PlayNamed("Twice");
   EXPECT_EQ(noise.requests.size(), 2u);
   EXPECT_FALSE(noise._sources[1]->IsPlaying());
-  EXPECT_FLOAT_EQ(NextSample(), 0.3f);
+  EXPECT_FLOAT_EQ(NextSample(), 0.375f);
 }
 
 TEST_F(MakeNoiseTest, SwitchedOffEffectsStillTakeAnOutputAtVolumeZero) {

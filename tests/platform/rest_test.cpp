@@ -119,8 +119,7 @@ TEST(Rest, TheTimeRestedCountsInFullAndOnlyTheRestIsClamped) {
 
 TEST(Rest, TheSoundOfTheTimeRestedIsNotOutputButItsClocksMoveOn) {
   World world;
-  auto clip = std::make_shared<AudioClip>();
-  clip->samples.assign(kSampleRate * 2, 0.5f);
+  ClipPtr clip = AudioClip::Of("", std::vector<float>(kSampleRate * 2, 0.5f));
   AudioOutput& output = world.Create("Music")->Add<AudioOutput>();
   output.clip = clip;
   output.Play();
@@ -129,9 +128,6 @@ TEST(Rest, TheSoundOfTheTimeRestedIsNotOutputButItsClocksMoveOn) {
   world.Frame(1.05f, {}, &pcm);
   EXPECT_NEAR(static_cast<double>(pcm.size()), 0.05 * kSampleRate, 2) << "only the frame's own time is heard";
   EXPECT_NEAR(output.SecondsLeft(), 0.95, 1e-3);
-  EXPECT_TRUE(world.mixer.Audible());
-  output.volume = 0;
-  EXPECT_FALSE(world.mixer.Audible()) << "at no volume it needs no frames";
 }
 
 }  // namespace

@@ -27,9 +27,7 @@ class MusicTest : public ::testing::Test {
     music.mainCamera = camera;
     music.musicVolume = 0.5f;
     for (int i = 0; i < trackCount; ++i) {
-      auto clip = std::make_shared<AudioClip>();
-      clip->name = "track" + std::to_string(i);
-      clip->samples.assign(kSampleRate / 20, 0.1f);
+      ClipPtr clip = AudioClip::Of("track" + std::to_string(i), std::vector<float>(kSampleRate / 20, 0.1f));
       music.musics.push_back({volumes.empty() ? 1.0f : volumes[i], clip});
     }
     music.AwakeProc();

@@ -463,16 +463,16 @@ TEST(Tweens, DelayedHoldsTheFirstFrameUntilItsTime) {
 
 float Peak(const AudioClip& c) {
   float m = 0;
-  for (float s : c.samples) m = std::max(m, std::fabs(s));
+  for (size_t i = 0; i < c.length(); ++i) m = std::max(m, std::fabs(c.Sample(i)));
   return m;
 }
 
 // How loud a clip is within its first and last quarter millisecond: a clip that starts or
 // stops at full level clicks.
 float EdgeLevel(const AudioClip& c) {
-  const size_t n = c.samples.size(), edge = std::min<size_t>(n, 11);
+  const size_t n = c.length(), edge = std::min<size_t>(n, 11);
   float level = 0;
-  for (size_t i = 0; i < edge; ++i) level = std::max({level, std::fabs(c.samples[i]), std::fabs(c.samples[n - 1 - i])});
+  for (size_t i = 0; i < edge; ++i) level = std::max({level, std::fabs(c.Sample(i)), std::fabs(c.Sample(n - 1 - i))});
   return level;
 }
 
@@ -486,7 +486,7 @@ TEST(Sounds, EveryEffectTheGamePlaysIsThereWithCleanClips) {
     EXPECT_GT(it->volume, 0) << name;
     EXPECT_LE(it->volume, 1) << name;
     for (const ClipPtr& clip : it->clip) {
-      ASSERT_TRUE(clip && !clip->samples.empty()) << name;
+      ASSERT_TRUE(clip && clip->Ready() && clip->length() > 0) << name;
       EXPECT_GT(Peak(*clip), 0.3f) << name;
       EXPECT_LE(Peak(*clip), 1.0f) << name;
       EXPECT_LT(EdgeLevel(*clip), 0.1f) << name << ": a click at an end";
