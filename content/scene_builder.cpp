@@ -86,7 +86,7 @@ void BuildAudio(Element& root, GamePlayManager& gm) {
   music.musicSourceTemplate = musicTemplate;
   music.mainCamera = camera;
   music.musics = sounds::MusicTracks();
-  music.musicVolume = 0.32f;
+  music.musicVolume = 0.22f;  // under the quietest effect by 6 dB and more
 }
 
 }  // namespace

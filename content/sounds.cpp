@@ -355,7 +355,8 @@ std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
     doRe.push_back(Later(steps, "DoRe" + std::to_string(i), DoRe(i)));
     doReR.push_back(Later(steps, "DoReR" + std::to_string(i), DoReR(i)));
   }
-  // Volumes balance the clips' loudness against each other; all peaks are normalised.
+  // All peaks are normalised; the volumes bring every effect as played within 3 dB of a chain
+  // note (the RMS of its loudest 100 ms), which the sounds test checks.
   return {
       Entry(Effect::DoRe, 0.45f, std::move(doRe)),
       Entry(Effect::DoReR, 0.4f, std::move(doReR)),
@@ -363,15 +364,15 @@ std::vector<AudioClips> PlanEffects(std::vector<Step>& steps) {
       Single(steps, Effect::Menu, 0.45f, MenuSound()),
       Single(steps, Effect::School, 0.4f, School()),
       Single(steps, Effect::Solve, 0.6f, Solve()),
-      Single(steps, Effect::Fail, 0.55f, Fail()),
-      Single(steps, Effect::PopupOpen, 0.35f, Popup(true)),
-      Single(steps, Effect::PopupClose, 0.35f, Popup(false)),
-      Single(steps, Effect::Cheated, 0.5f, Cheated()),
-      Single(steps, Effect::Reward, 0.55f, Reward()),
-      Single(steps, Effect::Temenni, 0.45f, Temenni()),
-      Single(steps, Effect::NextBtnAnim, 0.4f, NextBtnAnim()),
+      Single(steps, Effect::Fail, 0.29f, Fail()),
+      Single(steps, Effect::PopupOpen, 0.45f, Popup(true)),
+      Single(steps, Effect::PopupClose, 0.45f, Popup(false)),
+      Single(steps, Effect::Cheated, 0.6f, Cheated()),
+      Single(steps, Effect::Reward, 0.4f, Reward()),
+      Single(steps, Effect::Temenni, 0.7f, Temenni()),
+      Single(steps, Effect::NextBtnAnim, 0.6f, NextBtnAnim()),
       Single(steps, Effect::Graduate, 0.6f, Graduate()),
-      Single(steps, Effect::Slice, 0.4f, Slice()),
+      Single(steps, Effect::Slice, 0.65f, Slice()),
   };
 }
 

@@ -509,6 +509,44 @@ TEST(Sounds, TheChainClimbsAScaleAndStepsBackDown) {
     EXPECT_EQ(sounds::DoReRNote(k - 1), sounds::DoReNote(k - 3)) << k;
 }
 
+// How loud a clip sounds played at `volume`: the RMS of its loudest 100 ms, in dB under full
+// scale. A short effect is heard by its onset, a long one by its loudest part.
+double LoudnessDb(const AudioClip& c, float volume) {
+  const size_t window = kSampleRate / 10, hop = window / 4;
+  double loudest = 0;
+  for (size_t start = 0; start < c.length(); start += hop) {
+    double sum = 0;
+    const size_t end = std::min(c.length(), start + window);
+    for (size_t i = start; i < end; ++i) sum += double(c.Sample(i)) * c.Sample(i);
+    loudest = std::max(loudest, sum / double(window));
+  }
+  return 10 * std::log10(loudest) + 20 * std::log10(volume);
+}
+
+// Every effect within 3 dB of a chain note, as played (its volume and the pool's), and the music
+// under all of them: a tap's "Fail" no louder than the notes of a chain.
+TEST_F(SceneTest, EveryEffectIsAboutAsLoudAsAChainNoteAndTheMusicIsUnder) {
+  sounds::SynthesizeAll();
+  const MakeNoise& noise = *gm.element->Get<MakeNoise>();
+  const GiveMeTheMusic& music = *gm.element->Get<GiveMeTheMusic>();
+  auto played = [&](const AudioClips& e, const ClipPtr& clip) { return LoudnessDb(*clip, e.volume * noise.sfxVolume); };
+  const AudioClips& chain = *std::find_if(noise.AudioList.begin(), noise.AudioList.end(),
+                                          [](const AudioClips& e) { return e.name == "DoRe"; });
+  double note = 0;
+  for (const ClipPtr& clip : chain.clip) note += played(chain, clip) / double(chain.clip.size());
+  double quietest = 0;
+  for (const AudioClips& e : noise.AudioList)
+    for (const ClipPtr& clip : e.clip) {
+      const double db = played(e, clip);
+      EXPECT_NEAR(db, note, 3) << clip->name();
+      quietest = std::min(quietest, db);
+    }
+  for (const MusicClips& track : music.musics) {
+    const double db = LoudnessDb(*track.clip, track.volume * music.musicVolume);
+    EXPECT_LT(db, quietest - 6) << track.clip->name();
+  }
+}
+
 TEST(Sounds, MusicTracksAreAboutAMinuteAndFadeAtBothEnds) {
   sounds::SynthesizeAll();
   const auto& tracks = sounds::MusicTracks();
