@@ -2,6 +2,7 @@
 // with the page's input, the canvas painter, Web Audio and the localStorage store.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -88,6 +89,7 @@ struct WebGame {
   std::unique_ptr<GameApp> app;
   WebShare* share = nullptr;  // owned by the app
   CanvasPainter painter;
+  AudioFeed audioFeed;  // the mixer's copy, rendered ahead of the page's audio clock
   std::vector<float> pcm;
   double lastFrameMs = -1;
   int notice = 0;  // what the storage notice says (UpdateStorageNotice)
@@ -100,6 +102,9 @@ WebGame* game = nullptr;  // lives as long as the page
 
 // Of a 60 Hz frame, what the sound synthesis may take after the game's own work.
 constexpr double kSynthesisMsPerFrame = 4;
+// How far ahead of what the page's audio has played the sound is rendered: a frame late by up to
+// this less one frame loses nothing, and an effect is heard this much after its frame.
+constexpr int kAudioLeadSamples = kSampleRate / 10;
 
 uint64_t FreshSeed() {
   std::random_device device;  // crypto.getRandomValues underneath
@@ -127,10 +132,23 @@ void UpdateStorageNotice() {
   }
 }
 
+// Once the page's audio runs, the sound is rendered on its clock, topped up each frame to the
+// lead, whether the game plays or waits under a card; until then it moves on silently with the
+// game, so that it starts where the game is.
+void FeedAudio(float dt, bool played) {
+  int samples = 0;
+  if (WebAudioRunning())
+    samples = WebAudioWanted(kAudioLeadSamples);
+  else if (played)
+    samples = static_cast<int>(std::min(dt, kMaxFrameSeconds) * kSampleRate);
+  if (samples <= 0) return;
+  game->pcm.resize(static_cast<size_t>(samples));
+  game->audioFeed.Render(game->pcm.data(), samples);
+  if (WebAudioRunning()) WebAudioPush(game->pcm);
+}
+
 void PlayFrame(float dt, const InputState& input) {
-  const bool audio = WebAudioRunning();  // until then the mixer's clocks run silently
-  game->app->Frame(dt, input, audio ? &game->pcm : nullptr);
-  if (audio) WebAudioPush(game->pcm);
+  game->app->Frame(dt, input);
   if (const std::string& words = game->app->announcement(); !words.empty()) js_announce(words.c_str());
   game->app->RenderChanges(game->painter);
   // The sounds are made a little after each frame until all are there (no threads here).
@@ -161,7 +179,9 @@ void RunFrame() {
   const Letterbox box = game->painter.CssLetterbox();
   const InputState input = TakeFrameInput(box);  // taken even while waiting, so none piles up
   // Another tab that took the store shows its card over this one; the game waits under it.
-  if (!ShowTurnCard(box.scale < kLeastScale) && js_store_held()) PlayFrame(dt, input);
+  const bool play = !ShowTurnCard(box.scale < kLeastScale) && js_store_held();
+  if (play) PlayFrame(dt, input);
+  FeedAudio(dt, play);
 
   UpdateStorageNotice();
   if (first) js_first_frame();
@@ -191,6 +211,7 @@ int main() {
   game->share = share.get();
   options.share = std::move(share);
   options.codeEntry = std::make_unique<WebCodeBox>();
+  options.audioFeed = &game->audioFeed;
   game->app = std::make_unique<GameApp>(std::move(options));
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;

@@ -626,14 +626,15 @@ var SumtrailWeb = (function () {
 
   const kSourceRate = 44100;
   // Runs on the audio thread (AudioWorklet) or, without one, in a ScriptProcessor callback.
-  // Keeps a short queue of PCM chunks, starts after a little is buffered, drops the oldest
-  // audio when the queue grows (a stalled page catching up), and resamples to the device rate.
+  // Keeps the queue of PCM chunks that the page renders ahead of the audio clock (audioWanted),
+  // plays silence where it runs dry, drops the oldest audio when the queue grows (a stalled audio
+  // thread catching up), and resamples to the device rate.
   const queueSource = `
     class PcmQueue {
       constructor(outputRate) {
-        this.chunks = []; this.head = 0; this.buffered = 0; this.playing = false;
+        this.chunks = []; this.head = 0; this.buffered = 0;
         this.step = ${kSourceRate} / outputRate; this.phase = 1; this.prev = 0; this.next = 0;
-        this.startAt = ${Math.round(kSourceRate * 0.04)}; this.maxBuffered = ${Math.round(kSourceRate * 0.25)};
+        this.maxBuffered = ${Math.round(kSourceRate * 0.25)};
       }
       push(chunk) {
         this.chunks.push(chunk); this.buffered += chunk.length;
@@ -645,13 +646,11 @@ var SumtrailWeb = (function () {
         while (this.chunks.length > 0 && this.head >= this.chunks[0].length) {
           this.buffered -= this.chunks[0].length; this.chunks.shift(); this.head = 0;
         }
-        if (this.chunks.length === 0) { this.playing = false; return 0; }
+        if (this.chunks.length === 0) return 0;
         return this.chunks[0][this.head++];
       }
       fill(out) {
-        if (!this.playing && this.buffered - this.head >= this.startAt) this.playing = true;
         for (let i = 0; i < out.length; i++) {
-          if (!this.playing) { out[i] = 0; continue; }
           while (this.phase >= 1) { this.prev = this.next; this.next = this.pop(); this.phase -= 1; }
           out[i] = this.prev + (this.next - this.prev) * this.phase;
           this.phase += this.step;
@@ -674,7 +673,7 @@ var SumtrailWeb = (function () {
     }
     registerProcessor('sumtrail-pcm', SumtrailPcm);`;
 
-  let audio = null;  // { context, send(Float32Array), ready }
+  let audio = null;  // { context, send(Float32Array), ready, clockStart, sent }
 
   function makeContext() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -692,7 +691,7 @@ var SumtrailWeb = (function () {
       const node = new AudioWorkletNode(a.context, 'sumtrail-pcm', { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(a.context.destination);
       a.send = (chunk) => node.port.postMessage(chunk, [chunk.buffer]);
-      a.ready = true;
+      startClock(a);
     });
   }
 
@@ -703,6 +702,14 @@ var SumtrailWeb = (function () {
     node.onaudioprocess = (e) => queue.fill(e.outputBuffer.getChannelData(0));
     node.connect(a.context.destination);
     a.send = (chunk) => queue.push(chunk);
+    startClock(a);
+  }
+
+  // From now on the queue is consumed at the audio clock's pace: what was sent less what the
+  // clock has played is what waits.
+  function startClock(a) {
+    a.clockStart = a.context.currentTime;
+    a.sent = 0;
     a.ready = true;
   }
 
@@ -725,8 +732,17 @@ var SumtrailWeb = (function () {
   function audioRunning() {
     return audio !== null && audio.ready && audio.context.state === 'running';
   }
+  // How many samples to send now so that `lead` wait ahead of the audio clock.
+  function audioWanted(lead) {
+    if (!audioRunning()) return 0;
+    const played = Math.floor((audio.context.currentTime - audio.clockStart) * kSourceRate);
+    if (audio.sent < played) audio.sent = played;  // it ran dry: silence played meanwhile
+    return Math.max(0, lead - (audio.sent - played));
+  }
   function pushAudio(samples) {
-    if (audioRunning()) audio.send(samples);
+    if (!audioRunning()) return;
+    audio.sent += samples.length;
+    audio.send(samples);
   }
   // A page in the background makes no frames; its audio waits with it.
   document.addEventListener('visibilitychange', () => {
@@ -1015,6 +1031,7 @@ var SumtrailWeb = (function () {
     takeKeys: takeKeys,
     prefersReducedMotion: () => !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches),
     audioRunning: audioRunning,
+    audioWanted: audioWanted,
     pushAudio: pushAudio,
     storageGet: storageGet,
     storageWrite: storageWrite,
