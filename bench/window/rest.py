@@ -108,8 +108,16 @@ class Game:
                    SDL_AUDIODRIVER="dummy" if args.sound else "none")
         if args.renderer:
             env["SDL_RENDER_DRIVER"] = args.renderer
+        data = os.path.join(self.dir, "data")
+        # A player who has played before: the first run's lessons learnt, so that the exam at
+        # rest is the exam alone and not its ghost finger moving.
+        script = os.path.join(self.dir, "learnt.json")
+        with open(script, "w") as f:
+            json.dump({"steps": [{"restart": {"HowToPlay": 2}}]}, f)
+        subprocess.run([os.path.join(args.build, "sumtrail"), "--headless", "--data-dir", data, "--script", script],
+                       check=True, stdout=subprocess.DEVNULL)
         command = ["taskset", "-c", str(args.cpu), os.path.join(args.build, "sumtrail"),
-                   "--data-dir", os.path.join(self.dir, "data"), "--seed", "1", *extra]
+                   "--data-dir", data, "--seed", "1", *extra]
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
