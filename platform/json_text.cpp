@@ -1,6 +1,7 @@
 #include "platform/json_text.hpp"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -47,13 +48,14 @@ class LocatingParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::js
 
 }  // namespace
 
+// Columns count characters: the bytes that continue a UTF-8 character add none.
 std::string LineAndColumn(std::string_view text, size_t offset) {
   size_t line = 1, column = 1;
   for (size_t i = 0; i < offset && i < text.size(); ++i) {
     if (text[i] == '\n') {
       ++line;
       column = 1;
-    } else {
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
       ++column;
     }
   }
@@ -68,7 +70,13 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& 
   }
   nlohmann::json result;
   LocatingParser parser(result);
-  bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &parser);
+  bool parsed = false;
+  try {
+    parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &parser);
+  } catch (const std::bad_alloc&) {
+    error = "too large to read (out of memory)";
+    return std::nullopt;
+  }
   if (parsed && !parser.is_errored()) return result;
   // The parser counts the bytes read, the offending one included.
   size_t at = parser.failedAt > 0 ? parser.failedAt - 1 : 0;

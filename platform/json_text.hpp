@@ -15,5 +15,5 @@ inline constexpr int kMaxJsonDepth = 32;
 // "malformed JSON at line 3, column 7" followed by ": why" where the reason is not plain syntax.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
 
-// "line L, column C" of the byte at `offset` (1-based lines and columns).
+// "line L, column C" of the byte at `offset` (1-based lines, and columns in characters).
 std::string LineAndColumn(std::string_view text, size_t offset);

@@ -1,13 +1,12 @@
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "rules/content.hpp"
 #include "rules/limits.hpp"
 #include "embedded_content.hpp"
+#include "platform/bounded_file.hpp"
 #include "platform/json_text.hpp"
 #include "rules/exam_code.hpp"
 #include "rules/json_fields.hpp"
@@ -336,15 +335,14 @@ ContentResult LoadContent(std::string_view text, const std::string& fileName) {
 }
 
 ContentResult LoadContentFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string error;
+  std::optional<std::string> text = ReadBoundedFile(path, kMaxContentFileBytes, error);
+  if (!text) {
     ContentResult r;
-    r.errors.push_back(path + ": cannot be read");
+    r.errors.push_back(path + ": " + error);
     return r;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return LoadContent(buffer.str(), path);
+  return LoadContent(*text, path);
 }
 
 ContentResult LoadEmbeddedContent() { return LoadContent(kEmbeddedSchools, "content/schools.json"); }

@@ -10,16 +10,20 @@
 //   progress encode [STORED.json]   the browser's stored document ({"format": 1, "values": {...}})
 //   progress decode CODE            that document again
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bounded_file.hpp"
+#include "platform/json_text.hpp"
+#include "platform/quoted_text.hpp"
 #include "rules/content.hpp"
+#include "rules/limits.hpp"
 #include "rules/exam_code.hpp"
 #include "rules/generation.hpp"
 #include "rules/progress_code.hpp"
@@ -80,7 +84,7 @@ struct Options {
       if (flags.count(arg)) flags[arg] = true;
       else if (isValue && i + 1 < argc) values[arg] = argv[++i];
       else if (isValue) error = arg + " needs a value";
-      else error = "unknown option " + arg;
+      else error = "unknown option " + Quoted(arg);
     }
   }
   const std::string* Get(const std::string& name) const {
@@ -92,7 +96,7 @@ struct Options {
 int Evaluate(int argc, char** argv) {
   if (argc != 3) return Usage();
   std::optional<int32_t> value = EvaluateFormula(argv[2]);
-  if (!value) return Fail("\"" + std::string(argv[2]) + "\" is not a formula text (digits 1-9 joined by + - X /)");
+  if (!value) return Fail(Quoted(argv[2]) + " is not a formula text (digits 1-9 joined by + - X /)");
   std::cout << *value << "\n";
   return 0;
 }
@@ -185,7 +189,7 @@ nlohmann::json AsDecodedForm(const nlohmann::json& j, const SchoolList& schools,
     return error = std::string("the exam is in no form it knows: ") + kForms, nlohmann::json();
   if (school.empty()) return error = "this form names no school: give --school NAME or INDEX", nlohmann::json();
   const SchoolSetup* s = NamedSchool(schools, school);
-  if (!s) return error = "--school: no school is named or numbered \"" + school + "\"", nlohmann::json();
+  if (!s) return error = "--school: no school is named or numbered " + Quoted(school), nlohmann::json();
   nlohmann::json record = j;
   if (j.contains("rows")) {
     const nlohmann::json& rows = j["rows"];
@@ -202,17 +206,18 @@ nlohmann::json AsDecodedForm(const nlohmann::json& j, const SchoolList& schools,
   return {{"school", s->sName}, {"exam", record}};
 }
 
-// The JSON of the file named (or of stdin, with none); nothing when it cannot be read (`exit`
-// then says how to end: 2 for a file that cannot be opened, 1 for one that is not JSON).
-std::optional<nlohmann::json> ReadJson(const std::vector<std::string>& positional, const std::string& what, int& exit) {
-  std::ifstream file;
-  if (!positional.empty()) {
-    file.open(positional[0]);
-    if (!file) return exit = Fail("cannot read " + positional[0]), std::nullopt;
-  }
-  std::istream& in = positional.empty() ? std::cin : file;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) return std::cerr << "sumtrail-tool: " << what << " is not JSON\n", exit = 1, std::nullopt;
+// The JSON of the file named (or of stdin, with none), read whole up to `limit` bytes; nothing
+// when it cannot be read (`exit` then says how to end: 2 for a file that cannot be read or is too
+// large, 1 for one that is not JSON).
+std::optional<nlohmann::json> ReadJson(const std::vector<std::string>& positional, const std::string& what,
+                                       size_t limit, int& exit) {
+  std::string error;
+  const std::string name = positional.empty() ? what + " on stdin" : positional[0];
+  std::optional<std::string> text =
+      positional.empty() ? ReadBounded(std::cin, limit, error) : ReadBoundedFile(positional[0], limit, error);
+  if (!text) return exit = Fail(name + " " + error), std::nullopt;
+  std::optional<nlohmann::json> j = ParseJsonText(*text, error);
+  if (!j) return std::cerr << "sumtrail-tool: " << what << " is not JSON: " << error << "\n", exit = 1, std::nullopt;
   return j;
 }
 
@@ -226,7 +231,7 @@ int Code(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--content" && i + 1 < argc) contentFile = argv[++i];
     else if (arg == "--school" && i + 1 < argc && direction == "encode") school = argv[++i];
-    else if (arg.rfind("--", 0) == 0) return Fail("unknown option " + arg);
+    else if (arg.rfind("--", 0) == 0) return Fail("unknown option " + Quoted(arg));
     else positional.push_back(arg);
   }
   if ((direction != "encode" && direction != "decode") || positional.size() > 1) return Usage();
@@ -244,7 +249,7 @@ int Code(int argc, char** argv) {
     return 0;
   }
   int exit = 0;
-  std::optional<nlohmann::json> j = ReadJson(positional, "the exam", exit);
+  std::optional<nlohmann::json> j = ReadJson(positional, "the exam", kMaxExamJsonBytes, exit);
   if (!j) return exit;
   std::string error;
   const nlohmann::json decodedForm = AsDecodedForm(*j, schools, school, error);
@@ -272,7 +277,7 @@ int Progress(int argc, char** argv) {
   }
   if (direction != "encode") return Usage();
   int exit = 0;
-  std::optional<nlohmann::json> j = ReadJson(positional, "the stored document", exit);
+  std::optional<nlohmann::json> j = ReadJson(positional, "the stored document", kMaxStoredDocumentBytes, exit);
   if (!j) return exit;
   if (!j->is_object() || j->value("format", 0) != kStoredFormat || !j->contains("values"))
     return std::cerr << "sumtrail-tool: the stored document is not of format " << kStoredFormat << "\n", 1;
@@ -285,7 +290,7 @@ int Progress(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
   if (command == "--help") {
@@ -299,4 +304,14 @@ int main(int argc, char** argv) {
   if (command == "code") return Code(argc, argv);
   if (command == "progress") return Progress(argc, argv);
   return Usage();
+}
+
+// Memory that runs out while a file is read or checked is a refusal, as a file too large is.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "sumtrail-tool: out of memory; the input is too large to handle here\n";
+    return 1;
+  }
 }

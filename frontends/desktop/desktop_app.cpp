@@ -26,6 +26,7 @@
 #include "game/game_play_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/input.hpp"
+#include "platform/quoted_text.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
@@ -481,7 +482,7 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
     } else if (arg == "--seed" && hasValue) {
       std::optional<uint64_t> seed = ParseWholeNumber<uint64_t>(argv[++i]);
       if (!seed) {
-        error = std::string("--seed takes a whole number 0 or more, not \"") + argv[i] + "\"";
+        error = "--seed takes a whole number 0 or more, not " + Quoted(argv[i]);
         return std::nullopt;
       }
       options.seed = *seed;
@@ -503,7 +504,7 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
       error = std::string(arg) + " needs a value";
       return std::nullopt;
     } else {
-      error = "unknown argument \"" + std::string(arg) + "\"";
+      error = "unknown argument " + Quoted(arg);
       return std::nullopt;
     }
   }

@@ -1,9 +1,7 @@
 #include "frontends/headless/runner.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +11,10 @@
 #include "frontends/headless/invariants.hpp"
 #include "frontends/headless/monkey.hpp"
 #include "frontends/headless/script.hpp"
+#include "platform/bounded_file.hpp"
 #include "platform/log.hpp"
+#include "platform/quoted_text.hpp"
+#include "rules/limits.hpp"
 #include "platform/whole_number.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ struct Options {
 template <class T>
 T ParseNumber(const std::string& flag, const std::string& text) {
   std::optional<T> value = ParseWholeNumber<T>(text);
-  if (!value) throw std::invalid_argument(flag + " needs a whole number, not \"" + text + "\"");
+  if (!value) throw std::invalid_argument(flag + " needs a whole number, not " + Quoted(text));
   return *value;
 }
 
@@ -84,7 +85,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--grayscale")
       o.grayscaleDir = value;
     else
-      throw std::invalid_argument("unknown option " + arg);
+      throw std::invalid_argument("unknown option " + Quoted(arg));
   }
   if (int(!o.script.empty()) + int(o.autoplay.has_value()) + int(o.monkey.has_value()) != 1)
     throw std::invalid_argument("give one of --script FILE, --autoplay N and --monkey SECONDS");
@@ -97,11 +98,10 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::vector<ScriptStep> LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("cannot read the script " + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path);
+  std::string error;
+  std::optional<std::string> text = ReadBoundedFile(path, kMaxScriptFileBytes, error);
+  if (!text) throw std::invalid_argument("the script " + path + " " + error);
+  return ParseScript(*text, path);
 }
 
 bool RestartsNext(const std::vector<ScriptStep>& steps, size_t i) {

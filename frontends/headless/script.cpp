@@ -9,6 +9,7 @@
 #include "frontends/headless/driver.hpp"
 #include "platform/input.hpp"
 #include "platform/json_text.hpp"
+#include "platform/quoted_text.hpp"
 #include "platform/store.hpp"
 
 namespace {
@@ -18,9 +19,12 @@ constexpr int64_t kMaxSolveCount = kBoardRows * kBoardsPerRow;
 // A message quotes a step whole only while it stays readable.
 constexpr size_t kQuotedStepLength = 200;
 
+// The state is made whole before the file is opened, so that a dump that fails leaves an earlier
+// file as it was. A text of the game that is not valid UTF-8 shows U+FFFD where it is broken.
 void WriteDump(Driver& driver, const std::string& path) {
+  const std::string text = driver.Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::ofstream out(path);
-  out << driver.Dump().dump(2) << "\n";
+  out << text;
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
 }
@@ -141,7 +145,7 @@ ScriptStep ParseStep(const nlohmann::json& source) {
 
 std::string DescribeStep(size_t index, const nlohmann::json& source) {
   std::string text = source.dump();
-  if (text.size() > kQuotedStepLength) text = text.substr(0, kQuotedStepLength) + "...";
+  if (text.size() > kQuotedStepLength) text = std::string(CutAtCharacter(text, kQuotedStepLength)) + "...";
   return "step " + std::to_string(index) + " " + text;
 }
 

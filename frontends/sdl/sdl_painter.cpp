@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include "frontends/sdl/software_screen.hpp"
+#include "platform/bounded_file.hpp"
 #include "platform/element.hpp"
 
 namespace {
@@ -19,6 +19,8 @@ constexpr size_t kMaxTexts = 512;
 constexpr size_t kMostPictures = 6;
 constexpr uint64_t kPictureFrames = 300;
 constexpr int kMaxFontPixels = 512;  // larger text is drawn scaled up
+// A font file bigger than this is refused unread (ours are under 1 MiB).
+constexpr size_t kMaxFontFileBytes = 32 * 1024 * 1024;
 // The shipped scene draws its texts at rest at about two dozen sizes and weights at the
 // phone's scale, all of them readied ahead (PrepareText): room for those and for the few sizes
 // a scale tween steps through, so that a panel shown never finds its sizes closed.
@@ -336,19 +338,18 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
     std::swap(oldest, fonts_.back());
     fonts_.pop_back();
   }
-  std::vector<char>& file = files_[bold ? 1 : 0];
+  std::string& file = files_[bold ? 1 : 0];
   const std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  std::string unread;
   if (file.empty()) {
     // Read whole at once: a character at a time took a large share of a debug build's start.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    file.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!in.seekg(0).read(file.data(), static_cast<std::streamsize>(file.size()))) file.clear();
+    std::optional<std::string> bytes = ReadBoundedFile(path, kMaxFontFileBytes, unread);
+    if (bytes) file = std::move(*bytes);
   }
   SDL_RWops* memory = file.empty() ? nullptr : SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   TTF_Font* font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
   if (!font) {
-    error_ = "cannot open font " + path + ": " + (file.empty() ? std::string("cannot read it") : TTF_GetError());
+    error_ = "cannot open font " + path + ": " + (file.empty() ? (unread.empty() ? "it is empty" : "it " + unread) : TTF_GetError());
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

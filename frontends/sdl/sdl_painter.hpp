@@ -177,7 +177,7 @@ class SdlPainter : public Painter {
   raster::PixelBox changed_;  // what the frame under way has drawn, in output pixels
   SDL_Texture* texture_ = nullptr;  // the frame's copy on the renderer
   int textureW_ = 0, textureH_ = 0;
-  std::vector<char> files_[2];  // regular, bold: read once, so that a new size reads no file
+  std::string files_[2];  // regular, bold: read once, so that a new size reads no file
   std::vector<SizedFont> fonts_;
   uint64_t fontUses_ = 0;
   // While PrepareText runs: what it opens or renders counts as used longest ago, so that drawn
