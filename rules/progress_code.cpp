@@ -11,9 +11,9 @@
 namespace {
 
 constexpr char kMark = 'P';
-constexpr int kVersion = 0;
-constexpr int kLetterBits = 5;
-constexpr int kCheckLetters = 7;  // 35 bits, of which the CRC-32 fills the lower 32
+constexpr int kProgressVersion = 0;
+constexpr int kProgressLetterBits = 5;
+constexpr int kProgressCheckLetters = 7;  // 35 bits, of which the CRC-32 fills the lower 32
 
 // CRC-32 (the reflected IEEE polynomial) over the letters' values, one byte each.
 uint32_t Crc32(const std::vector<int>& letters) {
@@ -26,8 +26,8 @@ uint32_t Crc32(const std::vector<int>& letters) {
 }
 
 std::vector<int> CheckLetters(uint32_t check) {
-  std::vector<int> letters(kCheckLetters);
-  for (int i = kCheckLetters - 1; i >= 0; --i, check >>= kLetterBits) letters[size_t(i)] = int(check & 31);
+  std::vector<int> letters(kProgressCheckLetters);
+  for (int i = kProgressCheckLetters - 1; i >= 0; --i, check >>= kProgressLetterBits) letters[size_t(i)] = int(check & 31);
   return letters;
 }
 
@@ -38,12 +38,12 @@ std::vector<int> BytesToLetters(const std::string& bytes) {
   for (unsigned char byte : bytes) {
     pending = (pending << 8) | byte;
     bits += 8;
-    while (bits >= kLetterBits) {
-      bits -= kLetterBits;
+    while (bits >= kProgressLetterBits) {
+      bits -= kProgressLetterBits;
       letters.push_back(int((pending >> bits) & 31));
     }
   }
-  if (bits > 0) letters.push_back(int((pending << (kLetterBits - bits)) & 31));
+  if (bits > 0) letters.push_back(int((pending << (kProgressLetterBits - bits)) & 31));
   return letters;
 }
 
@@ -53,14 +53,14 @@ std::optional<std::string> LettersToBytes(std::vector<int>::const_iterator begin
   uint32_t pending = 0;
   int bits = 0;
   for (auto it = begin; it != end; ++it) {
-    pending = (pending << kLetterBits) | uint32_t(*it);
-    bits += kLetterBits;
+    pending = (pending << kProgressLetterBits) | uint32_t(*it);
+    bits += kProgressLetterBits;
     if (bits >= 8) {
       bits -= 8;
       bytes.push_back(char((pending >> bits) & 0xFF));
     }
   }
-  if (bits >= kLetterBits || (pending & ((1u << bits) - 1)) != 0) return std::nullopt;
+  if (bits >= kProgressLetterBits || (pending & ((1u << bits) - 1)) != 0) return std::nullopt;
   return bytes;
 }
 
@@ -106,7 +106,7 @@ std::optional<StoredValues> StoredValuesFromJson(const nlohmann::json& j, std::s
 }
 
 std::string EncodeProgressCode(const StoredValues& values) {
-  std::vector<int> body{kVersion};
+  std::vector<int> body{kProgressVersion};
   for (int letter : BytesToLetters(StoredValuesToJson(values).dump())) body.push_back(letter);
   std::string code(1, kMark);
   for (int letter : body) code += kCodeLetters[size_t(letter)];
@@ -132,12 +132,12 @@ ProgressCodeResult DecodeProgressCode(std::string_view code) {
     letters.push_back(int(at));
   }
   if (!marked) return Refuse("No progress code was given.");
-  if (letters.size() < size_t(1 + kCheckLetters)) return Refuse("This progress code is cut short.");
-  if (letters.front() != kVersion)
+  if (letters.size() < size_t(1 + kProgressCheckLetters)) return Refuse("This progress code is cut short.");
+  if (letters.front() != kProgressVersion)
     return Refuse("This progress code is of version " + std::to_string(letters.front()) +
-                  ", which this game does not know (it reads version " + std::to_string(kVersion) + ").");
-  const std::vector<int> body(letters.begin(), letters.end() - kCheckLetters);
-  const std::vector<int> check(letters.end() - kCheckLetters, letters.end());
+                  ", which this game does not know (it reads version " + std::to_string(kProgressVersion) + ").");
+  const std::vector<int> body(letters.begin(), letters.end() - kProgressCheckLetters);
+  const std::vector<int> check(letters.end() - kProgressCheckLetters, letters.end());
   if (CheckLetters(Crc32(body)) != check)
     return Refuse("This progress code is damaged or cut short: its check letters do not match.");
   std::optional<std::string> bytes = LettersToBytes(body.begin() + 1, body.end());
