@@ -100,14 +100,15 @@ export class GamePage {
   // ({ top, right, bottom, left }), as the page's env(safe-area-inset-*) shows them (on an
   // engine that can.safeArea). `from`: a page the player was on before, behind the game in the
   // tab's history. `start`: false when the game is not expected to start at once (another tab
-  // holds the store).
-  static async open(context, url, { safeArea, from, start = true } = {}) {
+  // holds the store). `fixedSeed`: false for a visit at the plain address, as a player's first
+  // one is (the offline copy is of that address).
+  static async open(context, url, { safeArea, from, start = true, fixedSeed = true } = {}) {
     const page = await context.newPage();
     if (safeArea) await page.setSafeArea(safeArea);
     if (from) await page.goto(from);
     const game = new GamePage(page);
-    if (start) await game.load(url);
-    else await page.goto(seeded(url));
+    if (start) await game.load(url, { fixedSeed });
+    else await page.goto(fixedSeed ? seeded(url) : url);
     return game;
   }
 
@@ -121,8 +122,8 @@ export class GamePage {
   }
 
   // Navigates (or reloads) and waits for the first drawn frame; returns its time in ms.
-  async load(url) {
-    if (url) await this.page.goto(seeded(url));
+  async load(url, { fixedSeed = true } = {}) {
+    if (url) await this.page.goto(fixedSeed ? seeded(url) : url);
     else await this.page.reload();
     await this.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
     return this.page.evaluate(() => window.sumtrail.firstFrameMs);

@@ -68,7 +68,7 @@ async function playerSession(engine, server, report) {
   let game;
 
   await step('the splash gives way to the menu', async () => {
-    game = await GamePage.open(context, url);
+    game = await GamePage.open(context, url, { fixedSeed: false });  // a first visit, at the plain address
     report.firstFrameMs = await game.page.evaluate(() => window.sumtrail.firstFrameMs);
     const first = await game.state();
     assert(first.screens.splash, 'the game does not open on the splash');
