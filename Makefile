@@ -64,7 +64,7 @@ bench: build
 
 # The desktop window in Xvfb, measured from outside: presents and CPU at rest, input to
 # picture, exec to the first picture, memory (bench/window/rest.py; BENCH_WINDOW_FLAGS adds to it).
-bench-window: configure-play
+bench-window: setup-bench-window configure-play
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	python3 bench/window/rest.py --build $(BUILD) $(BENCH_WINDOW_FLAGS)
 
