@@ -4,9 +4,10 @@
 // controller's table of them by name (GamePlayManager::Operations), so that a name can only be
 // one the controller runs. The start-up and the frame step are left out: they run once, or by
 // the frame loop.
-#include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "platform/named_list.hpp"
 
 #define SUMTRAIL_OPERATIONS(X)                                                                                  \
   X(SplashEnded) X(PlayGameBtnClicked) X(PlayGame) X(NextLevelBtnClicked) X(GenerateLevel) X(Menu)            \
@@ -16,16 +17,6 @@
   X(EnterExamCode) X(FillPiCounts) X(OpenCloseStore) X(RewardedPi) X(GiveRewardedPi) X(SetupCheatUI)           \
   X(OpenCloseCheatPanel) X(GetVideoCheat) X(GetPiCheat) X(Cheeted)
 
-enum class Operation {
-#define SUMTRAIL_OPERATION_ID(name) name,
-  SUMTRAIL_OPERATIONS(SUMTRAIL_OPERATION_ID)
-#undef SUMTRAIL_OPERATION_ID
-};
-
-inline constexpr std::array kOperationNames = {
-#define SUMTRAIL_OPERATION_NAME(name) std::string_view(#name),
-    SUMTRAIL_OPERATIONS(SUMTRAIL_OPERATION_NAME)
-#undef SUMTRAIL_OPERATION_NAME
-};
+SUMTRAIL_NAMED_ENUM(Operation, kOperationNames, SUMTRAIL_OPERATIONS);
 
 constexpr std::string_view OperationName(Operation operation) { return kOperationNames[static_cast<size_t>(operation)]; }
