@@ -30,30 +30,32 @@ Layout Portrait(Vec2 screen) {
   Layout l;
   l.screen = screen;
 
-  l.topBarY = 58;
-  l.topBarHeight = 116;
+  // The toggles' captions stand under their circles, above the separator.
+  l.topBarY = 50;
+  l.topBarHeight = 134;
   l.menuBtnX = 60;
   // The controls stand far enough apart that each takes a fingertip of kLeastTouch beyond its
-  // edge without reaching the next one; the menu's wordmark keeps clear of the first one's.
-  l.motionBtnX = w - 496;
-  l.musicBtnX = w - 384;
+  // edge without reaching the next one, and their captions keep apart; the menu's wordmark
+  // keeps clear of the first one's fingertip.
+  l.motionBtnX = w - 504;
+  l.musicBtnX = w - 388;
   l.soundBtnX = w - 272;
   l.piPillX = w - 116;
   l.wordmarkW = std::min(240.0f, l.motionBtnX - kLeastTouch / 2 - 30);
   l.wordmarkX = 30 + l.wordmarkW / 2;
 
-  l.headerY = 158;
-  l.counterX = 92;
+  l.headerY = 188;
+  l.counterX = 111;
   l.titleX = cx;
-  l.titleW = w - 348;
-  l.timerX = w - 92;
+  l.titleW = w - 432;
+  l.timerX = w - 111;
 
   l.boardsX = cx;
   l.boardsW = w;
-  l.boardsTop = 218;
-  l.boardsBottom = 692 + low;
-  l.boardsLowest = 712 + low;  // the end card starts below
-  l.rowY = {295 + mid, 455 + mid, 615 + mid};
+  l.boardsTop = 240;
+  l.boardsBottom = 708 + low;
+  l.boardsLowest = 716 + low;  // the end card starts below
+  l.rowY = {316 + mid, 474 + mid, 632 + mid};
 
   l.buttonsX = cx;
   l.numberRowTopY = 892 + low;
@@ -69,8 +71,8 @@ Layout Portrait(Vec2 screen) {
   l.endCardPos = {cx, 999 + low};
   l.praiseY = 786 + low;
   l.gradePos = {cx - 138, 896 + low};
-  l.finishPos = {cx + 132, 900 + low};
-  l.newBestPos = {cx + 132, 977 + low};
+  l.finishPos = {cx + 132, 894 + low};
+  l.newBestPos = {cx + 132, 982 + low};
   l.endCodePos = {cx, 1066 + low};
   l.nextBtnY = 1186 + low;
   l.nextBtnX = cx + kEndControlsApart / 2;
@@ -90,7 +92,7 @@ Layout Portrait(Vec2 screen) {
   l.dailyQuizY = 1156 + low;
   l.recordsBtnAt = {cx - 290, l.menuPlayY};
   l.codeBtnAt = {cx + 290, l.menuPlayY};
-  l.howToPlayAt = {cx + 290, l.dailyQuizY};
+  l.howToPlayAt = {cx + 270, l.dailyQuizY};  // its caption clear of the screen's edge
 
   // The hint panel stands high enough that its button leaves the number buttons beneath it
   // uncovered.
@@ -98,7 +100,8 @@ Layout Portrait(Vec2 screen) {
   l.storeAt = {cx, 640 + mid};
   l.exitAt = {cx, 640 + mid};
   l.recordsAt = {cx, 650 + mid};
-  l.recordsScale = 1;
+  l.recordsSize = {640, 1000};
+  l.recordsFiguresAt = l.recordsTimesAt = {0, 0};
   l.medalAt = {cx, 570 + mid};
   l.graduateX = cx;
   l.headlineY = 232 + mid;
@@ -113,7 +116,7 @@ Layout Portrait(Vec2 screen) {
 
   l.glowTop = {w - 100, 160};
   l.glowBottom = {90, 1120 + low};
-  l.marks = {Vec2{38, 742 + mid}, Vec2{w - 36, 776 + mid}, Vec2{w - 100, 1246 + low}, Vec2{100, 1248 + low}};
+  l.marks = {Vec2{38, 742 + mid}, Vec2{w - 36, 776 + mid}, Vec2{cx + 130, 1256 + low}, Vec2{100, 1248 + low}};
   return l;
 }
 
@@ -126,10 +129,9 @@ Layout Wide(Vec2 screen) {
   Layout l = Portrait(screen);
   l.wide = true;
 
-  l.counterX = 92;
   l.titleX = left;
-  l.titleW = half - 348;
-  l.timerX = half - 92;
+  l.titleW = half - 432;
+  l.timerX = half - 111;
   l.boardsX = left;
   l.boardsW = half - 24;  // the boards' hint chips keep a fingertip clear of the signs
 
@@ -164,18 +166,20 @@ Layout Wide(Vec2 screen) {
   l.menuCounterY = 290;
   l.challengeX = {right - 160, right, right + 160};
   l.menuPlayY = 450;
-  l.dailyQuizY = 590;
-  // Both to the left of play and the daily quiz: the right half has no room beside them; the
-  // lessons' control stands in the top bar, after the wordmark.
+  l.dailyQuizY = 600;
+  // The records and the code to the left of play and the daily quiz, the lessons to the right
+  // of the daily quiz.
   l.recordsBtnAt = {right - 282, l.menuPlayY};
   l.codeBtnAt = {right - 282, l.dailyQuizY};
-  l.howToPlayAt = {l.wordmarkX + l.wordmarkW / 2 + 80, l.topBarY};
+  l.howToPlayAt = {right + 266, l.dailyQuizY};
 
   l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
   l.storeAt = {half, h / 2};
   l.exitAt = {half, h / 2};
   l.recordsAt = {half, h / 2};
-  l.recordsScale = 0.68f;
+  l.recordsSize = {1280, 680};
+  l.recordsFiguresAt = {-320, 0};
+  l.recordsTimesAt = {320, -466};  // the times' caption beside the figures' captions
   l.medalAt = {left, 400};
   l.graduateX = right;
   l.headlineY = 180;
@@ -190,7 +194,7 @@ Layout Wide(Vec2 screen) {
 
   l.glowTop = {w - 100, 160};
   l.glowBottom = {90, h - 160};
-  l.marks = {Vec2{half, 58}, Vec2{half, h - 26}, Vec2{w * 0.62f, h - 26}, Vec2{w - 44, h - 26}};
+  l.marks = {Vec2{half, 58}, Vec2{half, h - 26}, Vec2{w * 0.62f, h - 26}, Vec2{w - 44, h / 2 - 60}};
   return l;
 }
 

@@ -45,7 +45,10 @@ struct Layout {
 
   // ---- panels, the graduation and the splash ----
   Vec2 hintPanelAt, storeAt, exitAt, recordsAt;
-  float recordsScale;  // the records panel is drawn at this scale, to fit a short screen
+  // The records panel's size, and where its two parts stand, from the card's top centre: the
+  // figures with their grade charts, and the best times with the daily quizzes (beneath the
+  // figures upright, beside them in landscape).
+  Vec2 recordsSize, recordsFiguresAt, recordsTimesAt;
   Vec2 medalAt;
   float graduateX, headlineY, graduateCaptionY, graduateNameY, graduateBtnY;
   float splashX, splashMarkY, logoY, logoUnderlineY, taglineY;

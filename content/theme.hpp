@@ -53,27 +53,16 @@ inline constexpr std::array<Color, kMaxSignCount> kIslemColors{Hex(0x5CCFFF), He
 // Sound, music and motion toggle text: entry 0 off, entry 1 on.
 inline constexpr std::array<Color, 2> kToggleColors{Hex(0x9097C0), kText};
 
-// ---- type scale (logical pixels) ----
-inline constexpr float kFontLogo = 104;
-inline constexpr float kFontTagline = 32;
-inline constexpr float kFontResult = 96;
-inline constexpr float kFontTargetMax = 58;  // a board's target at its base size; long targets shrink
-inline constexpr float kFontNumber = 54;
-inline constexpr float kFontPraise = 64;
-inline constexpr float kFontGrade = 60;
-inline constexpr float kFontFinish = 48;
-inline constexpr float kFontMenuTitle = 44;
-inline constexpr float kFontHeadline = 44;
-inline constexpr float kFontButton = 36;
-inline constexpr float kFontBody = 28;
-inline constexpr float kFontSmall = 22;
-inline constexpr float kFontCaption = 15;  // the small capitals above a value
-inline constexpr float kFontExamTitle = 26;
-inline constexpr float kFontCounter = 26;
-inline constexpr float kFontBoardTime = 30;
-inline constexpr float kFontFormula = 22;
-inline constexpr float kFontPi = 30;
-inline constexpr float kFontSchoolName = 24;
+// ---- type: six steps (logical pixels); every text is drawn at one of them ----
+// The smallest is 12 CSS px on a phone 360 CSS px wide (0.46 CSS px per logical px).
+inline constexpr float kTypeCaption = 26;  // the small capitals over a value, chart labels, quiet notes
+inline constexpr float kTypeBody = 32;     // sentences, the header's values
+inline constexpr float kTypeLabel = 40;    // control captions, panel titles, the menu's title
+inline constexpr float kTypeTitle = 52;    // the digits of numbers and targets, the total time
+inline constexpr float kTypeDisplay = 64;  // the praise, the grade, the hint's formula
+inline constexpr float kTypeHero = 100;    // the running result, the logo
+inline constexpr std::array<float, 6> kTypeSteps{kTypeCaption, kTypeBody, kTypeLabel,
+                                                 kTypeTitle,   kTypeDisplay, kTypeHero};
 
 // ---- motion (seconds) ----
 inline constexpr float kPanelClose = 0.15f;  // a closed panel fades out
@@ -84,21 +73,22 @@ inline constexpr float kLastShownDelay = 0.5f;  // the graduation's way on shows
 // ---- the sizes of the parts (where they stand is content/layout.hpp) ----
 inline constexpr float kCornerCard = 28;
 inline constexpr float kIconButton = 84;   // round icon controls of the top bar
+inline constexpr float kToggleCaptionBelow = 18, kToggleCaptionW = 124;  // a toggle's caption under its circle
 inline constexpr float kPillHeight = 112;
 inline constexpr float kPiPillW = 196;
 inline constexpr float kPiPillH = 72;
 
 // The game screen's header pills.
-inline constexpr float kHeaderH = 76;
-inline constexpr float kCounterW = 152, kTimerW = 152;
+inline constexpr float kHeaderH = 92;
+inline constexpr float kCounterW = 190, kTimerW = 190;
 
 // Boards at their base size, the size of the fullest exam (three rows of four); sparser exams
 // show them larger, up to kMaxBoardScale, within the boards' area.
-inline constexpr float kBoardW = 164, kBoardH = 148, kBoardGap = 10, kRowGap = 12;
+inline constexpr float kBoardW = 164, kBoardH = 148, kBoardGap = 10, kRowGap = 10;
 inline constexpr float kBoardMargin = 17;
 inline constexpr float kBoardsAboveResult = 84;   // room between the boards and a result above short rows
 inline constexpr float kMaxBoardScale = 1.7f;
-inline constexpr float kRingDiameter = 124;
+inline constexpr float kRingDiameter = 130;
 // Inside a solved board's ring: its target with a tick this far above the centre, the solve
 // time this far below.
 inline constexpr float kSolvedTargetAbove = 20, kSolveTimeBelow = 20;
@@ -110,7 +100,7 @@ inline constexpr float kSocketInset = 7;  // a slot's socket ring stands this fa
 
 // The lessons' ghost fingertip and their skip control.
 inline constexpr float kLessonFinger = 76;
-inline constexpr Vec2 kLessonSkipSize{150, 60};
+inline constexpr Vec2 kLessonSkipSize{170, 64};
 
 // The running result stands this far above the top button row.
 inline constexpr float kResultAboveButtons = 137;
@@ -122,14 +112,14 @@ inline constexpr float kResultUnderlineBelow = 58;
 inline constexpr Vec2 kEndCardSize{600, 534};
 inline constexpr float kGradeRing = 140;
 inline constexpr float kFinishW = 300;
-inline constexpr Vec2 kEndCodeSize{560, 76};
-inline constexpr Vec2 kShareBtnSize{176, 96};
+inline constexpr Vec2 kEndCodeSize{560, 92};
+inline constexpr Vec2 kShareBtnSize{200, 96};
 inline constexpr float kNextBtnDiameter = 124;
 
 inline constexpr Vec2 kChallengeSize{140, 66};
 inline constexpr float kSchoolDisc = 148;
 inline constexpr Vec2 kMenuPlaySize{440, 124};
-inline constexpr Vec2 kDailyQuizSize{440, 100};
+inline constexpr Vec2 kDailyQuizSize{400, 100};
 inline constexpr Vec2 kHowToPlaySize{300, 60};
 
 inline constexpr Vec2 kHintPanelSize{600, 580};
@@ -137,13 +127,14 @@ inline constexpr Vec2 kStorePanelSize{600, 560};
 inline constexpr Vec2 kExitPanelSize{560, 380};
 inline constexpr Vec2 kPanelPill{460, kPillHeight};
 // The records panel: two columns of figures with a chart of grades each, then a chart of the
-// best time of every exam; places below the card's centre.
-inline constexpr Vec2 kRecordsPanelSize{640, 1000};
+// best time of every exam and the daily quizzes (places below the top of their part; where the
+// parts stand in the card is the layout's).
 inline constexpr float kRecordsColumnDx = 155, kRecordsColumnW = 290;
-inline constexpr float kGradeBarsBaseline = 90, kGradeBarsTallest = 120;
-inline constexpr float kTimeBarsBaseline = 330, kTimeBarsTallest = 130, kTimeBarsW = 540;
-// The menu's round controls beside the play control.
+inline constexpr float kGradeBarsBaseline = 590, kGradeBarsTallest = 120;
+inline constexpr float kTimeBarsBaseline = 830, kTimeBarsTallest = 130, kTimeBarsW = 540;
+// The menu's round controls beside the play control, their captions under them.
 inline constexpr float kMenuSideBtnDiameter = 104;
+inline constexpr float kSideCaptionBelow = 20, kSideCaptionW = 184;
 
 // A conservative width estimate of DejaVu Sans text (the game's font) in logical pixels, used
 // to size labels whose text comes from content; the scene tests check it with the real font.
@@ -170,10 +161,13 @@ inline float EstimateTextWidth(std::string_view text, float size, bool bold) {
   return widest * size;
 }
 
-// The largest font size, at most `maximum`, at which `text` fits `width`.
-inline float FitFontSize(std::string_view text, float width, float maximum, bool bold) {
-  float w = EstimateTextWidth(text, maximum, bold);
-  return w <= width ? maximum : maximum * width / w;
+// The largest step, at most `largest`, at which `text` fits `width`; the smallest step if none
+// does (a box that even the smallest step overflows is the layout's to widen or wrap).
+inline float FitStep(std::string_view text, float width, float largest, bool bold) {
+  float fit = kTypeSteps[0];
+  for (float step : kTypeSteps)
+    if (step <= largest && EstimateTextWidth(text, step, bold) <= width) fit = step;
+  return fit;
 }
 
 }  // namespace theme

@@ -67,28 +67,28 @@ void SimulatedAdService::BuildOverlay() {
 
   // The stand-in video: a screen with the countdown in its middle, framed like a player.
   Paint(Node(overlay_, "Screen", At(at.screen), {640, 620}), Shape::RoundedRect, kScreen).cornerRadius = 36;
-  AddLabel(overlay_, "Title", "Rewarded video", At(at.title), theme::kFontHeadline, kTitle, true);
+  AddLabel(overlay_, "Title", "Rewarded video", At(at.title), theme::kTypeLabel, kTitle, true);
 
   Paint(Node(overlay_, "Track", At(at.ring), {260, 260}), Shape::Ring, theme::kSurfaceHigh, 14);
   ring_ = Node(overlay_, "Progress", At(at.ring), {260, 260});
   Paint(ring_, Shape::Ring, kRing, 14);
-  countdown_ = &TextNode(overlay_, "Countdown", At(at.ring), {600, 96 * 1.4f}, "", 96, kTitle, true);
-  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(at.seconds), theme::kFontSmall - 4, kDim, true);
+  countdown_ = &TextNode(overlay_, "Countdown", At(at.ring), {600, theme::kTypeHero * 1.4f}, "", theme::kTypeHero, kTitle, true);
+  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(at.seconds), theme::kTypeCaption, kDim, true);
 
-  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(at.note), theme::kFontBody, kDim, false);
+  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(at.note), theme::kTypeCaption, kDim, false);
   Paint(Node(overlay_, "Mark", At(at.mark), {64, 64}), Shape::IconPi, theme::kGold, 10);
-  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(at.thanks), theme::kFontSmall, kDim, false);
+  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(at.thanks), theme::kTypeCaption, kDim, false);
 
   // Top right, as video ads place it.
   skipButton_ = Node(overlay_, "Skip", At(at.skip), {220, 88});
   PaintPill(skipButton_, kSkip);
-  Write(skipButton_, "Skip", theme::kFontButton - 4, kTitle, true);
+  Write(skipButton_, "Skip", theme::kTypeBody, kTitle, true);
   OnPress(skipButton_, [this] { SkipNow(); });
 
   // Test mode says so quietly, in a small tag opposite the skip control.
   testBadge_ = Node(overlay_, "Test", At(at.test), {120, 44});
   PaintPill(testBadge_, theme::kSurfaceHigh);
-  Write(testBadge_, "TEST", theme::kFontSmall - 4, theme::kGold, true);
+  Write(testBadge_, "TEST", theme::kTypeCaption, theme::kGold, true);
 
   overlay_->SetActive(false);
 }

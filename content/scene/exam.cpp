@@ -56,14 +56,15 @@ class ExamBuilder : public SceneBuild {
   }
 
   // A pill of the header: a small caption over the value the game writes.
-  Label& HeaderPill(Element* parent, const std::string& name, const std::string& caption, float x, float w,
-                    const std::string& widest, Color color) {
+  Label& HeaderPill(Element* parent, const std::string& name, const std::string& caption, float x, float w, Color color) {
     const float y = layout().headerY;
     Element* pill = Node(parent, name + "Card", {x, y}, {w, kHeaderH});
     PaintPill(pill, kSurface);
-    TextNode(pill, "Caption", {x, y - 19}, {w - 24, 18}, caption, kFontCaption, kTextFaint, true);
-    return TextNode(pill, name, {x, y + 9}, {w - 16, 40}, "", FitFontSize(widest, w - 28, kFontCounter, true), color,
-                    true);
+    TextNode(pill, "Caption", {x, y - 20}, {w - 24, 30}, caption, kTypeCaption, kTextFaint, true);
+    // The value takes the largest step its text fits, as it changes.
+    Label& value = TextNode(pill, name, {x, y + 16}, {w - 16, 40}, "", kTypeBody, color, true);
+    dressing_->fitted.push_back({&value, w - 28, kTypeBody});
+    return value;
   }
 
   void BuildGameHeader(Element* content) {
@@ -77,17 +78,17 @@ class ExamBuilder : public SceneBuild {
     Spoken(menuBtn, "Menu");
     PiPill(content, "gameStoreBtn");
 
-    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", l.counterX, kCounterW, "Challenge", kText);
+    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", l.counterX, kCounterW, kText);
 
-    float titleFont = FitFontSize("Daily Quiz", l.titleW, kFontExamTitle, true);
+    float titleFont = FitStep("Daily Quiz", l.titleW, kTypeBody, true);
     for (auto& s : content_.schools) {
-      titleFont = std::min(titleFont, FitFontSize(s->sName, l.titleW, kFontExamTitle, true));
-      titleFont = std::min(titleFont, FitFontSize(s->sNameSchoolTag, l.titleW, kFontExamTitle, true));
+      titleFont = std::min(titleFont, FitStep(s->sName, l.titleW, kTypeBody, true));
+      titleFont = std::min(titleFont, FitStep(s->sNameSchoolTag, l.titleW, kTypeBody, true));
     }
     gm().examSchoolName =
         &TextNode(content, "ExamSchoolName", {l.titleX, l.headerY}, {l.titleW, kHeaderH}, "", titleFont, kText, true);
 
-    gm().timerText = &HeaderPill(content, "TimerText", "TIME", l.timerX, kTimerW, "10:59:59", kText);
+    gm().timerText = &HeaderPill(content, "TimerText", "TIME", l.timerX, kTimerW, kText);
     gm().timerText->text = "0:00";
   }
 
@@ -126,16 +127,16 @@ class ExamBuilder : public SceneBuild {
     Element* hint = Node(board, "FormulBtn", {c.x + kBoardW / 2 - 30, top + 30}, {44, 44});
     hint->hitShape = HitShape::Circle;
     Paint(hint, Shape::Circle, kAccent);
-    TextNode(hint, "Label", CentreOf(hint), {44, 44}, "?", 26, kText, true);
+    TextNode(hint, "Label", CentreOf(hint), {44, 44}, "?", kTypeCaption, kText, true);
     // 1: the target, with a dot per operation in the top left corner.
     Label& score = TextNode(board, "ScoreText", {c.x, c.y + 6}, {kBoardW - 12, 70}, "",
-                            FitFontSize("-2592", kBoardW - 22, kFontTargetMax, true), kText, true);
+                            FitStep("-2592", kBoardW - 22, kTypeTitle, true), kText, true);
     Animate(*score.element, {kBlink, kDefault});
     Element* openMark = OperationMark(score.element, {left + 20, top + 20}, 10, 15);
     // 2: the underline of an open target.
-    PaintPill(Node(board, "Underline", {c.x, c.y + 43}, {96, 6}), kText);
+    PaintPill(Node(board, "Underline", {c.x, c.y + 38}, {96, 6}), kText);
     // 3: the partial formula of bought hints.
-    TextNode(board, "FormulText", {c.x, c.y + 60}, {kBoardW - 12, 24}, "", kFontFormula - 2, kTextMuted, true);
+    TextNode(board, "FormulText", {c.x, c.y + 60}, {kBoardW - 12, 30}, "", kTypeCaption, kTextMuted, true);
     // 4: the solved ring, drawn in, keeping the board's operation mark.
     Element* ring = Node(board, "Circle", c, {kRingDiameter, kRingDiameter});
     Paint(ring, Shape::Ring, kText, 9);
@@ -146,14 +147,14 @@ class ExamBuilder : public SceneBuild {
     const Vec2 solvedAt{c.x, c.y - kSolvedTargetAbove};
     Element* solvedTarget = Node(ring, "SolvedTarget", solvedAt, {kRingDiameter - 16, 40});
     Element* tick = Icon(solvedTarget, "Tick", solvedAt, kSolvedTick, Shape::IconCheck, kText, 5);
-    Label& solvedValue = TextNode(solvedTarget, "Value", solvedAt, {kRingDiameter - 16, 40}, "", kFontBoardTime, kText, true);
+    Label& solvedValue = TextNode(solvedTarget, "Value", solvedAt, {kRingDiameter - 16, 40}, "", kTypeBody, kText, true);
     // 5: the solve time; 6: the reward shown briefly at the solve.
     const Vec2 timeAt{c.x, c.y + kSolveTimeBelow};
     Label& time = TextNode(board, "TimeText", timeAt, {kRingDiameter - 12, 40}, "",
-                           FitFontSize("1:15:00", kRingDiameter - 24, kFontBoardTime, true), kText, true);
+                           FitStep("1:15:00", kRingDiameter - 24, kTypeBody, true), kText, true);
     Animate(*time.element, {kHighlight});
     Label& pi = TextNode(board, "PiCountText", timeAt, {kRingDiameter - 12, 44}, "",
-                         FitFontSize("+12\xCF\x80", kRingDiameter - 24, 34, true), kGold, true);
+                         FitStep("+12\xCF\x80", kRingDiameter - 24, kTypeBody, true), kGold, true);
     Animate(*pi.element, {kHighlight});
     // They stand above the sparks of every board, which fly past them.
     time.element->layer = pi.element->layer = solvedTarget->layer = kRaisedLayer;
@@ -190,10 +191,10 @@ class ExamBuilder : public SceneBuild {
     underline->fx.alpha = 0;
 
     Label& hint = TextNode(content, "ResultHint", at, {600, 40}, "Join numbers and signs to hit a target",
-                           kFontSmall + 2, kTextFaint);
+                           kTypeCaption, kTextFaint);
     hint.element->SetActive(false);
 
-    Label& result = TextNode(content, "ResultText", at, {400, 92}, "", kFontResult, kResultText, true);
+    Label& result = TextNode(content, "ResultText", at, {400, 92}, "", kTypeHero, kResultText, true);
     Animate(*result.element, {kBlink, kHighlight, kDisapare});
     result.element->fx.alpha = 0;
     gm().resultText = &result;
@@ -233,8 +234,8 @@ class ExamBuilder : public SceneBuild {
       link->SetActive(false);
       miss.links.push_back(link);
     }
-    miss.value = &TextNode(group, "Value", at, result->size, "", kFontResult, kWarningText, true);
-    miss.reason = &TextNode(group, "Reason", CentreOf(underline), {600, 40}, "", kFontSmall + 2, kWarningText, true);
+    miss.value = &TextNode(group, "Value", at, result->size, "", kTypeHero, kWarningText, true);
+    miss.reason = &TextNode(group, "Reason", CentreOf(underline), {640, 40}, "", kTypeCaption, kWarningText, true);
     group->SetActive(false);
     dressing_->gameParts.overHint.push_back(group);
   }
@@ -264,10 +265,10 @@ class ExamBuilder : public SceneBuild {
     teaching.finger = finger;
 
     const Vec2 resultAt{l.buttonsX, l.numberRowTopY - kResultAboveButtons};
-    teaching.caption = &TextNode(content, "LessonCaption", resultAt, {640, 40}, "", kFontSmall + 2, kTextMuted, true);
+    teaching.caption = &TextNode(content, "LessonCaption", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
     teaching.caption->element->SetActive(false);
     dressing_->gameParts.overHint.push_back(teaching.caption->element);
-    teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kFontSmall + 2, kTextMuted, true);
+    teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
     teaching.reading->element->SetActive(false);
 
     teaching.skip = PillButton(content, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, guide::kSkip,
@@ -289,7 +290,7 @@ class ExamBuilder : public SceneBuild {
       Element* e = SlotButton(content, "SignBtn" + std::to_string(i), c, kSignDiameter);
       for (int op = 0; op < 4; ++op) Icon(e, "Icon" + std::to_string(op), c, 48, kOperationIcons[op], kText, 11);
       // ConnectLine finds a label on every button; a sign's stays empty, after its icons.
-      TextNode(e, "Label", c, {kSignDiameter, kSignDiameter}, "", kFontNumber, kText, true);
+      TextNode(e, "Label", c, {kSignDiameter, kSignDiameter}, "", kTypeTitle, kText, true);
       Rim(e, c, kSignDiameter);
       RaiseGlyphs(e);
       gm().signBtns.push_back(Connect(e, false));
@@ -297,7 +298,7 @@ class ExamBuilder : public SceneBuild {
     for (int i = 0; i < kNumberSlots; ++i) {
       const Vec2 c = at.numbers[i];
       Element* e = SlotButton(content, "NumberBtn" + std::to_string(i), c, kNumberDiameter);
-      TextNode(e, "NumberText", c, {kNumberDiameter, kNumberDiameter}, "", kFontNumber, kText, true);
+      TextNode(e, "NumberText", c, {kNumberDiameter, kNumberDiameter}, "", kTypeTitle, kText, true);
       Rim(e, c, kNumberDiameter);
       RaiseGlyphs(e);
       gm().numberBtns.push_back(Connect(e, true));

@@ -20,7 +20,7 @@ class ExamEndBuilder : public SceneBuild {
     card->SetActive(false);
 
     Label& praise = TextNode(content, "Temenni", {l.buttonsX, l.praiseY}, {600, 84}, "",
-                             FitFontSize("WONDERFUL", 580, kFontPraise, true), kGold, true);
+                             FitStep("WONDERFUL", 580, kTypeDisplay, true), kGold, true);
     gm().temenni = praise.element;
     praise.element->Add<CachedLayer>();
     Pops(praise.element);
@@ -30,24 +30,24 @@ class ExamEndBuilder : public SceneBuild {
 
     const Vec2 gradeAt = l.gradePos, finishAt = l.finishPos;
     Element* grade = Node(content, "Derece", gradeAt, {kGradeRing, kGradeRing});
-    TextNode(grade, "Grade", gradeAt, {kGradeRing - 24, 80}, "", kFontGrade, kText, true);
+    TextNode(grade, "Grade", gradeAt, {kGradeRing - 24, 80}, "", kTypeDisplay, kText, true);
     Element* gradeRing = Node(grade, "Ring", gradeAt, {kGradeRing, kGradeRing});
     Paint(gradeRing, Shape::Ring, kAccent, 9);
     gradeRing->rotationZ = 180;
     Animate(*gradeRing, {kLineIn});
-    TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 22}, {200, 24}, "GRADE", kFontCaption + 2,
+    TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 26}, {200, 30}, "GRADE", kTypeCaption,
              kTextMuted, true);
     gm().derece = grade;
     grade->Add<CachedLayer>();
     Pops(grade);
 
     Element* finish = Node(content, "FinishTime", finishAt, {kFinishW, 90});
-    TextNode(finish, "Time", finishAt, {kFinishW, 70}, "", FitFontSize("10:59:59", kFinishW - 20, kFontFinish, true),
+    TextNode(finish, "Time", finishAt, {kFinishW, 70}, "", FitStep("10:59:59", kFinishW - 20, kTypeTitle, true),
              kText, true);
     Element* bar = Node(finish, "Line", {finishAt.x, finishAt.y + 44}, {200, 6});
     PaintPill(bar, kAccent);
     Animate(*bar, {kLineIn});
-    TextNode(finish, "Caption", {finishAt.x, finishAt.y - 54}, {kFinishW, 30}, "TOTAL TIME", kFontCaption + 2,
+    TextNode(finish, "Caption", {finishAt.x, finishAt.y - 58}, {kFinishW, 30}, "TOTAL TIME", kTypeCaption,
              kTextMuted, true);
     gm().finishTime = finish;
     finish->Add<CachedLayer>();
@@ -71,18 +71,18 @@ class ExamEndBuilder : public SceneBuild {
   // control beside the way on. They come and go with the total time.
   void BuildCodeAndShare(Element* content, Element* finish) {
     const Layout& l = layout();
-    Label& best = TextNode(content, "NewBest", l.newBestPos, {kFinishW, 48}, "", kFontSmall - 2, kGold, true);
+    Label& best = TextNode(content, "NewBest", l.newBestPos, {kFinishW, 48}, "", kTypeCaption, kGold, true);
     gm().newBestText = &best;
 
     const Vec2 at = l.endCodePos;
     Element* code = Node(content, "ExamCode", at, kEndCodeSize);
     PaintPill(code, kSurfaceHigh);
     const float top = at.y - kEndCodeSize.y / 2;
-    TextNode(code, "Caption", {at.x, top + 20}, {kEndCodeSize.x - 40, 20}, "EXAM CODE", kFontCaption + 2, kTextMuted,
+    TextNode(code, "Caption", {at.x, top + 24}, {kEndCodeSize.x - 40, 30}, "EXAM CODE", kTypeCaption, kTextMuted,
              true);
-    Label& codeText = TextNode(code, "Code", {at.x, top + 50}, {kEndCodeSize.x - 48, 36}, "", 30, kText, true);
+    Label& codeText = TextNode(code, "Code", {at.x, top + 62}, {kEndCodeSize.x - 48, 40}, "", kTypeBody, kText, true);
     gm().examCodeText = &codeText;
-    dressing_->fitted.push_back({&codeText, kEndCodeSize.x - 48, 30});
+    dressing_->fitted.push_back({&codeText, kEndCodeSize.x - 48, kTypeBody});
 
     Element* share = PillButton(content, "ShareBtn", l.shareBtnPos, kShareBtnSize, kAccent, "SHARE", kText,
                                 [gm = gm_] { gm->ShareResult(); });
@@ -90,7 +90,7 @@ class ExamEndBuilder : public SceneBuild {
     // Over the code, for a moment after a share: the code is what went.
     Element* notice = Node(share, "Notice", at, kEndCodeSize);
     PaintPill(notice, kPositive);
-    gm().shareNotice = &Write(notice, "", kFontButton - 4, kText, true);
+    gm().shareNotice = &Write(notice, "", kTypeBody, kText, true);
     notice->SetActive(false);
     Pops(notice);
 

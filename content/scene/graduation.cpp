@@ -45,18 +45,18 @@ class GraduationBuilder : public SceneBuild {
     FollowColour(&gm().graduateCap->color, &medalRing.color, 0, 0.85f);
     Pops(cap);
 
-    float nameFont = 52;
+    float nameFont = kTypeTitle;
     for (auto& s : content_.schools) {
-      nameFont = std::min(nameFont, FitFontSize(s->sName, 640, 52, true));
-      nameFont = std::min(nameFont, FitFontSize(s->sNameSchoolTag, 640, 52, true));
+      nameFont = std::min(nameFont, FitStep(s->sName, 640, kTypeTitle, true));
+      nameFont = std::min(nameFont, FitStep(s->sNameSchoolTag, 640, kTypeTitle, true));
     }
     gm().graduateSname = &TextNode(text, "GraduateSname", {l.graduateX, l.graduateNameY}, {660, 150}, "", nameFont, kText, true);
     gm().graduateSname->element->Add<CachedLayer>();
     Pops(gm().graduateSname->element);
 
     Element* words = ScreenNode(text, "Words");
-    TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, "GRADUATED!", FitFontSize("GRADUATED!", 620, 64, true), kGold, true);
-    TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, "Challenge mode is open", kFontBody, kTextMuted);
+    TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, "GRADUATED!", FitStep("GRADUATED!", 620, kTypeDisplay, true), kGold, true);
+    TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, "Challenge mode is open", kTypeBody, kTextMuted);
     Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
     Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
     press.interactable = false;

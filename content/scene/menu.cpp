@@ -1,4 +1,5 @@
 // content/scene/menu.cpp: the menu: the school buttons, the challenge stars, play and the daily quiz.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,7 @@ class MenuBuilder : public SceneBuild {
     gm().menuUI = menu;
 
     TextNode(menu, "Wordmark", {l.wordmarkX, l.topBarY}, {l.wordmarkW, 60}, "Sumtrail",
-             FitFontSize("Sumtrail", l.wordmarkW, 40, true), kText, true);
+             FitStep("Sumtrail", l.wordmarkW, kTypeLabel, true), kText, true);
     Element* motion = Node(menu, "ReducedMotionBtn", {l.motionBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().reducedMotionBtnText =
         &Toggle(motion, Shape::IconMotion, "MOTION", [gm = gm_] { gm->ReducedMotionBtnClicked(); });
@@ -34,14 +35,14 @@ class MenuBuilder : public SceneBuild {
     Control("musicBtn", music);
     PiPill(menu, "storeOpenBtn");
 
-    Label& title =
-        TextNode(menu, "SchoolName", {l.menuX, l.menuTitleY}, {l.menuTitleW, 60}, "", MenuTitleFont(), kText, true);
+    Label& title = TextNode(menu, "SchoolName", {l.menuX, l.menuTitleY}, {l.menuTitleW, 60}, "", kTypeLabel, kText, true);
+    dressing_->fitted.push_back({&title, l.menuTitleW, kTypeLabel});
     Animate(*title.element, {kHighlight});
     gm().schoolNameText = &title;
     Element* counter = Node(menu, "SchoolExamCard", {l.menuX, l.menuCounterY}, {176, 56});
     PaintPill(counter, kSurface);
     gm().schoolExamText = &TextNode(menu, "SchoolExam", {l.menuX, l.menuCounterY}, {160, 50}, "",
-                                    FitFontSize("99/99", 140, kFontHeadline - 12, true), kTextMuted, true);
+                                    FitStep("99/99", 140, kTypeBody, true), kTextMuted, true);
     dressing_->followers.push_back({gm().schoolExamText->element, counter});
 
     const char* stars[kChallengeButtons] = {"\xE2\x98\x85", "\xE2\x98\x85\xE2\x98\x85",
@@ -49,7 +50,7 @@ class MenuBuilder : public SceneBuild {
     for (int i = 0; i < kChallengeButtons; ++i) {
       Element* b = Node(menu, "ChallengeBtn" + std::to_string(i), {l.challengeX[i], l.menuCounterY}, kChallengeSize);
       PaintPill(b, kSurfaceHigh);
-      TextNode(b, "Label", CentreOf(b), kChallengeSize, stars[i], 30, kText, true);
+      TextNode(b, "Label", CentreOf(b), kChallengeSize, stars[i], kTypeBody, kText, true);
       // The chosen one is outlined, not only brighter.
       Element* chosen = Node(b, "Chosen", CentreOf(b), kChallengeSize);
       Paint(chosen, Shape::Outline, kText, 4).cornerRadius = kChallengeSize.y / 2;
@@ -64,19 +65,19 @@ class MenuBuilder : public SceneBuild {
                                [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
     Control("menuPlayBtn", play);
     Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, "RECORDS", [gm = gm_] { gm->OpenCloseRecords(); });
-    ChartIcon(records, {l.recordsBtnAt.x, l.recordsBtnAt.y - 12});
+    ChartIcon(records, l.recordsBtnAt);
     // Only a front end with a box to type a code in offers it.
     Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, "CODE", [gm = gm_] { gm->EnterExamCode(); });
-    TextNode(code, "Hash", {l.codeBtnAt.x, l.codeBtnAt.y - 12}, {60, 44}, "#", 40, kGold, true);
+    TextNode(code, "Hash", l.codeBtnAt, {60, 44}, "#", kTypeLabel, kGold, true);
     code->SetActive(gm().codeEntry != nullptr);
 
     const Vec2 quizAt{l.menuX, l.dailyQuizY};
     Element* quiz = Node(menu, "DailyQuizBtn", quizAt, kDailyQuizSize);
     PaintPill(quiz, kSurfaceHigh);
-    const float quizTextW = EstimateTextWidth("Daily Quiz", kFontButton, true) * 0.9f;
+    const float quizTextW = EstimateTextWidth("Daily Quiz", kTypeLabel, true) * 0.9f;
     const float quizLeft = quizAt.x - (46 + 18 + quizTextW) / 2;
     TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, quizAt.y}, {300, kDailyQuizSize.y}, "Daily Quiz",
-             kFontButton, kText, true);
+             kTypeLabel, kText, true);
     Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
     gm().dailyQuizBtn = quiz;
@@ -84,24 +85,18 @@ class MenuBuilder : public SceneBuild {
     // The lessons again, with the exam that PLAY starts.
     Element* lessons =
         SideButton(menu, "howToPlayBtn", l.howToPlayAt, guide::kHowToPlay, [gm = gm_] { gm->HowToPlayBtnClicked(); });
-    TextNode(lessons, "Mark", {l.howToPlayAt.x, l.howToPlayAt.y - 14}, {60, 44}, "?", 40, kGold, true);
+    TextNode(lessons, "Mark", l.howToPlayAt, {60, 44}, "?", kTypeLabel, kGold, true);
   }
 
-  static constexpr float kSideCaption = 14;
-
-  // A round control beside the play control, with a caption under its icon.
+  // A round control beside the play control, with its icon in the disc and its caption under it
+  // (the layout leaves the caption room on either side).
   Element* SideButton(Element* menu, const std::string& name, Vec2 at, const std::string& caption,
                       std::function<void()> action) {
     Element* b = Node(menu, name, at, {kMenuSideBtnDiameter, kMenuSideBtnDiameter});
     b->hitShape = HitShape::Circle;
     Paint(b, Shape::Circle, kSurfaceHigh);
-    // A caption of words that is too wide for one line takes two.
-    const float width = kMenuSideBtnDiameter - 24;
-    const size_t space = caption.find(' ', caption.size() / 2 - 1);
-    const bool wrap = EstimateTextWidth(caption, kSideCaption, true) > width && space != std::string::npos;
-    const std::string shown = wrap ? caption.substr(0, space) + "\n" + caption.substr(space + 1) : caption;
-    TextNode(b, "Caption", {at.x, at.y + (wrap ? 26 : 28)}, {kMenuSideBtnDiameter - 16, wrap ? 36.0f : 18.0f}, shown,
-             FitFontSize(shown, width, kSideCaption, true), kText, true);
+    TextNode(b, "Caption", {at.x, at.y + kMenuSideBtnDiameter / 2 + kSideCaptionBelow}, {kSideCaptionW, 32}, caption,
+             kTypeCaption, kText);
     OnPress(b, std::move(action));
     Control(name, b);
     return b;
@@ -116,26 +111,23 @@ class MenuBuilder : public SceneBuild {
     }
   }
 
-  float MenuTitleFont() const {
-    float size = kFontMenuTitle;
-    for (auto& s : content_.schools)
-      size = std::min(size, FitFontSize(s->sName + " " + s->sNameSchoolTag + " CHALLENGE", layout().menuTitleW,
-                                        kFontMenuTitle, true));
-    return size;
-  }
-
   void BuildSchoolButtons(Element* menu) {
     const Layout& l = layout();
-    const int columns = l.schoolColumns;
-    const float cellW = l.schoolCellW;
+    constexpr float kLock = 22, kLockGap = 8;
+    // Fewer, wider columns when a name would not fit its cell even at the smallest step.
+    float longest = 0;
+    for (auto& s : content_.schools) longest = std::max(longest, EstimateTextWidth(s->sName, kTypeSteps[0], true));
+    int columns = l.schoolColumns;
+    while (columns > 1 && longest > l.schoolCellW * float(l.schoolColumns) / float(columns) - 24 - kLock - kLockGap)
+      --columns;
+    const float cellW = l.schoolCellW * float(l.schoolColumns) / float(columns);
     const int count = static_cast<int>(content_.schools.size());
     const int rows = std::max(1, (count + columns - 1) / columns);
     const float cellH = std::min(260.0f, (l.schoolsBottom - l.schoolsTop) / static_cast<float>(rows));
     const float disc = std::min(kSchoolDisc, cellH - 84);
-    constexpr float kLock = 22, kLockGap = 8;
-    float nameFont = kFontSchoolName;
+    float nameFont = kTypeBody;
     for (auto& s : content_.schools)
-      nameFont = std::min(nameFont, FitFontSize(s->sName, cellW - 24 - kLock - kLockGap, kFontSchoolName, true));
+      nameFont = std::min(nameFont, FitStep(s->sName, cellW - 24 - kLock - kLockGap, kTypeBody, true));
 
     std::vector<Element*> buttons;
     for (int i = 0; i < count; ++i) {

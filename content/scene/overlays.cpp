@@ -34,7 +34,7 @@ class OverlayBuilder : public SceneBuild {
     const Vec2 c = layout().exitAt;
     const Panel p = BuildPanel(host, "ExitPanel", c, kExitPanelSize);
     Element* card = p.card;
-    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kFontHeadline, kText, true);
+    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kTypeLabel, kText, true);
     const Vec2 pill{220, kPillHeight};
     Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, "NO", kText,
                              [&exit] { exit.ExitNO(); });

@@ -81,9 +81,9 @@ Element* PillButton(Element* parent, const std::string& name, Vec2 centre, Vec2 
   const bool withIcon = icon != Shape::Rect;
   const float iconW = withIcon ? 44 : 0, gap = withIcon ? 18 : 0;
   const float textW = size.x - 56 - iconW - gap;
-  const float font = FitFontSize(caption, textW, kFontButton, true);
-  // The estimate runs wide; the real caption is about a tenth narrower.
-  const float shownW = std::min(textW, EstimateTextWidth(caption, font, true) * 0.9f);
+  const float font = FitStep(caption, textW, kTypeLabel, true);
+  // By the estimate, which runs wide: the caption never reaches into the icon.
+  const float shownW = std::min(textW, EstimateTextWidth(caption, font, true));
   const float left = centre.x - (iconW + gap + shownW) / 2;
   TextNode(e, "Caption", {left + iconW + gap + shownW / 2, centre.y}, {textW, size.y}, caption, font, textColor, true);
   if (icon == Shape::IconPlay)

@@ -17,7 +17,7 @@ Element* SceneBuild::ScreenNode(Element* parent, const std::string& name) const 
 
 Label& SceneBuild::PiLabel(Element* parent, Vec2 centre, float width, float maximum) {
   Label& l = TextNode(parent, "PiCount", centre, {width, kPiPillH}, "0 " + gm().piChar,
-                      FitFontSize("99999 " + gm().piChar, width - 8, maximum, true), kGold, true);
+                      FitStep("99999 " + gm().piChar, width - 8, maximum, true), kGold, true);
   Animate(*l.element, {kHighlight});
   gm().piCounts.push_back(&l);
   return l;
@@ -40,8 +40,10 @@ Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
 Label& SceneBuild::Toggle(Element* e, Shape icon, const std::string& caption, std::function<void()> action) {
   Vec2 c = CentreOf(e);
   Paint(e, Shape::Circle, kSurfaceHigh);
-  Image& img = *Icon(e, "Icon", {c.x, c.y - 9}, 38, icon, kText, 5)->Get<Image>();
-  Label& label = TextNode(e, "Text", {c.x, c.y + 25}, {70, 18}, caption, 14, kText, true);
+  Image& img = *Icon(e, "Icon", c, 40, icon, kText, 5)->Get<Image>();
+  // Under the circle, where it has the room of the gap to the next control.
+  Label& label = TextNode(e, "Text", {c.x, c.y + kIconButton / 2 + kToggleCaptionBelow}, {kToggleCaptionW, 30}, caption,
+                          kTypeCaption, kText);
   Element* slash = Node(e, "Slash", c, {});  // the dressing draws it across the toggle
   Line& line = slash->Add<Line>();
   line.widthMultiplier = 1;
@@ -79,7 +81,7 @@ SceneBuild::Panel SceneBuild::BuildPanel(Element* parent, const std::string& nam
 
 SceneBuild::Panel SceneBuild::TitledPanel(Element* parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& title) {
   Panel p = BuildPanel(parent, name, centre, size);
-  TextNode(p.card, "Title", {centre.x, p.top + 64}, {400, 60}, title, kFontHeadline, kText, true);
+  TextNode(p.card, "Title", {centre.x, p.top + 64}, {400, 60}, title, kTypeLabel, kText, true);
   return p;
 }
 

@@ -26,7 +26,7 @@ class SceneBuild {
   void Spoken(const Element* control, const std::string& words);
 
   // A pi balance label; every one of them is in piCounts.
-  Label& PiLabel(Element* parent, Vec2 centre, float width, float maximum = theme::kFontPi);
+  Label& PiLabel(Element* parent, Vec2 centre, float width, float maximum = theme::kTypeBody);
   // The pill at the top right that shows the balance and opens the store.
   Element* PiPill(Element* parent, const std::string& controlName);
   // A round toggle whose label the game tints; its icon follows the label's colour and a

@@ -34,10 +34,10 @@ class SplashBuilder : public SceneBuild {
       icon->Add<Animator>().clips[kIn] = Delayed(In(), 0.15f + 0.15f * static_cast<float>(i));
     }
 
-    Label& logo = TextNode(splash, "Logo", {l.splashX, l.logoY}, {660, 130}, "Sumtrail", kFontLogo, kText, true);
+    Label& logo = TextNode(splash, "Logo", {l.splashX, l.logoY}, {660, 130}, "Sumtrail", kTypeHero, kText, true);
     logo.element->Add<Animator>().clips[kIn] = Delayed(Highlight(), 0.88f);
     Label& tagline = TextNode(splash, "Tagline", {l.splashX, l.taglineY}, {620, 48}, "Trace the sum. Hit the target.",
-                              kFontTagline, kTextMuted);
+                              kTypeBody, kTextMuted);
     tagline.element->Add<Animator>().clips[kIn] = Delayed(WithDuration(Rise(), 0.35f), 0.8f);
     Element* line = Node(splash, "Underline", {l.splashX, l.logoUnderlineY}, {300, 6});
     PaintPill(line, kLine);

@@ -10,11 +10,11 @@ class GamePlayManager;
 
 class RecordsView : public Behaviour {
  public:
-  // A bar of a chart, a child of the panel's card: it stands on `baseline` (below the card's
-  // centre, in the card's own units) and grows up to `tallest` for the largest value.
+  // A bar of a chart, a child of the chart's element: it stands on `baseline` (below the
+  // chart's place, in its units) and grows up to `tallest` for the largest value.
   struct Bar {
     Element* bar;
-    Label* value;  // above the bar, a child of the card too; null for none
+    Label* value;  // above the bar, a child of the chart too; null for none
     float baseline, tallest;
   };
   struct Mode {
@@ -28,7 +28,7 @@ class RecordsView : public Behaviour {
   Label* school = nullptr;
   Mode ordinary{}, challenge{};
   // By exam number from 1, as many as the most exams a school has; the school's own stand
-  // evenly across the chart's width, about the card's centre.
+  // evenly across the chart's width, about the chart's place.
   std::vector<Bar> bestTimes;
   std::vector<Element*> examNumbers;
   float chartWidth = 0;

@@ -46,7 +46,7 @@ void ShowSolvedTarget(SceneDressing::BoardMark& m) {
   value.text = target.text;
   value.color = target.color;
   m.tick->Get<Image>()->color = target.color;
-  value.fontSize = FitFontSize(value.text, value.element->size.x - kSolvedTick - kSolvedTickGap, kFontBoardTime, true);
+  value.fontSize = FitStep(value.text, value.element->size.x - kSolvedTick - kSolvedTickGap, kTypeBody, true);
   // The estimate runs wide; the value drawn is about a tenth narrower.
   const float valueW = EstimateTextWidth(value.text, value.fontSize, true) * 0.9f;
   const float left = -(kSolvedTick + kSolvedTickGap + valueW) / 2;
@@ -60,7 +60,7 @@ void UpdateBoard(SceneDressing::BoardMark& m) {
   const Tabela& t = *m.board;
   Color c = t.scoreText->color;
   for (Element* mark : m.marks) ShowDots(*mark, t.signCount, c);
-  t.scoreText->fontSize = FitFontSize(t.scoreText->text, kBoardW - 22, kFontTargetMax, true);
+  t.scoreText->fontSize = FitStep(t.scoreText->text, kBoardW - 22, kTypeTitle, true);
   m.card->color = t.solved ? Mix(kSurface, c, 0.14f) : kSurface;
   ShowSolvedTarget(m);
 }
@@ -171,7 +171,7 @@ void SceneDressing::Present() {
     p.placeholder->SetActive(std::none_of(p.shownWhenHidden.begin(), p.shownWhenHidden.end(),
                                           [](Element* e) { return e->activeSelf(); }));
   for (auto& f : followers) f.follower->SetActive(f.watched->activeSelf());
-  for (auto& f : fitted) f.label->fontSize = FitFontSize(f.label->text, f.width, f.maximum, f.label->bold);
+  for (auto& f : fitted) f.label->fontSize = FitStep(f.label->text, f.width, f.maximum, f.label->bold);
   for (auto& t : tints) {
     Color c = Mix(*t.from, Color{1, 1, 1, t.from->a}, t.lighten);
     *t.to = t.alpha < 0 ? c : c.WithAlpha(t.alpha);
@@ -254,7 +254,7 @@ void SceneDressing::UpdateHintTarget() {
   const Tabela& t = *game->cheatTabela;
   hintTarget.value->text = t.scoreText->text;
   hintTarget.value->color = t.scoreText->color;
-  hintTarget.value->fontSize = FitFontSize(t.scoreText->text, 130, 52, true);
+  hintTarget.value->fontSize = FitStep(t.scoreText->text, 130, kTypeTitle, true);
   ShowDots(*hintTarget.mark, t.signCount, t.scoreText->color);
 }
 

@@ -71,7 +71,7 @@ class SceneDressing : public Behaviour {
     float alpha;    // replaces the taken alpha when not negative
   };
   struct Fitted {
-    Label* label;  // its text, whatever it is, at the largest size up to `maximum` that fits `width`
+    Label* label;  // its text, whatever it is, at the largest step up to `maximum` that fits `width`
     float width, maximum;
   };
   struct HintTarget {

@@ -580,7 +580,7 @@ TEST_F(TextFit, LongestTextsFitTheirBoxes) {
   const std::string pi = "\xCF\x80";
   const struct {
     const char* what;
-    const Label* label;
+    Label* label;
     std::string text;
     float width;  // the room it has
   } cases[] = {
@@ -604,6 +604,9 @@ TEST_F(TextFit, LongestTextsFitTheirBoxes) {
   };
   for (const auto& c : cases) {
     ASSERT_NE(c.label, nullptr) << c.what;
+    // Shown as the game shows it: the dressing sizes some texts to what they say.
+    c.label->text = c.text;
+    scene.dressing->Present();
     Vec2 size = Measure(*c.label, c.text);
     EXPECT_LE(size.x, c.width) << c.what << ": " << c.text;
     EXPECT_LE(size.y, c.label->element->size.y + 40) << c.what;

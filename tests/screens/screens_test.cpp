@@ -45,6 +45,7 @@ const struct {
     {"wide_rewarded_video", kWide},      {"wide_exit_panel", kWide},          {"wide_exam_start", kWide},
     {"wide_game_drag", kWide},           {"wide_hint_panel", kWide},          {"wide_exam_end", kWide},
     {"wide_graduation", kWide},          {"wide_lesson_tap", kWide},          {"wide_miss", kWide},
+    {"wide_records", kWide},
     {"tablet_exam_end", kTablet},        {"tablet_exam_start", kTablet},      {"tablet_menu", kTablet},
     {"tall_exam_end", kTall},            {"tall_menu", kTall},                {"tall_exam_start", kTall},
     {"tall_store", kTall},
