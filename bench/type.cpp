@@ -15,10 +15,12 @@ int main() {
     std::printf("%gx%g: safe area %gx%g, logical screen %gx%g, %.3f CSS px per logical px\n", b.width, b.height, stage.x,
                 stage.y, screen.x, screen.y, cssPerLogical);
     Smallest least;
-    PlayEveryScreen(b, [&](const char* what, const Smallest& s) {
-      std::printf("  %-22s %5.1f CSS px  \"%s\"\n", what, s.size * cssPerLogical, s.text.c_str());
+    auto print = [&](const char* what, const Smallest& s) {
+      std::printf("  %-26s %5.1f CSS px  \"%s\"\n", what, s.size * cssPerLogical, s.text.c_str());
       if (s.size < least.size) least = s;
-    });
+    };
+    PlayEveryScreen(b, print);
+    PlayThreeRows(b, print);
     std::printf("  smallest: %.1f CSS px (\"%s\")\n", least.size * cssPerLogical, least.text.c_str());
   }
 }

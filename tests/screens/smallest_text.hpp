@@ -15,6 +15,7 @@
 #include "frontends/headless/driver.hpp"
 #include "game/game_play_manager.hpp"
 #include "support/recording_painter.hpp"
+#include "support/schools.hpp"
 
 namespace smallest_text {
 
@@ -89,6 +90,39 @@ inline void PlayEveryScreen(const BrowserSize& b, const std::function<void(const
   d.Solve(static_cast<int>(d.controller().tabelas.size()) - 1);
   d.Wait(3);
   at("exam end");
+}
+
+// An exam of three rows, whose boards stand at their base size (the rows' height allows no
+// more), on the browser size `b`: its boards, then one of them solved, then the hint panel of
+// one still open.
+inline void PlayThreeRows(const BrowserSize& b, const std::function<void(const char*, const Smallest&)>& note) {
+  DriverOptions options;
+  options.seed = 3;
+  options.window = b.Stage();
+  options.content = ContentOf({MakeSchool({.name = "Primary",
+                                           .color = {0.3f, 0.8f, 0.9f, 1},
+                                           .examCount = 5,
+                                           .forceUnlock = true,
+                                           .pattern = {Islem::plus, Islem::multiply, Islem::minus},
+                                           .numberCount = 4,
+                                           .rowLimits = {3, 3, 3}})});
+  Driver d(std::move(options));
+  auto at = [&](const char* what) { note(what, SmallestText(d)); };
+  d.Wait(3.5f);
+  d.Tap("menuPlayBtn");
+  d.Wait(1.8f);
+  at("three rows");
+  d.Solve(1);
+  d.Wait(1.2f);
+  at("three rows, one solved");
+  const nlohmann::json state = d.Dump();
+  for (const auto& board : state["tabelas"])
+    if (board["hintShown"] == true && board["solved"] == false) {
+      d.Tap(board["name"].get<std::string>() + ".formulBtn");
+      break;
+    }
+  d.Wait(0.8f);
+  at("hint panel");
 }
 
 }  // namespace smallest_text
