@@ -6,8 +6,12 @@
 #include <cassert>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
+#include "frontends/sdl/script_faces.hpp"
 #include "frontends/sdl/software_screen.hpp"
+#include "frontends/sdl/text_runs.hpp"
 #include "platform/bounded_file.hpp"
 #include "platform/element.hpp"
 
@@ -38,8 +42,22 @@ float DrawnScale(float devicePixels, int pixelSize) {
   return devicePixels > kMaxFontPixels ? devicePixels / static_cast<float>(pixelSize) : 1.0f;
 }
 
-// A font's size and weight as one number, by which the open fonts and the line heights are kept.
-int FontKey(int pixelSize, bool bold) { return pixelSize * 2 + (bold ? 1 : 0); }
+// A font's face, weight and size as one number, by which the open fonts and the line heights
+// are kept; FontStyle is the part of it that one open font keeps whatever its size.
+int FontKey(int pixelSize, bool bold, Face face = Face::kLatin) {
+  return (pixelSize * 2 + (bold ? 1 : 0)) * kFaceCount + static_cast<int>(face);
+}
+int FontStyle(int key) { return key % (2 * kFaceCount); }
+
+// What HarfBuzz shapes a face's runs as: Arabic must be told; the others it guesses.
+const char* ScriptName(Face face) { return face == Face::kArabic ? "Arab" : nullptr; }
+
+const EmbeddedFace* EmbeddedFaceFor(Face face, bool bold) {
+  const char* script = face == Face::kArabic ? "arabic" : "japanese";
+  for (const EmbeddedFace& f : EmbeddedScriptFaces())
+    if (f.bold == bold && std::string_view(f.script) == script) return &f;
+  return nullptr;
+}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -320,8 +338,8 @@ void SdlPainter::Present() {
     SDL_RenderCopy(renderer_, texture_, &changed, &changed);
 }
 
-TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
-  const int key = FontKey(pixelSize, bold);
+TTF_Font* SdlPainter::Font(int pixelSize, bool bold, Face face) {
+  const int key = FontKey(pixelSize, bold, face);
   for (SizedFont& f : fonts_)
     if (f.key == key) {
       if (!preparing_) f.used = ++fontUses_;
@@ -330,7 +348,7 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   if (fonts_.size() >= kMostFonts) {
     SizedFont& oldest = *std::min_element(fonts_.begin(), fonts_.end(),
                                           [](const SizedFont& a, const SizedFont& b) { return a.used < b.used; });
-    if ((oldest.key & 1) == (key & 1) && TTF_SetFontSize(oldest.font, pixelSize) == 0) {
+    if (FontStyle(oldest.key) == FontStyle(key) && TTF_SetFontSize(oldest.font, pixelSize) == 0) {
       oldest = {oldest.font, key, preparing_ ? 0 : ++fontUses_};
       return oldest.font;
     }
@@ -338,6 +356,20 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
     std::swap(oldest, fonts_.back());
     fonts_.pop_back();
   }
+  TTF_Font* font = face == Face::kLatin ? OpenLatinFont(pixelSize, bold) : OpenScriptFont(pixelSize, bold, face);
+  if (!font) return nullptr;
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  fonts_.push_back({font, key, preparing_ ? 0 : ++fontUses_});
+  return font;
+}
+
+TTF_Font* SdlPainter::OpenScriptFont(int pixelSize, bool bold, Face face) {
+  const EmbeddedFace* embedded = EmbeddedFaceFor(face, bold);
+  SDL_RWops* memory = embedded ? SDL_RWFromConstMem(embedded->bytes, static_cast<int>(embedded->size)) : nullptr;
+  return memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
+}
+
+TTF_Font* SdlPainter::OpenLatinFont(int pixelSize, bool bold) {
   std::string& file = files_[bold ? 1 : 0];
   const std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
   std::string unread;
@@ -348,12 +380,8 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold) {
   }
   SDL_RWops* memory = file.empty() ? nullptr : SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   TTF_Font* font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
-  if (!font) {
+  if (!font)
     error_ = "cannot open font " + path + ": " + (file.empty() ? (unread.empty() ? "it is empty" : "it " + unread) : TTF_GetError());
-    return nullptr;
-  }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_.push_back({font, key, preparing_ ? 0 : ++fontUses_});
   return font;
 }
 
@@ -370,9 +398,12 @@ bool SdlPainter::RoomForFont(int pixelSize, bool bold) const {
 int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
   TextKey key{line, pixelSize, bold};
   if (auto it = widths_.find(key); it != widths_.end()) return it->second;
-  TTF_Font* font = Font(pixelSize, bold);
-  int w = 0, h = 0;
-  if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
+  int w = 0;
+  for (const TextRun& run : Runs(line, pixelSize, bold)) {
+    int runW = 0, h = 0;
+    if (TTF_Font* font = ShapingFont(run, pixelSize, bold); font && TTF_SizeUTF8(font, run.utf8.c_str(), &runW, &h) == 0)
+      w += runW;
+  }
   if (widths_.size() >= kMostWidths) widths_.clear();
   widths_.emplace(std::move(key), w);
   return w;
@@ -399,23 +430,9 @@ const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int 
     if (!preparing_) textLru_.splice(textLru_.begin(), textLru_, it->second);
     return &it->second->second;
   }
-  TTF_Font* font = Font(pixelSize, bold);
-  if (!font) return nullptr;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!surface) return nullptr;
-  // Blended text comes as 32-bit pixels with alpha (ARGB8888): the coverage is read straight
-  // from them.
-  assert(surface->format->BytesPerPixel == 4 && surface->format->Amask != 0);
-  const uint32_t alphaMask = surface->format->Amask;
-  const int alphaShift = surface->format->Ashift;
-  CachedText text{std::vector<uint8_t>(static_cast<size_t>(surface->w) * surface->h), surface->w, surface->h};
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                        static_cast<size_t>(y) * surface->pitch);
-    uint8_t* out = &text.coverage[static_cast<size_t>(y) * surface->w];
-    for (int x = 0; x < surface->w; ++x) out[x] = static_cast<uint8_t>((row[x] & alphaMask) >> alphaShift);
-  }
-  SDL_FreeSurface(surface);
+  std::optional<CachedText> drawn = RenderRuns(Runs(line, pixelSize, bold), pixelSize, bold);
+  if (!drawn) return nullptr;
+  CachedText text = std::move(*drawn);
   const auto at = textLru_.emplace(preparing_ ? textLru_.end() : textLru_.begin(), key, std::move(text));
   textIndex_[key] = at;
   if (textLru_.size() > kMaxTexts) {
@@ -424,6 +441,74 @@ const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int 
     textLru_.pop_back();
   }
   return &at->second;
+}
+
+std::vector<TextRun> SdlPainter::Runs(const std::string& line, int pixelSize, bool bold) {
+  return VisualRuns(line, [&](Face face, char32_t c) {
+    TTF_Font* font = Font(pixelSize, bold, face);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
+  });
+}
+
+std::u32string SdlPainter::MissingCharacters(const std::string& utf8, bool bold) {
+  constexpr int kAnySize = 32;  // what a face holds does not change with its size
+  std::u32string missing;
+  for (const std::string& line : SplitLines(utf8))
+    for (const TextRun& run : Runs(line, kAnySize, bold)) {
+      TTF_Font* font = Font(kAnySize, bold, run.face);
+      for (char32_t c : Characters(run.utf8))
+        if ((!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) && missing.find(c) == std::u32string::npos)
+          missing += c;
+    }
+  return missing;
+}
+
+TTF_Font* SdlPainter::ShapingFont(const TextRun& run, int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold, run.face);
+  if (!font && run.face != Face::kLatin) font = Font(pixelSize, bold);
+  if (!font) return nullptr;
+  TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  if (const char* script = ScriptName(run.face)) TTF_SetFontScriptName(font, script);
+  return font;
+}
+
+// The runs side by side on one baseline, as the coverage of the line.
+std::optional<SdlPainter::CachedText> SdlPainter::RenderRuns(const std::vector<TextRun>& runs, int pixelSize, bool bold) {
+  struct Drawn {
+    SDL_Surface* surface;
+    int ascent;
+  };
+  std::vector<Drawn> drawn;
+  int width = 0, ascent = 0, descent = 0;
+  for (const TextRun& run : runs) {
+    TTF_Font* font = ShapingFont(run, pixelSize, bold);
+    SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (!surface) continue;
+    drawn.push_back({surface, TTF_FontAscent(font)});
+    width += surface->w;
+    ascent = std::max(ascent, drawn.back().ascent);
+    descent = std::max(descent, surface->h - drawn.back().ascent);
+  }
+  if (drawn.empty()) return std::nullopt;
+  CachedText text{std::vector<uint8_t>(static_cast<size_t>(width) * (ascent + descent)), width, ascent + descent};
+  int left = 0;
+  for (const Drawn& d : drawn) {
+    SDL_Surface* surface = d.surface;
+    // Blended text comes as 32-bit pixels with alpha (ARGB8888): the coverage is read straight
+    // from them.
+    assert(surface->format->BytesPerPixel == 4 && surface->format->Amask != 0);
+    const uint32_t alphaMask = surface->format->Amask;
+    const int alphaShift = surface->format->Ashift;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                          static_cast<size_t>(y) * surface->pitch);
+      uint8_t* out = &text.coverage[static_cast<size_t>(y + ascent - d.ascent) * width + left];
+      for (int x = 0; x < surface->w; ++x) out[x] = static_cast<uint8_t>((row[x] & alphaMask) >> alphaShift);
+    }
+    left += surface->w;
+    SDL_FreeSurface(surface);
+  }
+  return text;
 }
 
 void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "frontends/sdl/layer_compositor.hpp"
 #include "frontends/sdl/raster.hpp"
+#include "frontends/sdl/text_runs.hpp"
 #include "platform/painter.hpp"
 
 typedef struct _TTF_Font TTF_Font;
@@ -26,7 +28,9 @@ typedef struct _TTF_Font TTF_Font;
 class SdlPainter : public Painter {
  public:
   enum class Layers { kOnGpuWhereAvailable, kOnCpu };
-  // Draws on `renderer` (not owned). The fonts are DejaVu Sans and DejaVu Sans Bold from `fontDir`.
+  // Draws on `renderer` (not owned). The fonts are DejaVu Sans and DejaVu Sans Bold from
+  // `fontDir`, and for Arabic and Japanese the Noto faces compiled in (script_faces.hpp); a
+  // line is drawn in runs of one face and direction (text_runs.hpp), shaped by HarfBuzz.
   explicit SdlPainter(SDL_Renderer* renderer, std::string fontDir = SUMTRAIL_FONT_DIR,
                       Layers layers = Layers::kOnGpuWhereAvailable);
   // Puts a frame that was drawn but not ended on the output first.
@@ -59,6 +63,8 @@ class SdlPainter : public Painter {
   // at a size not open costs as much as several at open sizes (the font is opened and its
   // glyphs loaded): after a frame, either one such text is readied or a few at open sizes.
   bool PrepareText(const std::string& utf8, float size, bool bold) override;
+  // The characters of the text that no face draws (shown as empty boxes), each once, in order.
+  std::u32string MissingCharacters(const std::string& utf8, bool bold);
   // True when drawing this text would open no font, measure nothing and rasterize nothing.
   bool TextReady(const std::string& utf8, float size, bool bold) const;
   bool BeginGroup(float alpha, Rect bounds) override;
@@ -122,7 +128,7 @@ class SdlPainter : public Painter {
   // kMostFonts sizes, the one used longest ago is set to the new size.
   struct SizedFont {
     TTF_Font* font = nullptr;
-    int key = 0;  // its pixel size times two, plus one when bold
+    int key = 0;  // FontKey: its face, weight and pixel size
     uint64_t used = 0;  // 0: only PrepareText has used it since it was set to this size
   };
 
@@ -139,7 +145,15 @@ class SdlPainter : public Painter {
   void SizeFrame(int w, int h);  // the frame's canvases, on the CPU
   void Present();
 
-  TTF_Font* Font(int pixelSize, bool bold);
+  // The font of a face at a size, opened when first asked for: the faces of Arabic and Japanese
+  // only once a text needs them. Null when it cannot be opened.
+  TTF_Font* Font(int pixelSize, bool bold, Face face = Face::kLatin);
+  TTF_Font* OpenLatinFont(int pixelSize, bool bold);
+  TTF_Font* OpenScriptFont(int pixelSize, bool bold, Face face);
+  // A line as the runs it is drawn in, and a run's font set to shape it in its direction.
+  std::vector<TextRun> Runs(const std::string& line, int pixelSize, bool bold);
+  TTF_Font* ShapingFont(const TextRun& run, int pixelSize, bool bold);
+  std::optional<CachedText> RenderRuns(const std::vector<TextRun>& runs, int pixelSize, bool bold);
   bool FontOpen(int pixelSize, bool bold) const;
   // True when this size is open, or can be without closing a font that drawn text has used.
   bool RoomForFont(int pixelSize, bool bold) const;

@@ -15,6 +15,9 @@ EM_JS(void, js_begin_frame, (float* size), {
   SumtrailWeb.beginFrame();
   HEAPF32.set(SumtrailWeb.size(), size >> 2);
 });
+EM_JS(int, js_take_faces_arrived, (), {
+  return SumtrailWeb.takeFacesArrived() ? 1 : 0;
+});
 EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, float offsetY, float screenW, float screenH), {
   SumtrailWeb.clear(r, g, b, scale, offsetX, offsetY, screenW, screenH);
 });
@@ -87,6 +90,9 @@ void CanvasPainter::BeginFrame() {
   const bool sameStage = stage_.x == keptStage_.x && stage_.y == keptStage_.y && stage_.w == keptStage_.w &&
                          stage_.h == keptStage_.h;
   if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !sameStage) pictureKept_ = false;
+  // A script's face that arrived since changes how texts look and measure, though the calls
+  // that draw them stay the same.
+  if (js_take_faces_arrived()) pictureKept_ = false;
 }
 
 Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_, screen()); }

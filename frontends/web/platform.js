@@ -45,8 +45,48 @@ var SumtrailWeb = (function () {
 
   let screenW = 720, screenH = 1280;  // the logical screen, as the last clear() gave it
   const kLineHeight = 1.164;     // DejaVu Sans's line skip per em, as the desktop lays text out
-  const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
+  // Arabic and Japanese are drawn in Noto faces of the site's own (fonts/, cut down to the game's
+  // texts at build time), each used only for its script's characters (the same ranges as
+  // frontends/sdl/text_runs.cpp) and fetched only once a text needs it.
+  const kScripts = [
+    { family: 'Sumtrail Arabic', file: 'arabic', range: 'U+0600-06FF, U+0750-077F, U+08A0-08FF, U+FB50-FDFF, U+FE70-FEFF',
+      pattern: /[\u0600-\u06FF\u0750-\u077F\u08A0-\u08FF\uFB50-\uFDFF\uFE70-\uFEFF]/ },
+    { family: 'Sumtrail Japanese', file: 'japanese',
+      range: 'U+3000-30FF, U+31F0-31FF, U+3400-4DBF, U+4E00-9FFF, U+F900-FAFF, U+FF00-FFEF',
+      pattern: /[\u3000-\u30FF\u31F0-\u31FF\u3400-\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF00-\uFFEF]/ },
+  ];
+  const kFonts = kScripts.map((s) => '"' + s.family + '", ').join('') +
+    '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
   const measured = new Map();
+  let facesArrived = false;  // a face came since the last frame: texts measure and draw anew
+
+  for (const script of kScripts) {
+    script.faces = ['regular', 'bold'].map((weight) =>
+      new FontFace(script.family, 'url(fonts/' + script.file + '-' + weight + '.woff2)',
+                   { weight: weight === 'bold' ? '700' : '400', unicodeRange: script.range }));
+    script.faces.forEach((face) => document.fonts.add(face));
+  }
+
+  // Fetches the faces of the scripts the text uses, the first time one does.
+  function needFaces(str) {
+    for (const script of kScripts) {
+      if (script.requested || !script.pattern.test(str)) continue;
+      script.requested = true;
+      Promise.all(script.faces.map((face) => face.load())).then(() => {
+        measured.clear();
+        facesArrived = true;
+      }, (error) => console.warn('sumtrail: the ' + script.file + ' face did not load: ' + error));
+    }
+  }
+
+  // A paragraph reads in the direction of its first letter: right to left from an Arabic or
+  // Hebrew one, so that signs at its ends stand where its reader looks for them.
+  const kFirstLetter = /[A-Za-z\u00C0-\u02AF\u0370-\u052F\u0590-\u08FF\u3040-\u9FFF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+  const kRightToLeft = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+  function directionOf(str) {
+    const letter = kFirstLetter.exec(str);
+    return letter && kRightToLeft.test(letter[0]) ? 'rtl' : 'ltr';
+  }
 
   let transform = { scale: 1, offsetX: 0, offsetY: 0 };
 
@@ -394,9 +434,11 @@ var SumtrailWeb = (function () {
   // The block of lines is centred vertically on y; align 0 left, 1 centre, 2 right.
   function text(str, x, y, size, r, g, b, a, align, bold) {
     if (!str || size < 0.5) return;
+    needFaces(str);
     const lines = str.split('\n');
     const lineHeight = size * kLineHeight;
     ctx.font = font(size, bold);
+    ctx.direction = directionOf(str);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     ctx.textBaseline = 'middle';
@@ -413,7 +455,9 @@ var SumtrailWeb = (function () {
     const key = (bold ? 'b' : 'r') + size + '|' + str;
     let width = measured.get(key);
     if (width === undefined) {
+      needFaces(str);
       ctx.font = font(size, bold);
+      ctx.direction = directionOf(str);
       width = 0;
       for (const line of str.split('\n')) width = Math.max(width, ctx.measureText(line).width);
       if (measured.size > 2000) measured.clear();
@@ -1009,6 +1053,14 @@ var SumtrailWeb = (function () {
 
   return {
     beginFrame: beginFrame,
+    // True once after a script's face arrived: the kept picture and layers show the text as
+    // drawn before it, in another face.
+    takeFacesArrived: () => {
+      if (!facesArrived) return false;
+      facesArrived = false;
+      pictures.clear();
+      return true;
+    },
     size: () => [cssWidth, cssHeight, deviceWidth, deviceHeight, stage.x, stage.y, stage.w, stage.h],
     clear: clear,
     redrawOnly: redrawOnly,

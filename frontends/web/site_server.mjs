@@ -13,6 +13,7 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.json': 'application/json',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
 };
 
 const kEncodings = [['br', '.br'], ['gzip', '.gz']];

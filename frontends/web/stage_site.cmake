@@ -21,6 +21,13 @@ foreach(file ${files})
   string(APPEND hashes "${file}:${hash};")
   string(APPEND listed ", './${file}'")
 endforeach()
+# The script faces are not cached ahead (a player needs at most one script's), but a new face
+# is a new site all the same.
+file(GLOB faces RELATIVE ${SITE} ${SITE}/fonts/*.woff2)
+foreach(file ${faces})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes "${file}:${hash};")
+endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 SITE_VERSION)
 set(SITE_FILES ${listed})
