@@ -34,6 +34,12 @@ bool Element::activeInHierarchy() const {
   return true;
 }
 
+bool Element::RightToLeft() const {
+  for (const Element* e = this; e; e = e->parent_)
+    if (e->direction != LayoutDirection::kInherit) return e->direction == LayoutDirection::kRightToLeft;
+  return false;
+}
+
 Vec3 Element::WorldScale() const {
   Vec3 s = localScale;
   for (const Element* p = parent_; p; p = p->parent_) {
@@ -44,11 +50,26 @@ Vec3 Element::WorldScale() const {
   return s;
 }
 
-Vec3 Element::WorldPosition() const {
+Vec3 Element::Position(bool mirrored) const {
   if (!parent_) return localPosition;
-  Vec3 base = parent_->WorldPosition();
-  Vec3 ps = parent_->WorldScale();
-  return {base.x + localPosition.x * ps.x, base.y + localPosition.y * ps.y, base.z + localPosition.z * ps.z};
+  const Vec3 base = parent_->Position(mirrored);
+  const Vec3 ps = parent_->WorldScale();
+  const float across = mirrored && parent_->RightToLeft() ? -1 : 1;
+  return {base.x + across * localPosition.x * ps.x, base.y + localPosition.y * ps.y, base.z + localPosition.z * ps.z};
+}
+
+Vec3 Element::WorldPosition() const { return Position(true); }
+Vec3 Element::LayoutPosition() const { return Position(false); }
+
+void Element::SetLayoutPosition(Vec2 p) {
+  const Vec3 base = parent_ ? parent_->LayoutPosition() : Vec3{};
+  localPosition = {p.x - base.x, p.y - base.y, 0};
+}
+
+void Element::SetWorldPosition(Vec2 p) {
+  const Vec3 base = parent_ ? parent_->WorldPosition() : Vec3{};
+  const float across = parent_ && parent_->RightToLeft() ? -1 : 1;
+  localPosition = {across * (p.x - base.x), p.y - base.y, 0};
 }
 
 Rect Element::WorldRect() const {
@@ -61,7 +82,8 @@ Rect Element::WorldRect() const {
 void Element::DrawnPlace(Vec2& position, Vec2& scale) const {
   if (parent_) {
     parent_->DrawnPlace(position, scale);
-    position = {position.x + localPosition.x * scale.x, position.y + localPosition.y * scale.y};
+    const float across = parent_->RightToLeft() ? -1 : 1;
+    position = {position.x + across * localPosition.x * scale.x, position.y + localPosition.y * scale.y};
   } else {
     position = localPosition.xy();
     scale = {1, 1};

@@ -2,6 +2,7 @@
 // The scene tree: elements with children by index, a transform, and components found by type.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -51,6 +52,13 @@ struct Effects {
 
 enum class HitShape { Rect, Circle };
 
+// Which way an element lays out its children and its labels. Right to left mirrors them about
+// its centre: a child placed to the right of it stands as far to the left, and a label aligned
+// to one side aligns to the other. What the element draws itself (a shape, an icon, a line's
+// points, a text's letters) is not turned. kInherit takes the parent's way; the root's is left
+// to right unless it is set.
+enum class LayoutDirection : uint8_t { kInherit, kLeftToRight, kRightToLeft };
+
 class Element {
  public:
   explicit Element(std::string name, World* world = nullptr) : name(std::move(name)), world_(world) {}
@@ -77,6 +85,7 @@ class Element {
   // (CachedLayer) while its effects place it away from rest. Input follows the layers
   // too: of the elements under the pointer, the last in draw order takes the press.
   int layer = 0;
+  LayoutDirection direction = LayoutDirection::kInherit;
 
   Element* AddChild(std::string childName);
   Element* parent() const { return parent_; }
@@ -93,8 +102,17 @@ class Element {
   void SetActive(bool active);
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
+  // The way in effect (LayoutDirection): the element's own, or the nearest parent's that is set.
+  bool RightToLeft() const;
 
   Vec3 WorldPosition() const;
+  // Where the element stands as laid out, before any LayoutDirection mirrors it: the scene's
+  // builders and the layout place parts in these terms, left to right.
+  Vec3 LayoutPosition() const;
+  // Set the local position that puts the element at `p`, as laid out or in the world. The
+  // parents' scale is left out, so that a parent's pulse (a shake) moves the element with it.
+  void SetLayoutPosition(Vec2 p);
+  void SetWorldPosition(Vec2 p);
   Vec3 WorldScale() const;
   // The world rectangle that the element covers (size times world scale, centred).
   Rect WorldRect() const;
@@ -135,6 +153,8 @@ class Element {
 
  private:
   void OnComponentAdded(Component& c);
+  // The world position, mirrored where a parent lays out right to left or as laid out.
+  Vec3 Position(bool mirrored) const;
   // Where the renderer puts the element's centre, and the scale it draws it at.
   void DrawnPlace(Vec2& position, Vec2& scale) const;
 

@@ -17,6 +17,7 @@ struct DrawState {
   float alpha = 1;
   Color flash{1, 1, 1, 0};
   bool inLayer = false;  // drawing a cached layer's picture: layers do not nest
+  bool rightToLeft = false;  // the element's LayoutDirection in effect
 };
 
 Color Tinted(Color c, const DrawState& s) {
@@ -310,8 +311,11 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
     }
     if (auto* label = dynamic_cast<const Label*>(comp.get()); label && !label->text.empty()) {
       float size = label->fontSize * std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
-      float ax = label->align == TextAlign::Left ? r.x : label->align == TextAlign::Right ? r.x + r.w : r.Center().x;
-      p.Text(label->text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(label->align), label->bold);
+      const TextAlign align = !s.rightToLeft || label->align == TextAlign::Center ? label->align
+                              : label->align == TextAlign::Left                 ? TextAlign::Right
+                                                                                : TextAlign::Left;
+      float ax = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w : r.Center().x;
+      p.Text(label->text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold);
     }
     if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {
       for (auto& pt : em->particles) {
@@ -333,7 +337,8 @@ int DrawChildren(Painter& p, const Element& e, const DrawState& s, int layer, in
   for (size_t i = 0; i < e.childCount(); ++i) {
     const Element& ch = *e.child(i);
     DrawState cs = s;
-    cs.position = {s.position.x + ch.localPosition.x * s.scale.x, s.position.y + ch.localPosition.y * s.scale.y};
+    const float across = s.rightToLeft ? -1 : 1;
+    cs.position = {s.position.x + across * ch.localPosition.x * s.scale.x, s.position.y + ch.localPosition.y * s.scale.y};
     next = std::min(next, DrawElement(p, ch, cs, layer, pass));
   }
   return next;
@@ -373,6 +378,7 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
   if (shown <= 0) return kNoLayer;
   const int layer = std::max(parentLayer, e.layer);
   if (pass != kEveryLayer && layer > pass) return layer;
+  if (e.direction != LayoutDirection::kInherit) s.rightToLeft = e.direction == LayoutDirection::kRightToLeft;
   float alpha = e.fx.alpha * shown;
   if (auto* g = e.Get<AlphaGroup>()) alpha *= g->alpha;
   if (s.alpha * alpha <= 0.001f) return kNoLayer;

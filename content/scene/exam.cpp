@@ -31,11 +31,15 @@ class ExamBuilder : public SceneBuild {
     Element* content = ScreenNode(game, "Content");
 
     BuildGameHeader(content);
-    BuildBoards(content);
-    BuildResult(content);
-    Teaching& teaching = BuildLessonTrail(content);
-    BuildSlots(content);
-    BuildLesson(content, teaching);
+    // The puzzle reads left to right as arithmetic does, in every language; the header around
+    // it follows the language's direction.
+    Element* puzzle = ScreenNode(content, "Puzzle");
+    puzzle->direction = LayoutDirection::kLeftToRight;
+    BuildBoards(puzzle);
+    BuildResult(puzzle);
+    Teaching& teaching = BuildLessonTrail(puzzle);
+    BuildSlots(puzzle);
+    BuildLesson(puzzle, content, teaching);
     ::BuildExamEnd(*this, content);
     // Inside the content, so that the graduation's shakes pulse it too.
     ::BuildGraduation(*this, content);
@@ -253,8 +257,9 @@ class ExamBuilder : public SceneBuild {
     return teaching;
   }
 
-  // The ghost fingertip over the buttons, the lessons' words and their skip control.
-  void BuildLesson(Element* content, Teaching& teaching) {
+  // The ghost fingertip over the buttons and the lessons' words; their skip control stands in
+  // the header.
+  void BuildLesson(Element* content, Element* header, Teaching& teaching) {
     const Layout& l = layout();
     const Vec2 at{l.buttonsX, l.numberRowTopY};
     Element* finger = Node(content, "LessonFinger", at, {kLessonFinger, kLessonFinger});
@@ -271,7 +276,7 @@ class ExamBuilder : public SceneBuild {
     teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
     teaching.reading->element->SetActive(false);
 
-    teaching.skip = PillButton(content, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, guide::kSkip,
+    teaching.skip = PillButton(header, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, guide::kSkip,
                                kText, [gm = gm_] { gm->SkipLessons(); });
     teaching.skip->SetActive(false);
     Control("lessonSkipBtn", teaching.skip);

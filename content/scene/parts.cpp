@@ -7,13 +7,12 @@ using namespace theme;
 
 Element* Node(Element* parent, const std::string& name, Vec2 centre, Vec2 size) {
   Element* e = parent->AddChild(name);
-  Vec3 base = parent->WorldPosition();
-  e->localPosition = {centre.x - base.x, centre.y - base.y, 0};
+  e->SetLayoutPosition(centre);
   e->size = size;
   return e;
 }
 
-Vec2 CentreOf(const Element* e) { return e->WorldPosition().xy(); }
+Vec2 CentreOf(const Element* e) { return e->LayoutPosition().xy(); }
 
 Image& Paint(Element* e, Shape shape, Color color, float thickness) {
   Image& img = e->Add<Image>();

@@ -16,10 +16,7 @@ constexpr float kShakeReach = 14;     // logical pixels either way
 constexpr float kShakeHertz = 11;
 constexpr float kReasonFadeIn = 0.1f;
 
-void PlaceAt(Element* e, Vec3 at) {
-  const Vec3 base = e->parent()->WorldPosition();
-  e->localPosition = {at.x - base.x, at.y - base.y, 0};
-}
+void PlaceAt(Element* e, Vec3 at) { e->SetWorldPosition(at.xy()); }
 
 float Fading(float age) { return std::clamp(1 - (age - MissNote::kFadeFrom) / (MissNote::kSeconds - MissNote::kFadeFrom), 0.0f, 1.0f); }
 

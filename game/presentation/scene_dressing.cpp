@@ -19,10 +19,7 @@ namespace {
 
 // Puts an element at its resting screen position. A shake's pulse scales the element's parent
 // and, through it, this position too: the element pulses with everything else.
-void MoveTo(Element* e, Vec2 screen) {
-  Vec3 base = e->parent()->WorldPosition();
-  e->localPosition = {screen.x - base.x, screen.y - base.y, 0};
-}
+void MoveTo(Element* e, Vec2 screen) { e->SetLayoutPosition(screen); }
 
 // The centres of n buttons in a row about x.
 std::vector<float> RowXs(float x, int n, float step) {
@@ -101,8 +98,8 @@ void UpdateSchoolName(SceneDressing::SchoolName& n) {
   n.copy->color = Mix(name->color, kText, 0.35f);
   n.lock->SetActive(locked);
   const float x = n.x + (locked ? n.lockShift : 0);
-  n.name->localPosition.x = x - n.name->parent()->WorldPosition().x;
-  n.copy->element->localPosition.x = x - n.copy->element->parent()->WorldPosition().x;
+  n.name->localPosition.x = x - n.name->parent()->LayoutPosition().x;
+  n.copy->element->localPosition.x = x - n.copy->element->parent()->LayoutPosition().x;
 }
 
 bool Closing(const Element& e) {

@@ -17,10 +17,7 @@ constexpr float kPressedScale = 1.35f;  // the fingertip comes down from this si
 
 Vec2 At(const Element* e) { return e->WorldPosition().xy(); }
 
-void PlaceAt(Element* e, Vec2 at) {
-  const Vec3 base = e->parent()->WorldPosition();
-  e->localPosition = {at.x - base.x, at.y - base.y, 0};
-}
+void PlaceAt(Element* e, Vec2 at) { e->SetWorldPosition(at); }
 
 float Ease(float t) { return t * t * (3 - 2 * t); }
 Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }

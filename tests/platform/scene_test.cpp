@@ -26,6 +26,57 @@ TEST(Element, TheDrawnRectCarriesTheEffectsOfTheElementAndItsParents) {
   EXPECT_FLOAT_EQ(drawn.h, 40);
 }
 
+// Right to left, a bar's parts stand mirrored about its centre wherever the game places, hits or
+// draws them, its labels align from the other side, and a part kept left to right inside it
+// (a formula) keeps its own order.
+TEST(Element, ARightToLeftElementMirrorsItsChildrenAndTheirLabels) {
+  World world;
+  world.root().direction = LayoutDirection::kRightToLeft;
+  Element* bar = world.Create("Bar");  // its centre at the root's, (360, 640)
+  bar->localPosition = {-100, 0, 0};   // stands 100 to the right
+  Element* counter = bar->AddChild("Counter");
+  counter->localPosition = {-200, 0, 0};
+  counter->size = {100, 40};
+  Label& caption = counter->Add<Label>();
+  caption.text = "caption";
+  caption.align = TextAlign::Left;
+  Element* formula = bar->AddChild("Formula");
+  formula->direction = LayoutDirection::kLeftToRight;
+  formula->localPosition = {50, 0, 0};
+  Element* first = formula->AddChild("First");
+  first->localPosition = {-30, 0, 0};
+  first->size = {20, 20};
+  first->Add<Label>().text = "2";
+  Element* last = formula->AddChild("Last");
+  last->localPosition = {30, 0, 0};
+  last->size = {20, 20};
+  Label& lastText = last->Add<Label>();
+  lastText.text = "5";
+  lastText.align = TextAlign::Left;
+
+  EXPECT_FLOAT_EQ(bar->WorldPosition().x, 460);
+  EXPECT_FLOAT_EQ(counter->WorldRect().Center().x, 660);
+  EXPECT_FLOAT_EQ(counter->DrawnRect().Center().x, 660);
+  EXPECT_TRUE(counter->HitTest({700, 640}));
+  EXPECT_FLOAT_EQ(formula->WorldPosition().x, 410);
+  EXPECT_LT(first->WorldPosition().x, last->WorldPosition().x);
+  // Placed as laid out (a builder, the layout) or where another part is in the world (a note
+  // over the result), a part lands where it is asked to.
+  counter->SetLayoutPosition({60, 700});
+  EXPECT_FLOAT_EQ(counter->LayoutPosition().x, 60);
+  EXPECT_FLOAT_EQ(counter->WorldPosition().x, 660);
+  counter->SetWorldPosition({660, 640});
+  EXPECT_FLOAT_EQ(counter->WorldPosition().x, 660);
+  EXPECT_FLOAT_EQ(counter->localPosition.x, -200);
+
+  RecordingPainter painter;
+  RenderScene(world.root(), painter, {});
+  ASSERT_EQ(painter.Drawn(), (std::vector<std::string>{"caption", "2", "5"}));
+  EXPECT_FLOAT_EQ(painter.calls[0].at.x, 710);  // aligned to the counter's right end
+  EXPECT_FLOAT_EQ(painter.calls[1].at.x, 380);
+  EXPECT_FLOAT_EQ(painter.calls[2].at.x, 430);  // left aligned, as the formula reads
+}
+
 // A late step sees the frame's animations where they left the scene.
 TEST(Element, LateUpdatesRunAfterTheFramesAnimations) {
   struct Watch : Behaviour {
