@@ -2,6 +2,7 @@
 // The user-interface and presentation components that scene elements carry.
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ class Label : public Component {
   float fontSize = 32;  // logical pixels
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // A text too wide for the element fits it (platform/text_fit.hpp): in up to `maxLines` lines,
+  // then at the sizes of `fitSizes` below fontSize (the theme's scale, smallest first). One
+  // line and no sizes: the text is drawn as it is.
+  int maxLines = 1;
+  std::span<const float> fitSizes;
 };
 
 // Shapes that the renderer draws for an image; icons are drawn from primitives.

@@ -6,6 +6,7 @@
 #include "platform/audio.hpp"
 #include "platform/components.hpp"
 #include "platform/painter.hpp"
+#include "platform/text_fit.hpp"
 
 namespace {
 
@@ -310,12 +311,13 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
                    Tinted(Mix(line->startColor, line->endColor, reveal), s));
     }
     if (auto* label = dynamic_cast<const Label*>(comp.get()); label && !label->text.empty()) {
-      float size = label->fontSize * std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
+      const FittedText fitted = FitLabel(*label, e.size, p);
+      float size = fitted.size * std::min(std::fabs(s.scale.x), std::fabs(s.scale.y));
       const TextAlign align = !s.rightToLeft || label->align == TextAlign::Center ? label->align
                               : label->align == TextAlign::Left                 ? TextAlign::Right
                                                                                 : TextAlign::Left;
       float ax = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w : r.Center().x;
-      p.Text(label->text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold);
+      p.Text(fitted.text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold);
     }
     if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {
       for (auto& pt : em->particles) {
