@@ -19,8 +19,8 @@ int main() {
       std::printf("  %-26s %5.1f CSS px  \"%s\"\n", what, s.size * cssPerLogical, s.text.c_str());
       if (s.size < least.size) least = s;
     };
-    PlayEveryScreen(b, print);
-    PlayThreeRows(b, print);
+    PlayEveryScreen(b, Measured(print));
+    PlayThreeRows(b, Measured(print));
     std::printf("  smallest: %.1f CSS px (\"%s\")\n", least.size * cssPerLogical, least.text.c_str());
   }
 }

@@ -136,6 +136,9 @@ inline constexpr float kTimeBarsBaseline = 830, kTimeBarsTallest = 130, kTimeBar
 inline constexpr float kMenuSideBtnDiameter = 104;
 inline constexpr float kSideCaptionBelow = 20, kSideCaptionW = 184;
 
+// The height of a line of text per size: DejaVu Sans's line skip, as the painters lay text out.
+inline constexpr float kLineSkip = 1.164f;
+
 // A conservative width estimate of DejaVu Sans text (the game's font) in logical pixels, used
 // to size labels whose text comes from content; the scene tests check it with the real font.
 inline float EstimateTextWidth(std::string_view text, float size, bool bold) {

@@ -37,6 +37,10 @@ Label& Write(Element* e, const std::string& text, float size, Color color, bool 
   l.color = color;
   l.bold = bold;
   l.align = align;
+  // A text longer than its box (a translation) takes as many lines as the box holds, then the
+  // type's smaller steps.
+  l.maxLines = std::max(1, static_cast<int>(e->size.y / (size * kLineSkip)));
+  l.fitSizes = kTypeSteps;
   return l;
 }
 

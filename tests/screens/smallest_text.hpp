@@ -1,5 +1,5 @@
 #pragma once
-// How large the smallest text of each screen is drawn in the browser, in CSS pixels, at every
+// A walk through every screen and panel at every browser size, and how large the smallest text of each screen is drawn in the browser, in CSS pixels, at every
 // browser size the web tests use (tests/web/screens.mjs, with their safe areas): the game is
 // played through its screens on the logical screen that size gets, each frame's texts are
 // recorded with the size they are drawn at (their element's scale in it), and the size is
@@ -56,14 +56,23 @@ inline Smallest SmallestText(Driver& d) {
   return s;
 }
 
-// Plays a new player's way through the screens and panels on the browser size `b`, handing
-// each one's name and smallest text to `note`.
-inline void PlayEveryScreen(const BrowserSize& b, const std::function<void(const char*, const Smallest&)>& note) {
+// What a walk through the screens hands each screen or panel to: its name, and the driver
+// showing it.
+using ScreenVisit = std::function<void(const char*, Driver&)>;
+
+// A visit that hands each screen's smallest text to `note`.
+inline ScreenVisit Measured(const std::function<void(const char*, const Smallest&)>& note) {
+  return [note](const char* what, Driver& d) { note(what, SmallestText(d)); };
+}
+
+// Plays a new player's way through the screens and panels on the browser size `b`, visiting
+// each one.
+inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit) {
   DriverOptions options;
   options.seed = 1;
   options.window = b.Stage();
   Driver d(std::move(options));
-  auto at = [&](const char* what) { note(what, SmallestText(d)); };
+  auto at = [&](const char* what) { visit(what, d); };
   d.Wait(3.5f);
   at("menu");
   d.Tap("storeOpenBtn");
@@ -95,7 +104,7 @@ inline void PlayEveryScreen(const BrowserSize& b, const std::function<void(const
 // An exam of three rows, whose boards stand at their base size (the rows' height allows no
 // more), on the browser size `b`: its boards, then one of them solved, then the hint panel of
 // one still open.
-inline void PlayThreeRows(const BrowserSize& b, const std::function<void(const char*, const Smallest&)>& note) {
+inline void PlayThreeRows(const BrowserSize& b, const ScreenVisit& visit) {
   DriverOptions options;
   options.seed = 3;
   options.window = b.Stage();
@@ -107,7 +116,7 @@ inline void PlayThreeRows(const BrowserSize& b, const std::function<void(const c
                                            .numberCount = 4,
                                            .rowLimits = {3, 3, 3}})});
   Driver d(std::move(options));
-  auto at = [&](const char* what) { note(what, SmallestText(d)); };
+  auto at = [&](const char* what) { visit(what, d); };
   d.Wait(3.5f);
   d.Tap("menuPlayBtn");
   d.Wait(1.8f);

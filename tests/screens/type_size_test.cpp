@@ -23,8 +23,8 @@ TEST(TypeSize, NoTextIsDrawnTooSmallToReadAtAnyBrowserSize) {
       else
         EXPECT_GE(s.size, theme::kTypeSteps[0] - 0.01f) << where;
     };
-    PlayEveryScreen(b, check);
-    PlayThreeRows(b, check);
+    PlayEveryScreen(b, Measured(check));
+    PlayThreeRows(b, Measured(check));
   }
 }
 
