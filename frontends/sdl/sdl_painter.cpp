@@ -88,11 +88,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir, Layers layer
   // frame several milliseconds on some machines, a screen's worth at a time.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (!gpu_ && w > 0 && h > 0) {
-    SizeFrame(w, h);
-    groups_.push_back(std::make_unique<raster::Canvas>());
-    groups_.back()->Resize(w, h);
-  }
+  if (!gpu_ && w > 0 && h > 0) SizeFrame(w, h);
 }
 
 void SdlPainter::SizeFrame(int w, int h) {
@@ -198,12 +194,19 @@ void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
   raster::FillPolygon(Target(), ToDevice(points), c);
 }
 
-bool SdlPainter::BeginGroup(float alpha, Rect) {
+bool SdlPainter::BeginGroup(float alpha, Rect bounds) {
   if (groups_.size() <= openGroups_) groups_.push_back(std::make_unique<raster::Canvas>());
   raster::Canvas& group = *groups_[openGroups_++];
-  const raster::Canvas& frame = Frame();
-  if (group.bounds().x1 != frame.width() || group.bounds().y1 != frame.height()) group.Resize(frame.width(), frame.height());
-  open_.push_back({&group, Target().clip, alpha, false});
+  // The group's canvas covers what its calls touch, when that is known (with a ring of one for
+  // the pixels its edges round out to), else all it may draw on. It is left transparent where
+  // it was drawn, so one that covers the same box again needs no clearing.
+  raster::PixelBox box = Target().clip;
+  if (bounds.w > 0 && bounds.h > 0) {
+    const raster::PixelBox inside = PixelsOf(bounds);
+    box = box.Intersect({inside.x0 - 1, inside.y0 - 1, inside.x1 + 1, inside.y1 + 1});
+  }
+  if (!(group.bounds() == box)) group.Cover(box);
+  open_.push_back({&group, box, alpha, false});
   return true;
 }
 
