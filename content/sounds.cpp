@@ -70,44 +70,83 @@ struct Envelope {
   }
 };
 
+// One partial of a note (or its detuned copy) as an oscillator that keeps its state from one
+// call to the next, so that a note made in pieces has the very samples it has made whole.
+class Oscillator {
+ public:
+  Oscillator(const Note& n, const Partial& p, int copy, int copies, const Envelope& envelope)
+      : envelope_(envelope),
+        phase_(static_cast<uint32_t>(copy) * 0x40000000u),
+        step_(Sine::Step(n.hz * p.ratio * (1 + (copy == 0 ? 0 : n.detune)))),
+        vibStep_(Sine::Step(5.0f)),
+        gain_(n.amp * p.amp / float(copies)),
+        decay_(std::exp(-p.decay / kRate)),
+        vibrato_(n.vibrato) {}
+
+  // Adds the note's samples from where it stopped up to `to` into `out`, whose first element is
+  // the sample it stopped at.
+  void AddUpTo(float* out, size_t to) {
+    // On locals: the samples written could alias the state, which would then be reloaded at
+    // every sample.
+    const Sine& sine = SineTable();
+    const Envelope e = envelope_;
+    const size_t end = std::min(to, e.count);
+    uint32_t phase = phase_, vibPhase = vibPhase_;
+    float gain = gain_, env = env_;
+    size_t i = i_;
+    bool quiet = quiet_;
+    for (float* o = out; i < end && !quiet; ++i, ++o) {
+      if (i < e.attack)
+        env += e.up;
+      else if (i >= e.releaseFrom)
+        env = std::max(0.0f, env - e.down);
+      else
+        env = 1;
+      *o += sine(phase) * gain * env;
+      gain *= decay_;
+      quiet = gain < 1e-4f;  // decayed below hearing
+      if (vibrato_ > 0) {
+        phase += static_cast<uint32_t>(float(step_) * (1 + vibrato_ * sine(vibPhase)));
+        vibPhase += vibStep_;
+      } else {
+        phase += step_;
+      }
+    }
+    phase_ = phase;
+    vibPhase_ = vibPhase;
+    gain_ = gain;
+    env_ = env;
+    i_ = i;
+    quiet_ = quiet;
+  }
+  size_t made() const { return i_; }  // the samples from the note's start it has got to
+
+ private:
+  Envelope envelope_;
+  uint32_t phase_, step_, vibPhase_ = 0, vibStep_;
+  float gain_, env_ = 0, decay_, vibrato_;
+  size_t i_ = 0;
+  bool quiet_ = false;
+};
+
+// The oscillators of a note, in the order their samples are added: partial by partial, each
+// copy in turn.
+void AddOscillators(std::vector<Oscillator>& into, const Note& n, const std::vector<Partial>& partials) {
+  const Envelope envelope(static_cast<size_t>(n.length * kRate), n.attack, n.release);
+  for (const Partial& p : partials) {
+    if (n.hz * p.ratio >= kRate / 2) continue;
+    const int copies = n.detune > 0 ? 2 : 1;
+    for (int c = 0; c < copies; ++c) into.emplace_back(n, p, c, copies, envelope);
+  }
+}
+
 void AddNote(std::vector<float>& buf, const Note& n, const std::vector<Partial>& partials) {
-  const Sine& sine = SineTable();
   const size_t begin = static_cast<size_t>(n.start * kRate);
   const size_t count = static_cast<size_t>(n.length * kRate);
   if (buf.size() < begin + count) buf.resize(begin + count, 0.0f);
-  const Envelope envelope(count, n.attack, n.release);
-  float* out = buf.data() + begin;
-  for (const Partial& p : partials) {
-    const float hz = n.hz * p.ratio;
-    if (hz >= kRate / 2) continue;
-    const int copies = n.detune > 0 ? 2 : 1;
-    for (int c = 0; c < copies; ++c) {
-      const float voiceHz = hz * (1 + (c == 0 ? 0 : n.detune));
-      uint32_t phase = static_cast<uint32_t>(c) * 0x40000000u;
-      const uint32_t step = Sine::Step(voiceHz);
-      uint32_t vibPhase = 0;
-      const uint32_t vibStep = Sine::Step(5.0f);
-      float gain = n.amp * p.amp / float(copies), env = 0;
-      const float decay = std::exp(-p.decay / kRate);
-      for (size_t i = 0; i < count; ++i) {
-        if (i < envelope.attack)
-          env += envelope.up;
-        else if (i >= envelope.releaseFrom)
-          env = std::max(0.0f, env - envelope.down);
-        else
-          env = 1;
-        out[i] += sine(phase) * gain * env;
-        gain *= decay;
-        if (gain < 1e-4f) break;  // decayed below hearing
-        if (n.vibrato > 0) {
-          phase += static_cast<uint32_t>(float(step) * (1 + n.vibrato * sine(vibPhase)));
-          vibPhase += vibStep;
-        } else {
-          phase += step;
-        }
-      }
-    }
-  }
+  std::vector<Oscillator> oscillators;
+  AddOscillators(oscillators, n, partials);
+  for (Oscillator& o : oscillators) o.AddUpTo(buf.data() + begin, count);
 }
 
 // A sine gliding from one pitch to another (the popup blips).
@@ -143,17 +182,14 @@ void AddWhoosh(std::vector<float>& buf, double length, float amp) {
   }
 }
 
-// Echo with feedback, for the music's arpeggios.
-void AddEcho(std::vector<float>& buf, double delaySeconds, float feedback) {
-  const size_t d = static_cast<size_t>(delaySeconds * kRate);
-  for (size_t i = d; i < buf.size(); ++i) buf[i] += buf[i - d] * feedback;
-}
+// What brings the loudest sample to `peak`.
+float GainToPeak(float loudest, float peak) { return loudest > 0 ? peak / loudest : 1.0f; }
 
 void Normalize(std::vector<float>& buf, float peak) {
   float m = 0;
   for (float s : buf) m = std::max(m, std::fabs(s));
-  if (m <= 0) return;
-  for (float& s : buf) s *= peak / m;
+  const float gain = GainToPeak(m, peak);
+  for (float& s : buf) s *= gain;
 }
 
 using Samples = std::vector<float>;
@@ -389,119 +425,266 @@ struct TrackRecipe {
 constexpr int kBars = 16;
 // A track fades out over its last seconds, and the next one begins as it does.
 constexpr double kCrossFadeSeconds = 2.5;
+constexpr float kMusicPeak = 0.7f;
+constexpr float kEchoFeedback = 0.32f;
+// Of a track only its first seconds are kept whole, so that it can start at any moment; the
+// rest is made as it plays, a chunk at a time, into a ring of the last chunks made.
+constexpr double kHeadSeconds = 6;
+constexpr size_t kChunk = 4096;  // 93 ms
+constexpr size_t kChunksKept = 48;
+// How far ahead of the reader the chunks are made (3 s): less than the ring holds, so that the
+// chunk being read and the one before are never written over.
+constexpr size_t kChunksAhead = 32;
+// The first pass over a track, which finds its loudest sample, is made this much at a time.
+constexpr size_t kPassSamples = 16 * kChunk;
 
-// Adds `part` at `start` seconds; what would run past the end of `into` is dropped.
-void MixInto(std::vector<float>& into, const std::vector<float>& part, double start) {
-  const size_t begin = std::min(into.size(), static_cast<size_t>(start * kRate));
-  const size_t n = std::min(part.size(), into.size() - begin);
-  for (size_t i = 0; i < n; ++i) into[begin + i] += part[i];
-}
+struct BarNote {
+  Note note;
+  std::vector<Partial> partials;
+};
 
 // One bar of the pad and bass for a chord.
-std::vector<float> PadBar(const TrackRecipe& r, const std::array<int, 4>& chord, double bar) {
-  std::vector<float> b(static_cast<size_t>((bar + 0.6) * kRate) + 1, 0.0f);
+std::vector<BarNote> PadBar(const TrackRecipe& r, const std::array<int, 4>& chord, double bar) {
+  std::vector<BarNote> notes;
   // Soft pad: every chord tone as two detuned sines, long swells that overlap the next bar.
   for (int tone : chord) {
-    AddNote(b, {0, bar + 0.6, Hz(r.root + tone), 0.16f, 0.7f, 0.9f, 0.003f}, {{1, 1, 0}});
-    AddNote(b, {0, bar + 0.6, Hz(r.root + tone) * 2, 0.02f, 0.7f, 0.9f}, {{1, 1, 0.3f}});
+    notes.push_back({{0, bar + 0.6, Hz(r.root + tone), 0.16f, 0.7f, 0.9f, 0.003f}, {{1, 1, 0}}});
+    notes.push_back({{0, bar + 0.6, Hz(r.root + tone) * 2, 0.02f, 0.7f, 0.9f}, {{1, 1, 0.3f}}});
   }
   // Bass: the chord's root an octave below.
-  AddNote(b, {0, bar + 0.3, Hz(r.root + chord[0] - 12), 0.3f, 0.08f, 0.5f}, {{1, 1, 0.35f}, {2, 0.2f, 1}});
-  return b;
+  notes.push_back({{0, bar + 0.3, Hz(r.root + chord[0] - 12), 0.3f, 0.08f, 0.5f}, {{1, 1, 0.35f}, {2, 0.2f, 1}}});
+  return notes;
 }
 
 // One bar of plucked eighth notes over the chord's tones.
-std::vector<float> ArpBar(const TrackRecipe& r, const std::array<int, 4>& chord, double eighth, int lift) {
-  std::vector<float> b(static_cast<size_t>((eighth * 7 + 0.9) * kRate) + 1, 0.0f);
+std::vector<BarNote> ArpBar(const TrackRecipe& r, const std::array<int, 4>& chord, double eighth, int lift) {
+  std::vector<BarNote> notes;
   for (int k = 0; k < 8; ++k) {
     int tone = chord[static_cast<size_t>(r.arp[k])];
-    AddNote(b, {k * eighth, 0.9, Hz(r.root + 12 + lift + tone), 0.12f, 0.006f, 0.3f},
-            {{1, 1, 3.2f}, {2, 0.25f, 7}, {3, 0.06f, 12}});
+    notes.push_back({{k * eighth, 0.9, Hz(r.root + 12 + lift + tone), 0.12f, 0.006f, 0.3f},
+                     {{1, 1, 3.2f}, {2, 0.25f, 7}, {3, 0.06f, 12}}});
   }
-  return b;
+  return notes;
 }
 
-// Sixteen bars: four of pad alone, eight with the arpeggio, three with it an octave up, and a
-// last bar of pad. Each distinct bar is synthesized once and mixed in wherever it recurs. Made
-// in steps, one chord's bars each and then the finish, so that no step takes long.
-class TrackSynthesis {
+// A bar placed in a track: its notes' oscillators, each from its first sample in the track. The
+// bar's samples can be kept as they are made, and a bar placed again plays what was kept.
+class PlacedBar {
  public:
-  explicit TrackSynthesis(const TrackRecipe& r)
-      : r_(r), bar_(4 * 60.0 / r.bpm), total_(static_cast<size_t>((kBars * bar_ + 1.5) * kRate)) {}
-
-  ClipPtr Plan(std::vector<Step>& steps, const std::shared_ptr<TrackSynthesis>& self) {
-    clip_ = AudioClip::Pending(r_.name, total_, static_cast<size_t>(kCrossFadeSeconds * kRate));
-    for (size_t c = 0; c < r_.chords.size(); ++c) {
-      steps.push_back([self, c] { self->Pad(c); });
-      for (int lift : {0, 12}) steps.push_back([self, c, lift] { self->Arpeggio(c, lift); });
+  // `kept`, when given: the bar's samples made before, or where to keep them (empty).
+  PlacedBar(size_t start, const std::vector<BarNote>& notes, std::vector<float>* kept = nullptr)
+      : start_(start), kept_(kept), replay_(kept && !kept->empty()) {
+    for (const BarNote& b : notes) {
+      const size_t begin = start + static_cast<size_t>(b.note.start * kRate);
+      end_ = std::max(end_, begin + static_cast<size_t>(b.note.length * kRate));
+      if (replay_) continue;
+      AddOscillators(oscillators_, b.note, b.partials);
+      begins_.resize(oscillators_.size(), begin);
     }
-    steps.push_back([self] { self->Finish(); });
-    return clip_;
+    if (kept_ && !replay_) kept_->reserve(end_ - start_);
+  }
+  size_t end() const { return end_; }
+  // Adds the track's samples [from, to) of the bar into `out` (out[0] is sample `from`): its
+  // notes summed first, as a bar made whole is summed before it is mixed in.
+  void AddTo(float* out, size_t from, size_t to, std::vector<float>& sum) {
+    if (replay_) {
+      for (size_t i = std::max(from, start_); i < std::min(to, start_ + kept_->size()); ++i) out[i - from] += (*kept_)[i - start_];
+      return;
+    }
+    sum.assign(to - from, 0.0f);
+    for (size_t k = 0; k < oscillators_.size(); ++k) {
+      const size_t at = begins_[k] + oscillators_[k].made();
+      if (begins_[k] >= to || at < from) continue;  // not begun, or fallen quiet before
+      oscillators_[k].AddUpTo(sum.data() + (at - from), to - begins_[k]);
+    }
+    for (size_t i = 0; i < sum.size(); ++i) out[i] += sum[i];
+    if (kept_)
+      for (size_t i = std::max(from, start_); i < std::min(to, end_); ++i) kept_->push_back(sum[i - from]);
   }
 
  private:
-  void Pad(size_t c) {
-    if (mix_.empty()) mix_.assign(total_, 0.0f);
-    const std::vector<float> padBar = PadBar(r_, r_.chords[c], bar_);
-    for (int i = static_cast<int>(c); i < kBars; i += 4) MixInto(mix_, padBar, i * bar_);
-  }
+  size_t start_, end_ = 0;
+  std::vector<float>* kept_;
+  bool replay_;
+  std::vector<Oscillator> oscillators_;
+  std::vector<size_t> begins_;
+};
 
-  // The arpeggio of chord `c` in the bars that play it at that lift (an octave up in the last ones).
-  void Arpeggio(size_t c, int lift) {
-    if (arp_.empty()) arp_.assign(total_, 0.0f);
-    const std::vector<float> arpBar = ArpBar(r_, r_.chords[c], bar_ / 8, lift);
-    for (int i = static_cast<int>(c); i < kBars; i += 4) {
-      if (i < 4 || i == kBars - 1 || (i >= 12) != (lift > 0)) continue;
-      MixInto(arp_, arpBar, i * bar_);
-    }
-  }
+// Sixteen bars: four of pad alone, eight with the arpeggio, three with it an octave up, and a
+// last bar of pad; the arpeggio echoes, and both ends fade. Made in order, a piece at a time,
+// before the track's gain. The pad's four bars are made once and played again where they recur.
+class TrackStream {
+ public:
+  explicit TrackStream(const TrackRecipe& r)
+      : r_(r),
+        bar_(4 * 60.0 / r.bpm),
+        total_(static_cast<size_t>((kBars * bar_ + 1.5) * kRate)),
+        echo_(static_cast<size_t>(bar_ / 8 * 3 * kRate), 0.0f) {}
 
-  void Finish() {
-    AddEcho(arp_, bar_ / 8 * 3, 0.32f);
-    for (size_t i = 0; i < total_; ++i) mix_[i] += arp_[i];
-    arp_ = {};
-    // Fade both ends: the next track begins under this one's fade-out, which is the clip's tail.
+  size_t length() const { return total_; }
+  size_t made() const { return made_; }
+  void Restart() {
+    made_ = 0;
+    nextBar_ = 0;
+    pads_.clear();
+    arps_.clear();
+    padBars_ = {};
+    std::fill(echo_.begin(), echo_.end(), 0.0f);
+  }
+  // The next `n` samples, or those left, into `out`; how many.
+  size_t Next(float* out, size_t n) {
+    const size_t from = made_, to = std::min(total_, made_ + n);
+    PlaceBarsBefore(to);
+    std::fill(out, out + (to - from), 0.0f);
+    arp_.assign(to - from, 0.0f);
+    for (PlacedBar& b : pads_) b.AddTo(out, from, to, sum_);
+    for (PlacedBar& b : arps_) b.AddTo(arp_.data(), from, to, sum_);
+    std::erase_if(pads_, [to](const PlacedBar& b) { return b.end() <= to; });
+    std::erase_if(arps_, [to](const PlacedBar& b) { return b.end() <= to; });
     const size_t fadeIn = static_cast<size_t>(0.4 * kRate), fadeOut = static_cast<size_t>(kCrossFadeSeconds * kRate);
-    for (size_t i = 0; i < fadeIn; ++i) mix_[i] *= float(i) / float(fadeIn);
-    for (size_t i = 0; i < fadeOut; ++i) mix_[total_ - 1 - i] *= float(i) / float(fadeOut);
-    clip_->Publish(Normalized(std::move(mix_), 0.7f));
+    for (size_t i = from; i < to; ++i) {
+      float arp = arp_[i - from];
+      float& echoed = echo_[i % echo_.size()];  // the arpeggio one delay before, echoed
+      if (i >= echo_.size()) arp += echoed * kEchoFeedback;
+      echoed = arp;
+      float s = out[i - from] + arp;
+      // Both ends fade: the next track begins under this one's fade-out, which is the clip's tail.
+      if (i < fadeIn) s *= float(i) / float(fadeIn);
+      if (i >= total_ - fadeOut) s *= float(total_ - 1 - i) / float(fadeOut);
+      out[i - from] = s;
+    }
+    made_ = to;
+    if (made_ == total_) padBars_ = {};
+    return to - from;
+  }
+
+ private:
+  size_t BarStart(int bar) const { return static_cast<size_t>(bar * bar_ * kRate); }
+  void PlaceBarsBefore(size_t to) {
+    for (; nextBar_ < kBars && BarStart(nextBar_) < to; ++nextBar_) {
+      const auto& chord = r_.chords[static_cast<size_t>(nextBar_ % 4)];
+      pads_.emplace_back(BarStart(nextBar_), PadBar(r_, chord, bar_), &padBars_[static_cast<size_t>(nextBar_ % 4)]);
+      // The arpeggio from the fifth bar, an octave up from the thirteenth, none in the last.
+      if (nextBar_ >= 4 && nextBar_ < kBars - 1)
+        arps_.emplace_back(BarStart(nextBar_), ArpBar(r_, chord, bar_ / 8, nextBar_ >= 12 ? 12 : 0));
+    }
   }
 
   TrackRecipe r_;
   double bar_;
   size_t total_;
-  std::vector<float> mix_, arp_;
-  std::shared_ptr<AudioClip> clip_;
+  std::vector<float> echo_;
+  size_t made_ = 0;
+  int nextBar_ = 0;
+  std::vector<PlacedBar> pads_, arps_;
+  // The pad's bar of each chord, kept from its first bar for the three that repeat it.
+  std::array<std::vector<float>, 4> padBars_;
+  std::vector<float> arp_, sum_;
 };
 
-std::vector<MusicClips> PlanMusic(std::vector<Step>& steps) {
-  const TrackRecipe recipes[] = {
-      // Cmaj7 – Am7 – Fmaj7 – G6
-      {"Night Study", 68, 60, {{{0, 4, 7, 11}, {-3, 0, 4, 7}, {-7, -3, 0, 4}, {-5, -1, 2, 4}}}, {0, 1, 2, 3, 2, 1, 2, 3}},
-      // Dmaj9 – Bm7 – Gmaj7 – Asus2
-      {"Chalk Dust", 72, 62, {{{0, 4, 7, 14}, {-3, 0, 5, 9}, {-7, -3, 0, 4}, {-5, -3, 2, 7}}}, {0, 2, 1, 3, 0, 2, 1, 3}},
-      // Am9 – Fmaj7 – C – G
-      {"Quiet Sum", 64, 57, {{{0, 3, 7, 14}, {-4, 0, 3, 7}, {3, 7, 10, 15}, {-2, 2, 5, 10}}}, {0, 1, 3, 1, 2, 1, 3, 2}},
-  };
-  std::vector<MusicClips> tracks;
-  for (const TrackRecipe& r : recipes) {
-    auto track = std::make_shared<TrackSynthesis>(r);
-    tracks.push_back({1.0f, track->Plan(steps, track)});
+// A music track: a first pass finds its gain and keeps its head; then, as the track is read,
+// the chunks ahead of the reader are made again from the start of the track.
+class TrackSynthesis {
+ public:
+  explicit TrackSynthesis(const TrackRecipe& r) : recipe_(r), stream_(r) {
+    const size_t tail = static_cast<size_t>(kCrossFadeSeconds * kRate);
+    clip_ = AudioClip::Streamed(r.name, stream_.length(), tail, static_cast<size_t>(kHeadSeconds * kRate), kChunk,
+                                kChunksKept);
+    // A reader in the head needs no chunk; past this, the tail of a play before (the track
+    // following itself) has sounded out of the ring.
+    restartAt_ = tail + static_cast<size_t>(0.5 * kRate);
+    chunks_ = SIZE_MAX;  // none in the ring
   }
-  return tracks;
-}
+
+  ClipPtr clip() const { return clip_; }
+
+  void PlanPass(std::vector<Step>& steps, const std::shared_ptr<TrackSynthesis>& self) {
+    for (size_t at = 0; at < stream_.length(); at += kPassSamples) steps.push_back([self] { self->Pass(); });
+  }
+
+  // Makes what the reader needs next, if anything: false when nothing is due.
+  bool MakeNext() {
+    if (!clip_->Ready()) return false;
+    const size_t read = clip_->ReadPosition(), head = clip_->head();
+    if (read < restartAt_) return false;
+    const size_t wanted = read < head ? 0 : (read - head) / kChunk;
+    if (chunks_ == SIZE_MAX || wanted + (kChunksKept - 1) < chunks_) {  // read again from the start
+      stream_.Restart();
+      chunks_ = 0;
+    }
+    if (stream_.made() < head) {  // the head again, for the state of the track after it
+      piece_.resize(kChunk);
+      stream_.Next(piece_.data(), std::min(kChunk, head - stream_.made()));
+      return true;
+    }
+    const size_t total = (stream_.length() - head + kChunk - 1) / kChunk;
+    if (chunks_ >= std::min(total, wanted + kChunksAhead)) return false;
+    piece_.resize(kChunk);
+    const size_t n = stream_.Next(piece_.data(), kChunk);
+    for (size_t i = 0; i < n; ++i) piece_[i] *= gain_;
+    clip_->PublishChunk(chunks_++, piece_.data());
+    return true;
+  }
+
+  // The whole track at its gain, made at once (for checks and measures).
+  std::vector<float> Whole() const {
+    TrackStream whole(recipe_);
+    std::vector<float> samples(whole.length());
+    whole.Next(samples.data(), samples.size());
+    Normalize(samples, kMusicPeak);
+    return samples;
+  }
+
+ private:
+  void Pass() {
+    const size_t head = clip_->head();
+    if (stream_.made() == 0) head_.assign(head, 0.0f);
+    piece_.resize(kPassSamples);
+    const size_t from = stream_.made(), n = stream_.Next(piece_.data(), kPassSamples);
+    for (size_t i = 0; i < n; ++i) {
+      loudest_ = std::max(loudest_, std::fabs(piece_[i]));
+      if (from + i < head) head_[from + i] = piece_[i];
+    }
+    if (stream_.made() < stream_.length()) return;
+    gain_ = GainToPeak(loudest_, kMusicPeak);
+    for (float& s : head_) s *= gain_;
+    clip_->Publish(head_);
+    head_ = {};
+    piece_ = {};
+  }
+
+  TrackRecipe recipe_;
+  TrackStream stream_;
+  std::shared_ptr<AudioClip> clip_;
+  size_t restartAt_;
+  size_t chunks_;  // the chunks made since the stream last started, SIZE_MAX before it has
+  float loudest_ = 0, gain_ = 1;
+  std::vector<float> head_, piece_;
+};
+
+const TrackRecipe kTracks[] = {
+    // Cmaj7 – Am7 – Fmaj7 – G6
+    {"Night Study", 68, 60, {{{0, 4, 7, 11}, {-3, 0, 4, 7}, {-7, -3, 0, 4}, {-5, -1, 2, 4}}}, {0, 1, 2, 3, 2, 1, 2, 3}},
+    // Dmaj9 – Bm7 – Gmaj7 – Asus2
+    {"Chalk Dust", 72, 62, {{{0, 4, 7, 14}, {-3, 0, 5, 9}, {-7, -3, 0, 4}, {-5, -3, 2, 7}}}, {0, 2, 1, 3, 0, 2, 1, 3}},
+    // Am9 – Fmaj7 – C – G
+    {"Quiet Sum", 64, 57, {{{0, 3, 7, 14}, {-4, 0, 3, 7}, {3, 7, 10, 15}, {-2, 2, 5, 10}}}, {0, 1, 3, 1, 2, 1, 3, 2}},
+};
 
 // Every clip of the game as it will be, and the steps still to run to make them: the first
-// music track first (it plays from the start), then the effects, then the other tracks.
+// music track first (it plays from the start), then the effects, then the other tracks. Then
+// the music is made as it plays.
 class Bank {
  public:
   Bank() {
-    std::vector<Step> music;
-    tracks_ = PlanMusic(music);
-    const size_t firstTrackSteps = music.size() / tracks_.size();
-    steps_.assign(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(firstTrackSteps));
+    for (const TrackRecipe& r : kTracks) {
+      auto track = std::make_shared<TrackSynthesis>(r);
+      music_.push_back(track);
+      tracks_.push_back({1.0f, track->clip()});
+    }
+    music_.front()->PlanPass(steps_, music_.front());
     effects_ = PlanEffects(steps_);
-    steps_.insert(steps_.end(), music.begin() + static_cast<std::ptrdiff_t>(firstTrackSteps), music.end());
+    for (size_t t = 1; t < music_.size(); ++t) music_[t]->PlanPass(steps_, music_[t]);
   }
   static Bank& Get() {
     static Bank bank;
@@ -511,22 +694,21 @@ class Bank {
   const std::vector<AudioClips>& effects() const { return effects_; }
   const std::vector<MusicClips>& tracks() const { return tracks_; }
 
-  // Runs the next step; false when none was left. One step runs at a time, whoever calls.
+  // Runs the next step, or makes the next chunk of music due; false when nothing was left to
+  // do. One runs at a time, whoever calls.
   bool RunStep() {
     std::lock_guard lock(mutex_);
-    if (next_ == steps_.size()) return false;
+    if (next_ == steps_.size()) return std::any_of(music_.begin(), music_.end(), [](auto& t) { return t->MakeNext(); });
     steps_[next_]();
     steps_[next_++] = nullptr;  // what it captured is no longer needed
     return true;
   }
-  bool Done() {
-    std::lock_guard lock(mutex_);
-    return next_ == steps_.size();
-  }
+  std::vector<float> WholeTrack(size_t index) const { return music_.at(index)->Whole(); }
 
  private:
   std::vector<AudioClips> effects_;
   std::vector<MusicClips> tracks_;
+  std::vector<std::shared_ptr<TrackSynthesis>> music_;
   std::vector<Step> steps_;
   size_t next_ = 0;
   std::mutex mutex_;
@@ -546,25 +728,37 @@ void SynthesizeAll() {
   }
 }
 
-bool SynthesizeFor(double milliseconds) {
+void SynthesizeFor(double milliseconds) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
   Bank& bank = Bank::Get();
-  while (Clock::now() < end)
-    if (!bank.RunStep()) return true;
-  return bank.Done();
+  while (Clock::now() < end && bank.RunStep()) {
+  }
 }
+
+std::vector<float> WholeMusicTrack(size_t index) { return Bank::Get().WholeTrack(index); }
 
 #ifndef __EMSCRIPTEN__
 SynthesisThread::SynthesisThread()
     : thread_([this] {
         Bank& bank = Bank::Get();
-        while (!stop_.load(std::memory_order_relaxed) && bank.RunStep()) {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+          lock.unlock();
+          while (!stop_.load(std::memory_order_relaxed) && bank.RunStep()) {
+          }
+          lock.lock();
+          // The reader is kChunksAhead chunks (3 s) behind what was made: a look now and then keeps it so.
+          wake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_.load(); });
         }
       }) {}
 
 SynthesisThread::~SynthesisThread() {
-  stop_.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
   thread_.join();
 }
 #endif

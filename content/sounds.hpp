@@ -3,10 +3,13 @@
 // plays and the background music tracks. Synthesized once per process and shared. The tables
 // are there at once, their clips pending until synthesized: all at once (SynthesizeAll), on a
 // worker thread (SynthesisThread), or a step at a time between frames (SynthesizeFor), so that
-// the first frame never waits for them.
+// the first frame never waits for them. A music track keeps only its first seconds; the rest is
+// made again as it plays, a few seconds ahead of where it is heard, by the same calls.
 #include <atomic>
 #include <vector>
 #ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #endif
 
@@ -28,14 +31,18 @@ const std::vector<MusicClips>& MusicTracks();
 int DoReNote(int variant);
 int DoReRNote(int variant);
 
-// Synthesizes every clip not yet made, here, and returns once all are ready.
+// Synthesizes every clip not yet made, and the music due to be read, here; returns once nothing
+// is left to do for now.
 void SynthesizeAll();
-// Synthesizes for about `milliseconds` (a step begun is finished); true once all are ready.
-bool SynthesizeFor(double milliseconds);
+// The same for about `milliseconds` at most (a step begun is finished); called again and again,
+// as the music needs more as it plays.
+void SynthesizeFor(double milliseconds);
+// Music track `index` made whole at once, as it sounds (for checks and measures).
+std::vector<float> WholeMusicTrack(size_t index);
 
 #ifndef __EMSCRIPTEN__
-// Synthesizes every clip on a worker thread from its construction on. Destruction stops it after
-// the step under way; what is left can still be made later.
+// Synthesizes every clip on a worker thread from its construction on, then the music as it
+// plays. Destruction stops it after the step under way; what is left can still be made later.
 class SynthesisThread {
  public:
   SynthesisThread();
@@ -45,6 +52,8 @@ class SynthesisThread {
 
  private:
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
   std::thread thread_;
 };
 #endif

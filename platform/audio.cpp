@@ -15,15 +15,69 @@ std::shared_ptr<AudioClip> AudioClip::Pending(std::string name, size_t length, s
   return std::make_shared<AudioClip>(std::move(name), length, tail);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Streamed(std::string name, size_t length, size_t tail, size_t head, size_t chunk,
+                                               size_t chunks) {
+  assert(head <= length && chunk > 0 && chunks > 0);
+  auto clip = Pending(std::move(name), length, tail);
+  auto stream = std::make_unique<Stream>();
+  stream->head = head;
+  stream->chunk = chunk;
+  stream->chunks = chunks;
+  stream->samples = std::make_unique<std::atomic<int16_t>[]>(chunk * chunks);
+  stream->holds = std::make_unique<std::atomic<size_t>[]>(chunks);
+  for (size_t slot = 0; slot < chunks; ++slot) stream->holds[slot].store(SIZE_MAX, std::memory_order_relaxed);
+  clip->stream_ = std::move(stream);
+  return clip;
+}
+
 AudioClip::AudioClip(std::string name, size_t length, size_t tail)
     : name_(std::move(name)), length_(length), tail_(std::min(tail, length)) {}
 
+AudioClip::~AudioClip() = default;
+
+namespace {
+int16_t ToSixteenBits(float sample) {
+  return static_cast<int16_t>(std::lround(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
+}
+}  // namespace
+
 void AudioClip::Publish(const std::vector<float>& made) {
-  assert(!Ready() && made.size() == length_);
+  assert(!Ready() && made.size() == head());
   samples_.resize(made.size());
-  for (size_t i = 0; i < made.size(); ++i)
-    samples_[i] = static_cast<int16_t>(std::lround(std::clamp(made[i] * 32768.0f, -32768.0f, 32767.0f)));
+  std::transform(made.begin(), made.end(), samples_.begin(), ToSixteenBits);
   ready_.store(true, std::memory_order_release);
+}
+
+size_t AudioClip::head() const { return stream_ ? stream_->head : length_; }
+
+size_t AudioClip::MemoryBytes() const {
+  return (samples_.capacity() + (stream_ ? stream_->chunk * stream_->chunks : 0)) * sizeof(int16_t);
+}
+
+void AudioClip::PublishChunk(size_t index, const float* made) {
+  assert(stream_);
+  Stream& s = *stream_;
+  const size_t begin = s.head + index * s.chunk, n = std::min(s.chunk, length_ - begin);
+  assert(begin < length_);
+  const size_t slot = index % s.chunks;
+  s.holds[slot].store(SIZE_MAX, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  std::atomic<int16_t>* out = &s.samples[slot * s.chunk];
+  for (size_t i = 0; i < n; ++i) out[i].store(ToSixteenBits(made[i]), std::memory_order_relaxed);
+  s.holds[slot].store(index, std::memory_order_release);
+}
+
+float AudioClip::StreamedSample(size_t i) const {
+  if (!stream_) return 0;
+  const Stream& s = *stream_;
+  const size_t index = (i - s.head) / s.chunk, slot = index % s.chunks;
+  if (s.holds[slot].load(std::memory_order_acquire) == index) {
+    const int16_t sample = s.samples[slot * s.chunk + (i - s.head) % s.chunk].load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (s.holds[slot].load(std::memory_order_relaxed) == index) return static_cast<float>(sample) * (1.0f / 32768);
+  }
+  stream_->missed.fetch_add(1, std::memory_order_relaxed);
+  return 0;
 }
 
 Playback::Playback() {
@@ -81,6 +135,7 @@ int Playback::RenderVoice(Voice& v, float* out, int frames, float volume, double
       return i + 1;
     }
   }
+  if (sound) clip.ReadTo(static_cast<size_t>(v.position));
   return i;
 }
 

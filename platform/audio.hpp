@@ -17,17 +17,26 @@ inline constexpr int kSampleRate = 44100;
 // samples may come later (synthesized on another thread, or a step at a time), published once.
 // Until then it plays as silence: a voice keeps its time whether or not the samples are there,
 // so the game's clocks never wait on the synthesis and the device's copy never drifts from them.
+// A streamed clip (a music track) keeps only its head whole; the rest is made as it plays, a
+// chunk at a time into a ring of the last chunks made, ahead of where it is read. A sample not
+// made in time plays as silence, and is counted: reading never waits on the making.
 class AudioClip {
  public:
   // A clip of these samples (−1 to 1), ready at once.
   static std::shared_ptr<AudioClip> Of(std::string name, const std::vector<float>& samples, size_t tail = 0);
   // A clip of `length` samples that come later, through Publish.
   static std::shared_ptr<AudioClip> Pending(std::string name, size_t length, size_t tail = 0);
+  // A clip of `length` samples whose first `head` come through Publish and the rest through
+  // PublishChunk, `chunk` samples at a time, the last `chunks` of them kept.
+  static std::shared_ptr<AudioClip> Streamed(std::string name, size_t length, size_t tail, size_t head, size_t chunk,
+                                             size_t chunks);
   AudioClip(std::string name, size_t length, size_t tail);
+  ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  void Publish(const std::vector<float>& made);  // exactly `length` samples, once
+  // Exactly `length` samples (a streamed clip's head), once.
+  void Publish(const std::vector<float>& made);
 
   const std::string& name() const { return name_; }
   size_t length() const { return length_; }
@@ -38,13 +47,40 @@ class AudioClip {
   size_t tail() const { return tail_; }
   bool Ready() const { return ready_.load(std::memory_order_acquire); }
   // Sample i (< length) of a ready clip.
-  float Sample(size_t i) const { return static_cast<float>(samples_[i]) * (1.0f / 32768); }
-  size_t MemoryBytes() const { return samples_.capacity() * sizeof(int16_t); }
+  float Sample(size_t i) const {
+    return i < samples_.size() ? static_cast<float>(samples_[i]) * (1.0f / 32768) : StreamedSample(i);
+  }
+  size_t MemoryBytes() const;
+
+  // Streamed clips. The reader tells where it has read to (the last reader to tell wins); the
+  // maker reads that and puts chunk `index` (the samples from head + index × chunk) in the ring.
+  void ReadTo(size_t position) const {
+    if (stream_) stream_->readTo.store(position, std::memory_order_relaxed);
+  }
+  size_t ReadPosition() const { return stream_ ? stream_->readTo.load(std::memory_order_relaxed) : 0; }
+  bool streamed() const { return stream_ != nullptr; }
+  size_t head() const;
+  size_t chunk() const { return stream_ ? stream_->chunk : 0; }
+  size_t chunksKept() const { return stream_ ? stream_->chunks : 0; }
+  void PublishChunk(size_t index, const float* made);  // chunk() samples, or what is left of the clip
+  uint64_t SamplesMissed() const { return stream_ ? stream_->missed.load(std::memory_order_relaxed) : 0; }
 
  private:
+  // The ring of made chunks. A slot's `holds` says which chunk is in it, and is cleared while the
+  // slot is written: a reader checks it before and after reading a sample (a sequence lock).
+  struct Stream {
+    size_t head, chunk, chunks;
+    std::unique_ptr<std::atomic<int16_t>[]> samples;
+    std::unique_ptr<std::atomic<size_t>[]> holds;
+    std::atomic<size_t> readTo{0};
+    std::atomic<uint64_t> missed{0};
+  };
+  float StreamedSample(size_t i) const;
+
   std::string name_;
   size_t length_, tail_;
-  std::vector<int16_t> samples_;
+  std::vector<int16_t> samples_;  // all of them, or a streamed clip's head
+  std::unique_ptr<Stream> stream_;
   std::atomic<bool> ready_{false};
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;

@@ -9,7 +9,7 @@ Reports, for the idle menu and for an exam whose only change is its running time
 presented a second and CPU-seconds a minute (all threads, from /proc/PID/task/*/schedstat);
 during a drag, the time from each pointer move (sent through XTest) to the present that
 shows it; from exec to the first picture presented, over fresh starts; and the resident memory
-(VmRSS, with its anonymous and file-backed parts) after the menu, after an exam, and after
+(VmRSS, with its file-backed part and the game's own anonymous memory) after the menu, after an exam, and after
 window resizes. The game writes the time of each present to SUMTRAIL_PRESENT_LOG.
 
 --sound opens SDL's dummy audio device, which takes the sound as a real one does: the music
@@ -80,14 +80,33 @@ def cpu_seconds(pid):
 
 
 def memory(pid):
-    """VmRSS, RssAnon and RssFile, in MB."""
+    """VmRSS, RssAnon and RssFile, in MB, and of the anonymous memory the heap's part ("heap")
+    and the anonymous mappings' ("mapped": large allocations, thread stacks), from smaps."""
     fields = {}
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             key, _, value = line.partition(":")
             if key in ("VmRSS", "RssAnon", "RssFile"):
                 fields[key] = int(value.split()[0]) / 1024
+    fields["heap"] = fields["mapped"] = 0
+    with open(f"/proc/{pid}/smaps") as f:
+        kind = None
+        for line in f:
+            parts = line.split()
+            if "-" in parts[0] and len(parts) >= 5:  # a mapping's first line
+                path = parts[5] if len(parts) > 5 else ""
+                kind = "heap" if path == "[heap]" else "mapped" if path in ("", "[stack]") else None
+            elif parts[0] == "Anonymous:" and kind:
+                fields[kind] += int(parts[1]) / 1024
     return fields
+
+
+def describe(mem):
+    """The resident memory, and the game's own: its anonymous memory (the heap, and the large
+    allocations and thread stacks mapped apart), which with SDL's software renderer holds no GL
+    driver's."""
+    return (f"RSS {mem['VmRSS']:.1f} MB (files {mem['RssFile']:.1f}); the game's own, anonymous, "
+            f"{mem['RssAnon']:.1f} MB (heap {mem['heap']:.1f}, mapped apart {mem['mapped']:.1f})")
 
 
 def presents(log):
@@ -231,8 +250,7 @@ def main():
             time.sleep(5)  # the splash and the menu's entrance
             rate, cpu = game.at_rest(args.seconds)
             mem = memory(game.process.pid)
-            print(f"idle menu: {rate:.2f} presents/s, {cpu:.3f} CPU-s/min; "
-                  f"RSS {mem['VmRSS']:.1f} MB (anonymous {mem['RssAnon']:.1f}, files {mem['RssFile']:.1f})")
+            print(f"idle menu: {rate:.2f} presents/s, {cpu:.3f} CPU-s/min; {describe(mem)}")
             game.close()
 
             game = Game(args, display, "--exam", code)
@@ -243,8 +261,7 @@ def main():
             time.sleep(1.5)
             rate, cpu = game.at_rest(args.seconds)
             mem = memory(game.process.pid)
-            print(f"exam, its timer running: {rate:.2f} presents/s, {cpu:.3f} CPU-s/min; "
-                  f"RSS {mem['VmRSS']:.1f} MB (anonymous {mem['RssAnon']:.1f}, files {mem['RssFile']:.1f})")
+            print(f"exam, its timer running: {rate:.2f} presents/s, {cpu:.3f} CPU-s/min; {describe(mem)}")
             game.close()
 
         if args.only in (None, "drag"):

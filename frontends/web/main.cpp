@@ -94,7 +94,6 @@ struct WebGame {
   double lastFrameMs = -1;
   int notice = 0;  // what the storage notice says (UpdateStorageNotice)
   bool turnCardShown = false;
-  bool soundsReady = false;
   std::string state;  // the last snapshot handed to the page
 };
 
@@ -151,8 +150,8 @@ void PlayFrame(float dt, const InputState& input) {
   game->app->Frame(dt, input);
   if (const std::string& words = game->app->announcement(); !words.empty()) js_announce(words.c_str());
   game->app->RenderChanges(game->painter);
-  // The sounds are made a little after each frame until all are there (no threads here).
-  if (!game->soundsReady) game->soundsReady = sounds::SynthesizeFor(kSynthesisMsPerFrame);
+  // The sounds are made a little after each frame, and the music as it plays (no threads here).
+  sounds::SynthesizeFor(kSynthesisMsPerFrame);
 }
 
 void RunFrame() {

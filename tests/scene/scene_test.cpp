@@ -467,6 +467,11 @@ float Peak(const AudioClip& c) {
   return m;
 }
 
+// Music track `t` made whole, as a clip.
+ClipPtr WholeTrack(size_t t) {
+  return AudioClip::Of(sounds::MusicTracks()[t].clip->name(), sounds::WholeMusicTrack(t), sounds::MusicTracks()[t].clip->tail());
+}
+
 // How loud a clip is within its first and last quarter millisecond: a clip that starts or
 // stops at full level clicks.
 float EdgeLevel(const AudioClip& c) {
@@ -541,8 +546,9 @@ TEST_F(SceneTest, EveryEffectIsAboutAsLoudAsAChainNoteAndTheMusicIsUnder) {
       EXPECT_NEAR(db, note, 3) << clip->name();
       quietest = std::min(quietest, db);
     }
-  for (const MusicClips& track : music.musics) {
-    const double db = LoudnessDb(*track.clip, track.volume * music.musicVolume);
+  for (size_t t = 0; t < music.musics.size(); ++t) {
+    const MusicClips& track = music.musics[t];
+    const double db = LoudnessDb(*WholeTrack(t), track.volume * music.musicVolume);
     EXPECT_LT(db, quietest - 6) << track.clip->name();
   }
 }
@@ -551,15 +557,59 @@ TEST(Sounds, MusicTracksAreAboutAMinuteAndFadeAtBothEnds) {
   sounds::SynthesizeAll();
   const auto& tracks = sounds::MusicTracks();
   ASSERT_GE(tracks.size(), 3u);
-  for (const MusicClips& t : tracks) {
-    ASSERT_TRUE(t.clip);
-    EXPECT_GT(t.clip->Length(), 45);
-    EXPECT_LT(t.clip->Length(), 75);
-    EXPECT_LE(Peak(*t.clip), 1.0f);
-    EXPECT_LT(EdgeLevel(*t.clip), 0.01f);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    ASSERT_TRUE(tracks[t].clip);
+    const ClipPtr whole = WholeTrack(t);
+    EXPECT_EQ(whole->length(), tracks[t].clip->length());
+    EXPECT_GT(whole->Length(), 45);
+    EXPECT_LT(whole->Length(), 75);
+    EXPECT_LE(Peak(*whole), 1.0f);
+    EXPECT_LT(EdgeLevel(*whole), 0.01f);
   }
   // Synthesized once per process: a second game shares the same clips.
   EXPECT_EQ(sounds::MusicTracks()[0].clip, tracks[0].clip);
+}
+
+// The music is made as it plays, between the device's blocks. Read so, a track sounds sample
+// for sample as the track made whole, with no sample missed: from its start (its head, then
+// the ring), when it follows itself (its tail read from the ring while its head plays again),
+// and when it is stopped partway (the fade over its tail).
+TEST(Sounds, MusicMadeAsItPlaysSoundsAsTheTrackMadeWhole) {
+  sounds::SynthesizeAll();
+  const auto& tracks = sounds::MusicTracks();
+  constexpr int kBlock = 512;
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    const ClipPtr& streamed = tracks[t].clip;
+    ASSERT_TRUE(streamed->Ready());
+    const ClipPtr whole = WholeTrack(t);
+    Playback made, kept;
+    std::vector<float> heard(kBlock), expected(kBlock);
+    auto play = [&] {
+      made.Play(streamed, false);
+      kept.Play(whole, false);
+    };
+    play();
+    const size_t secondsOfBlocks = kSampleRate / kBlock;
+    size_t second = 0, stopped = SIZE_MAX / 2;  // the blocks at which the second play began and it stopped
+    for (size_t block = 0; block < stopped + 3 * secondsOfBlocks; ++block) {
+      std::fill(heard.begin(), heard.end(), 0.0f);
+      std::fill(expected.begin(), expected.end(), 0.0f);
+      made.Render(heard.data(), kBlock, 1, 1, false);
+      kept.Render(expected.data(), kBlock, 1, 1, false);
+      ASSERT_EQ(heard, expected) << streamed->name() << ", block " << block;
+      sounds::SynthesizeAll();
+      if (!made.IsPlaying() && second == 0) {
+        play();
+        second = block;
+      }
+      if (second > 0 && block == second + 20 * secondsOfBlocks) {
+        made.Stop();
+        kept.Stop();
+        stopped = block;
+      }
+    }
+    EXPECT_EQ(streamed->SamplesMissed(), 0u) << streamed->name();
+  }
 }
 
 // ---- text fit, measured with the game's real font ----
