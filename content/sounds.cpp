@@ -528,7 +528,7 @@ class TrackStream {
     nextBar_ = 0;
     pads_.clear();
     arps_.clear();
-    padBars_ = {};
+    Release();
     std::fill(echo_.begin(), echo_.end(), 0.0f);
   }
   // The next `n` samples, or those left, into `out`; how many.
@@ -554,12 +554,19 @@ class TrackStream {
       out[i - from] = s;
     }
     made_ = to;
-    if (made_ == total_) padBars_ = {};
+    if (made_ == total_) Release();
     return to - from;
   }
 
  private:
   size_t BarStart(int bar) const { return static_cast<size_t>(bar * bar_ * kRate); }
+  // What is kept only while the track is made: its memory goes back (an empty assignment would
+  // keep it).
+  void Release() {
+    for (auto& bar : padBars_) std::vector<float>().swap(bar);
+    std::vector<float>().swap(arp_);
+    std::vector<float>().swap(sum_);
+  }
   void PlaceBarsBefore(size_t to) {
     for (; nextBar_ < kBars && BarStart(nextBar_) < to; ++nextBar_) {
       const auto& chord = r_.chords[static_cast<size_t>(nextBar_ % 4)];
@@ -649,8 +656,8 @@ class TrackSynthesis {
     gain_ = GainToPeak(loudest_, kMusicPeak);
     for (float& s : head_) s *= gain_;
     clip_->Publish(head_);
-    head_ = {};
-    piece_ = {};
+    std::vector<float>().swap(head_);
+    std::vector<float>().swap(piece_);
   }
 
   TrackRecipe recipe_;
