@@ -18,7 +18,7 @@ CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
 TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-sound bench-window bench-web screenshots web web-serve fuzz monkey package clean
+.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-rebuild bench-sound bench-window bench-web screenshots web web-serve fuzz monkey package clean
 
 # `make` builds everything native: the game, the tool, the tests and the benchmarks.
 all: build
@@ -61,6 +61,13 @@ test-asan: configure-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+# What a field added to a class costs a rebuild of $(BUILD): the steps rerun and their time on
+# two cores, for each HEADER:CLASS of REBUILD_FIELDS (bench/rebuild/field_rebuild says how).
+REBUILD_FIELDS ?= controller/game_play_manager.hpp:GamePlayManager controller/player_records.hpp:SchoolRecords \
+  presentation/scene_dressing.hpp:SceneDressing
+bench-rebuild: build
+	JOBS=$(JOBS) bench/rebuild/field_rebuild $(BUILD) $(REBUILD_FIELDS)
 
 # The desktop window in Xvfb, measured from outside: presents and CPU at rest, input to
 # picture, exec to the first picture, memory (bench/window/rest.py; BENCH_WINDOW_FLAGS adds to it).

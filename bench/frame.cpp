@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench/drawing.hpp"
+#include "controller/game_play_manager.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "bench/drawing.hpp"
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "support/gpu_window.hpp"
 

@@ -1,6 +1,6 @@
 // The whole scene of Sumtrail for the world's logical screen, in the order it is built. Each
 // screen's builder is in content/scene/ (scene_build.hpp lists them); the per-frame presentation
-// that follows game state is game/presentation/scene_dressing.*.
+// that follows game state is presentation/scene_dressing.*.
 #include "content/scene_builder.hpp"
 
 #include <string>
@@ -9,11 +9,11 @@
 #include "audio/make_noise.hpp"
 #include "content/scene/scene_build.hpp"
 #include "content/sounds.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/miss_note.hpp"
-#include "game/presentation/teaching.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "play/time_counter.hpp"
+#include "presentation/miss_note.hpp"
+#include "presentation/teaching.hpp"
 #include "rules/limits.hpp"
 #include "services/services.hpp"
 

@@ -4,7 +4,7 @@
 #include "audio/make_noise.hpp"
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "play/connect_line.hpp"
 #include "platform/world.hpp"
 

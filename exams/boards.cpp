@@ -5,7 +5,7 @@
 
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "play/connect_line.hpp"
 #include "platform/world.hpp"

@@ -2,7 +2,7 @@
 #include <cassert>
 
 #include "rules/generation.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "progression/school_btn.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "rules/level_json.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"

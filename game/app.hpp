@@ -9,7 +9,7 @@
 
 #include "rules/content.hpp"
 #include "content/scene_builder.hpp"
-#include "game/presentation/announcer.hpp"
+#include "presentation/announcer.hpp"
 #include "platform/input.hpp"
 #include "platform/retained_frame.hpp"
 #include "platform/text_preparer.hpp"

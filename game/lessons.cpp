@@ -1,8 +1,8 @@
 // The first run's lessons as stored progress: which one the next exam teaches. What they show
-// is game/presentation/teaching.*; they change nothing that an exam does.
+// is presentation/teaching.*; they change nothing that an exam does.
 #include <algorithm>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/progress_keys.hpp"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
 

@@ -4,7 +4,7 @@
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 

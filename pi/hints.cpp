@@ -6,7 +6,7 @@
 
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"

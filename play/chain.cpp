@@ -6,7 +6,7 @@
 
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"

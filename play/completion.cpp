@@ -6,11 +6,12 @@
 
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 #include "play/grading.hpp"
+#include "progression/school_records.hpp"
 #include "play/time_counter.hpp"
 #include "rules/progress_keys.hpp"
 

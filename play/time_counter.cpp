@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 

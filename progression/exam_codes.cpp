@@ -3,7 +3,7 @@
 // leave no saved exam.
 #include <utility>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "platform/log.hpp"
 #include "progression/school_records.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/make_noise.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"

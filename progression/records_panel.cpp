@@ -1,7 +1,7 @@
-// The records panel, opened from the menu: the selected school's figures (game/presentation/
+// The records panel, opened from the menu: the selected school's figures (presentation/
 // records_view.cpp fills it while it is open).
 #include "audio/make_noise.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 
 void GamePlayManager::OpenCloseRecords() {
   recordsPanel->SetActive(!recordsPanel->activeSelf());

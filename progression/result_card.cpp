@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"

@@ -5,8 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
+#include "play/grading.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
 #include "rules/progress_keys.hpp"

@@ -3,37 +3,16 @@
 // school the exams completed, how many at each grade and their time, apart for challenge mode;
 // the daily quizzes played. They live in stored progress beside the progress keys, and are
 // written in the same batch as the completed exam's progress.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "rules/records.hpp"
+#include "controller/player_records.hpp"
 #include "platform/store.hpp"
-#include "play/grading.hpp"
+#include "rules/records.hpp"
 
 // 1 for "A+" to 6 for "C-"; 0 for a text that is not a grade.
 int GradeRank(const std::string& grade);
-
-struct ExamBest {
-  int grade = 0;             // GradeRank; 0 for none
-  int32_t milliseconds = 0;  // best total time; 0 for none
-  bool any() const { return grade != 0 || milliseconds != 0; }
-};
-
-struct ModeRecords {
-  int32_t completed = 0;
-  std::array<int32_t, kGradeCount> grades{};  // by GradeRank - 1
-  int32_t totalMilliseconds = 0;              // of the completed exams, for their average
-  // The average time, in seconds; 0 before the first exam.
-  float AverageSeconds() const { return completed > 0 ? float(totalMilliseconds) / 1000.0f / float(completed) : 0; }
-};
-
-struct SchoolRecords {
-  std::vector<ExamBest> exams;  // exam number 1 first
-  ModeRecords ordinary;
-  ModeRecords challenge;
-};
 
 // One school's records from the store. Absent values are none; a value that is not an
 // integer in its range is none too, and `problems` gets a line naming its key.
@@ -47,18 +26,6 @@ int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std:
 // the same care.
 ExamBest ReadCodeBest(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems);
 int32_t ReadCodePaidBoards(const KeyValueStore& store, const std::string& code, std::vector<std::string>& problems);
-
-// A completed exam: its grade and total time.
-struct ExamResult {
-  int grade = 0;  // GradeRank
-  float seconds = 0;
-};
-
-// What an exam did to its exam number's best, for the exam end to say.
-struct BestNews {
-  bool newBest = false;  // a better grade or a shorter time than the best before
-  ExamBest before;       // the best before this exam
-};
 
 // A recorded time ("0:14"), or "none" for no time (absent or damaged: 0).
 std::string RecordTimeText(int32_t milliseconds);

@@ -1,7 +1,7 @@
 // The rewarded-video wrapper, analytics events and the social-network start-up.
 #include <cassert>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "services/services.hpp"
 
 void Advertising::StartService() {

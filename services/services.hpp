@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/operations.hpp"
+#include "controller/operations.hpp"
 #include "platform/element.hpp"
 
 class GamePlayManager;

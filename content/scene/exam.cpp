@@ -6,14 +6,14 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
+#include "controller/game_play_manager.hpp"
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
-#include "game/presentation/miss_note.hpp"
-#include "game/presentation/teaching.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
+#include "presentation/guide_texts.hpp"
+#include "presentation/miss_note.hpp"
+#include "presentation/teaching.hpp"
 #include "rules/limits.hpp"
 
 using namespace theme;

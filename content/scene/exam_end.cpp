@@ -1,7 +1,7 @@
 // content/scene/exam_end.cpp: the exam's end: the praise, the grade, the total time and the ways on.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 
 using namespace theme;
 using namespace tweens;

@@ -1,7 +1,7 @@
 // content/scene/graduation.cpp: the graduation, over the whole game screen.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 
 using namespace theme;
 using namespace tweens;

@@ -5,8 +5,8 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
+#include "controller/game_play_manager.hpp"
+#include "presentation/guide_texts.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
 

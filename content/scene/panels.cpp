@@ -4,8 +4,8 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/records_view.hpp"
+#include "controller/game_play_manager.hpp"
+#include "presentation/records_view.hpp"
 #include "rules/grades.hpp"
 
 using namespace theme;

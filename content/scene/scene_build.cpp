@@ -2,7 +2,7 @@
 #include "content/scene/scene_build.hpp"
 
 #include "content/tweens.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 
 using namespace theme;
 using namespace tweens;

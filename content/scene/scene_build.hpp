@@ -8,7 +8,7 @@
 #include "content/layout.hpp"
 #include "content/scene/parts.hpp"
 #include "content/scene_builder.hpp"
-#include "game/presentation/scene_dressing.hpp"
+#include "presentation/scene_dressing.hpp"
 
 class SceneBuild {
  public:

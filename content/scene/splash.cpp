@@ -2,8 +2,8 @@
 // the tagline rises.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "game/companions.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
+#include "effects/companions.hpp"
 
 using namespace theme;
 using namespace tweens;

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "content/sounds.hpp"
+#include "controller/game_play_manager.hpp"
 #include "frontends/desktop/clipboard_share.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "game/app.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/input.hpp"
 #include "platform/quoted_text.hpp"

@@ -10,7 +10,7 @@
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/common/scene_names.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"

@@ -10,7 +10,7 @@
 #include "frontends/sdl/sdl_painter.hpp"
 #include "frontends/sdl/software_screen.hpp"
 #include "frontends/common/scene_names.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/recent_log.hpp"
 #include "platform/sqlite/sqlite_store.hpp"

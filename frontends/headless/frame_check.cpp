@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
+#include "controller/game_play_manager.hpp"
 #include "game/app.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/scene_dressing.hpp"
 #include "platform/painter.hpp"
+#include "presentation/scene_dressing.hpp"
 #include "services/simulated_ads.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "game/app.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/store.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"

@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "controller/game_play_manager.hpp"
 #include "frontends/common/scene_names.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/invariants.hpp"
 #include "frontends/headless/script.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/random.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 
 namespace {
 // clang-format off

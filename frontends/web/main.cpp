@@ -19,7 +19,7 @@
 #include "frontends/web/web_share.hpp"
 #include "platform/log.hpp"
 #include "game/app.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/components.hpp"
 #include "platform/world.hpp"
 

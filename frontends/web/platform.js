@@ -941,7 +941,7 @@ var SumtrailWeb = (function () {
     turnCard.hidden = !show;
   }
 
-  // ---- what a screen reader says: the game's words (game/presentation/announcer.hpp) ----
+  // ---- what a screen reader says: the game's words (presentation/announcer.hpp) ----
   // Each frame's words are a paragraph of their own in the polite live region, so that a reader
   // still speaking the last one queues the next; a few are kept.
   const kKeptAnnouncements = 4;

@@ -7,7 +7,7 @@
 #include "frontends/common/scene_names.hpp"
 #include "frontends/web/local_storage_store.hpp"
 #include "game/app.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 

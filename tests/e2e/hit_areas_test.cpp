@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "rules/progress_keys.hpp"

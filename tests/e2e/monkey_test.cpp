@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/invariants.hpp"
 #include "frontends/headless/monkey.hpp"
-#include "game/game_play_manager.hpp"
 #include "play/connect_line.hpp"
 #include "rules/progress_keys.hpp"
 #include "support/temp_dir.hpp"

@@ -6,7 +6,7 @@
 
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "effects/shake.hpp"
 #include "rules/progress_keys.hpp"
 

@@ -8,14 +8,14 @@
 
 #include "content/scene_builder.hpp"
 #include "content/theme.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
-#include "game/presentation/miss_note.hpp"
-#include "game/presentation/teaching.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"
+#include "presentation/guide_texts.hpp"
+#include "presentation/miss_note.hpp"
+#include "presentation/teaching.hpp"
 #include "rules/progress_keys.hpp"
 #include "support/waits.hpp"
 

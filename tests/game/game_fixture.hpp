@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/game_play_manager.hpp"
+#include "effects/companions.hpp"
 #include "game/app.hpp"
-#include "game/companions.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
 #include "support/no_ads.hpp"

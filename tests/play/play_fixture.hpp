@@ -11,7 +11,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "play/time_counter.hpp"

@@ -12,7 +12,7 @@
 #include "audio/make_noise.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "progression/school_btn.hpp"
 #include "services/simulated_ads.hpp"
 #include "support/schools.hpp"

@@ -1,6 +1,6 @@
 // The records panel: opened from the menu, it shows the selected school's figures and charts,
 // and a value that is missing or damaged shows as none.
-#include "game/presentation/records_view.hpp"
+#include "presentation/records_view.hpp"
 #include "progression/school_records.hpp"
 #include "progression_fixture.hpp"
 #include "support/log_capture.hpp"

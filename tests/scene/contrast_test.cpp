@@ -14,7 +14,7 @@
 
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "frontends/sdl/software_screen.hpp"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "content/theme.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/scene_dressing.hpp"
 #include "play/connect_line.hpp"
+#include "presentation/scene_dressing.hpp"
 #include "rules/progress_keys.hpp"
 #include "support/recording_painter.hpp"
 #include "support/schools.hpp"

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "controller/game_play_manager.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 #include "support/recording_painter.hpp"
 #include "support/waits.hpp"
 

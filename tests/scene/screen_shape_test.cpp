@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "content/layout.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 #include "play/connect_line.hpp"
 #include "support/waits.hpp"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "content/theme.hpp"
+#include "controller/game_play_manager.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/components.hpp"
 #include "platform/retained_frame.hpp"
 #include "platform/world.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/frame_check.hpp"
-#include "game/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "services/simulated_ads.hpp"
 

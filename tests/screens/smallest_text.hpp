@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "content/layout.hpp"
+#include "controller/game_play_manager.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 #include "support/recording_painter.hpp"
 #include "support/schools.hpp"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "rules/progress_keys.hpp"

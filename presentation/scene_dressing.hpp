@@ -1,5 +1,5 @@
 #pragma once
-// game/presentation/: the per-frame presentation of the scene. The scene builder (content/scene/)
+// presentation/: the per-frame presentation of the scene. The scene builder (content/scene/)
 // registers what the dressing follows; the dressing runs every frame in the presentation step,
 // after the frame's input and sequences have changed the game's state.
 #include <vector>

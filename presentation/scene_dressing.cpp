@@ -1,13 +1,13 @@
-// game/presentation/: the per-frame presentation of the scene (see scene_dressing.hpp).
-#include "game/presentation/scene_dressing.hpp"
+// presentation/: the per-frame presentation of the scene (see scene_dressing.hpp).
+#include "presentation/scene_dressing.hpp"
 
 #include <algorithm>
 #include <vector>
 
 #include "content/theme.hpp"
 #include "content/tweens.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"

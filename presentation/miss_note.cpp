@@ -1,14 +1,14 @@
-// game/presentation/: what a release that hits no board shows (see miss_note.hpp).
-#include "game/presentation/miss_note.hpp"
+// presentation/: what a release that hits no board shows (see miss_note.hpp).
+#include "presentation/miss_note.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
+#include "presentation/guide_texts.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/presentation/announcer.hpp"
+#include "presentation/announcer.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,14 +8,14 @@
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "content/scene_builder.hpp"
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
-#include "game/presentation/teaching.hpp"
 #include "platform/store.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "play/grading.hpp"
+#include "presentation/guide_texts.hpp"
+#include "presentation/teaching.hpp"
 #include "progression/school_records.hpp"
 #include "rules/grades.hpp"
 #include "rules/progress_keys.hpp"

@@ -1,12 +1,13 @@
-// game/presentation/: the records panel's figures and charts (see records_view.hpp).
-#include "game/presentation/records_view.hpp"
+// presentation/: the records panel's figures and charts (see records_view.hpp).
+#include "presentation/records_view.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "content/theme.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "progression/school_btn.hpp"
+#include "progression/school_records.hpp"
 
 using namespace theme;
 

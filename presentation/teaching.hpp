@@ -1,5 +1,5 @@
 #pragma once
-// game/presentation/: the first run's lessons. On the first exam a ghost finger traces one
+// presentation/: the first run's lessons. On the first exam a ghost finger traces one
 // solution (press, drag through, lift) until the player presses, and a tap (a chain of one
 // button let go) says to hold and drag; the second exam shows once that moving back takes the
 // last button out. While a lesson runs the chain is read out left to right under the running
@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game_play_manager.hpp"
+#include "controller/lesson.hpp"
 #include "platform/components.hpp"
 #include "rules/islem.hpp"
 
+class GamePlayManager;
 class MissNote;
 
 class Teaching : public Behaviour {

@@ -22,10 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "game/operations.hpp"
+#include "controller/lesson.hpp"
+#include "controller/operations.hpp"
+#include "controller/player_records.hpp"
 #include "platform/components.hpp"
 #include "platform/sequence.hpp"
-#include "progression/school_records.hpp"
+#include "platform/store.hpp"
 #include "rules/enumeration.hpp"
 #include "rules/exam_code.hpp"
 #include "rules/records.hpp"
@@ -45,9 +47,6 @@ class KeyValueStore;
 class ShareService;
 class CodeEntry;
 enum class ShareOutcome;
-
-// The first run's lessons, in the order they are taught (game/lessons.cpp).
-enum class Lesson : int32_t { Drag = 0, StepBack = 1, Done = 2 };
 
 class GamePlayManager : public Behaviour {
  public:
@@ -197,7 +196,7 @@ class GamePlayManager : public Behaviour {
   // lessons' skip control ends them.
   void HowToPlayBtnClicked();
   void SkipLessons();
-  // The operations of game/operations.hpp by name, for the ad wrapper's callbacks and the scene.
+  // The operations of controller/operations.hpp by name, for the ad wrapper's callbacks and the scene.
   const std::map<std::string, std::function<void()>>& Operations();
   bool Invoke(const std::string& operation);  // false when no operation has that name
 

@@ -1,15 +1,15 @@
-// game/presentation/: the first run's lessons (see teaching.hpp).
-#include "game/presentation/teaching.hpp"
+// presentation/: the first run's lessons (see teaching.hpp).
+#include "presentation/teaching.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
-#include "game/game_play_manager.hpp"
-#include "game/presentation/guide_texts.hpp"
-#include "game/presentation/miss_note.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
+#include "presentation/guide_texts.hpp"
+#include "presentation/miss_note.hpp"
 
 namespace {
 

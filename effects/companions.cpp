@@ -1,7 +1,7 @@
-#include "game/companions.hpp"
+#include "effects/companions.hpp"
 
 #include "audio/make_noise.hpp"
-#include "game/game_play_manager.hpp"
+#include "controller/game_play_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-// game/presentation/: what a release that hits no board shows. The game clears the chain and the
+// presentation/: what a release that hits no board shows. The game clears the chain and the
 // running result at the release, as it always has; this is drawn over the moment after it: the
 // value in the warning colour with a short shake, a line that says why ("No board is 5"), and
 // the chain's links pulling back into their buttons, then all of it clears. For a player who

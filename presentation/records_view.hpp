@@ -1,5 +1,5 @@
 #pragma once
-// game/presentation/: what the records panel shows, taken from the selected school's records
+// presentation/: what the records panel shows, taken from the selected school's records
 // each frame while the panel is open. The scene builder (content/scene/panels.cpp) makes its
 // parts.
 #include <vector>
