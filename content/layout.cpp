@@ -14,6 +14,8 @@ constexpr float kPhoneShape = 0.6f, kTallestPhoneHeight = 1728;
 // narrowest that holds the boards beside the buttons, and the widest worth filling (a squarer
 // or a wider window letterboxes it).
 constexpr float kWideHeight = 720, kLeastWideWidth = 1280, kMostWideWidth = 1728;
+// The storage notice: one line of body type in a pill.
+constexpr Vec2 kStorageNoticeSize{470, 50};
 // The exam end's share control and its way on (forward, on the right) stand this far apart,
 // centred on the card.
 constexpr float kEndControlsApart = 212;
@@ -99,6 +101,8 @@ Layout Portrait(Vec2 screen) {
   l.hintPanelAt = {cx, 610 + mid};
   l.storeAt = {cx, 640 + mid};
   l.exitAt = {cx, 640 + mid};
+  l.storageNoticeSize = kStorageNoticeSize;
+  l.storageNoticeAt = {24 + kStorageNoticeSize.x / 2, screen.y - 8 - kStorageNoticeSize.y / 2};  // left of the lessons' caption
   l.recordsAt = {cx, 650 + mid};
   l.recordsSize = {640, 1000};
   l.recordsFiguresAt = l.recordsTimesAt = {0, 0};
@@ -176,6 +180,8 @@ Layout Wide(Vec2 screen) {
   l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
   l.storeAt = {half, h / 2};
   l.exitAt = {half, h / 2};
+  l.storageNoticeSize = kStorageNoticeSize;
+  l.storageNoticeAt = {right - 60, h - 8 - kStorageNoticeSize.y / 2};  // under play, left of the lessons' caption
   l.recordsAt = {half, h / 2};
   l.recordsSize = {1280, 680};
   l.recordsFiguresAt = {-320, 0};

@@ -45,6 +45,8 @@ struct Layout {
 
   // ---- panels, the graduation and the splash ----
   Vec2 hintPanelAt, storeAt, exitAt, recordsAt;
+  // The storage notice's centre and size: at the screen's foot, clear of every control.
+  Vec2 storageNoticeAt, storageNoticeSize;
   // The records panel's size, and where its two parts stand, from the card's top centre: the
   // figures with their grade charts, and the best times with the daily quizzes (beneath the
   // figures upright, beside them in landscape).

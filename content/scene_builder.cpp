@@ -117,6 +117,7 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   BuildRecords(build, root);
   BuildAudio(root, gm);
   BuildExit(build, root);
+  BuildStorageNotice(build, root);
   BuildFocusRing(build, root);
   scene.controller = &gm;
   return scene;

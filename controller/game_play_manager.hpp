@@ -173,6 +173,7 @@ class GamePlayManager : public Behaviour {
   Label* examCodeText = nullptr;
   Label* newBestText = nullptr;      // "New best" with the best before; empty when none fell
   Label* shareNotice = nullptr;      // says for a moment what became of the shared card
+  Label* storageNotice = nullptr;    // says that progress is not being stored (a full disk)
   ShareService* sharing = nullptr;   // this game's own, set with the scene
   CodeEntry* codeEntry = nullptr;    // the front end's code box; none where it has none
   std::vector<int> solveOrder;       // indices into tabelas, in the order solved since the exam started
@@ -248,6 +249,8 @@ class GamePlayManager : public Behaviour {
   void FillPiCounts();
   // Pays every reward noted at a solve that its solve sequence has not paid yet (the game closes).
   void PayUnpaidRewards();
+  // A reward is noted whose record as owed is not on disk yet: its payment will wait for it.
+  bool RewardAwaitsTheDisk() const;
   void OpenCloseStore();
   void RewardedPi();
   void GiveRewardedPi();
@@ -263,6 +266,7 @@ class GamePlayManager : public Behaviour {
   // ---- timed sequences (effects/) ----
   Sequence GenerateAnim();
   Sequence SuccessAnim(Tabela* t, int reward);
+  Sequence PayWhenOwed(int reward);
   Sequence GameOverAnim();
 
   // The selected school.
@@ -295,10 +299,12 @@ class GamePlayManager : public Behaviour {
   // The exam just completed taught its lesson; the write goes into the batch of its progress.
   void LearnLesson(KeyValueStore::Batch& batch);
 
-  // A solved board's reward, noted at the solve (owed in the store from the solve's `batch` on)
-  // and paid once by its solve sequence, at close, or at the next start after a kill.
+  // A reward (a solved board's, the store video's), noted as owed in the store from `batch` on
+  // and paid once: by its sequence, at close, or at the next start after a kill. The balance
+  // shows it only once the store holds it as owed on disk (RewardOwedInStore).
   int NoteReward(int pi, KeyValueStore::Batch& batch);
   void PayReward(int rewardId);
+  bool RewardOwedInStore(int rewardId) const;
   int OwedInAll() const;
   void PayRewardsOwedByLastRun();
   // A stored balance below zero can only come from a damaged store: it counts as none.
@@ -307,7 +313,11 @@ class GamePlayManager : public Behaviour {
 
   int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board
   int rewardSerial_ = 0;
-  std::map<int, int> unpaidRewards_;  // reward id -> pi
+  struct UnpaidReward {
+    int pi = 0;
+    int64_t transaction = 0;  // the store's transaction that notes it as owed
+  };
+  std::map<int, UnpaidReward> unpaidRewards_;  // by reward id
   SequenceId generateAnimRun_ = 0;
   SequenceId gameOverAnimRun_ = 0;
   SequenceId shareNoticeRun_ = 0;

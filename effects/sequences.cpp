@@ -79,12 +79,18 @@ Sequence GamePlayManager::SuccessAnim(Tabela* t, int reward) {
   t->signParticles->SetSignParticles(selectedSigns);
   StartShake(*shake, kSolveShake);
   co_await Wait{0.75f};
+  while (!RewardOwedInStore(reward)) co_await NextFrame{};  // a disk slower than the wait
 
   PayReward(reward);
   if (exam != examSerial_) co_return;  // the board now belongs to the next exam
   t->piCountText->element->SetActive(false);
   t->timeText->element->SetActive(true);
   FireTrigger(t->timeText, "Highlight");
+}
+
+Sequence GamePlayManager::PayWhenOwed(int reward) {
+  while (!RewardOwedInStore(reward)) co_await NextFrame{};
+  PayReward(reward);
 }
 
 Sequence GamePlayManager::GameOverAnim() {

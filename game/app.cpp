@@ -66,8 +66,11 @@ GameApp::~GameApp() { Close(); }
 
 void GameApp::Close() { controller().PayUnpaidRewards(); }
 
+void GameApp::LeaveForeground() { world_->store->Flush(); }
+
 void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
   world_->Frame(dt, input, audioOut);
+  controller().storageNotice->element->SetActive(world_->store->Failing());
   announcement_ = announcer_.Observe(controller());
 }
 

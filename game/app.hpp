@@ -49,6 +49,9 @@ class GameApp {
   // Settles what the game owes before it ends (rewards noted at a solve but not yet paid);
   // the destructor does it too, for front ends that end by destroying the app.
   void Close();
+  // The game leaves the screen (sent to the background, hidden, minimized), where a phone may
+  // end it without a word: everything written so far is on disk when this returns.
+  void LeaveForeground();
   // Draws the frame on a painter that keeps its picture from frame to frame (a window): only
   // what changed since the last frame drawn this way is drawn again (RetainedFrame). A frame
   // that drew little then readies a few texts of the hidden screens and panels (TextPreparer).

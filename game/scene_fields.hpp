@@ -82,6 +82,7 @@ void ForEachSceneField(const GamePlayManager& c, Visitor& v) {
   v.One("examCodeText", c.examCodeText, {});
   v.One("newBestText", c.newBestText, {});
   v.One("shareNotice", c.shareNotice, {});
+  v.One("storageNotice", c.storageNotice, {});
   v.One("recordsPanel", c.recordsPanel, {});
 }
 

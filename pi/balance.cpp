@@ -31,14 +31,14 @@ void GamePlayManager::FillPiCounts() {
 // run left owed is paid at start-up, before any solve.
 int GamePlayManager::OwedInAll() const {
   int32_t owed = 0;
-  for (const auto& [id, pi] : unpaidRewards_) owed = SumWithin(owed, pi);
+  for (const auto& [id, reward] : unpaidRewards_) owed = SumWithin(owed, reward.pi);
   return owed;
 }
 
 // The reward is owed in the store too, from the solve's own batch on: a run killed before the
 // payment leaves it to the next start.
 int GamePlayManager::NoteReward(int pi, KeyValueStore::Batch& batch) {
-  unpaidRewards_[++rewardSerial_] = pi;
+  unpaidRewards_[++rewardSerial_] = {pi, Store().OpenTransaction()};
   batch.push_back({keys::UnpaidPi, OwedInAll()});
   return rewardSerial_;
 }
@@ -46,10 +46,24 @@ int GamePlayManager::NoteReward(int pi, KeyValueStore::Batch& batch) {
 void GamePlayManager::PayReward(int rewardId) {
   auto it = unpaidRewards_.find(rewardId);
   if (it == unpaidRewards_.end()) return;  // paid already, when the game closed
-  const int pi = it->second;
+  const int pi = it->second.pi;
   unpaidRewards_.erase(it);
   StorePayment(pi, OwedInAll());
   FillPiCounts();
+}
+
+// A reward shows in the balance only once the store holds it as owed (the solve's transaction is
+// on disk), so that a run killed after it shows pays it at the next start: shown balances are
+// never lost. A disk that refuses every write holds nothing, and the storage notice says so.
+bool GamePlayManager::RewardOwedInStore(int rewardId) const {
+  auto it = unpaidRewards_.find(rewardId);
+  return it == unpaidRewards_.end() || Store().Stored(it->second.transaction) || Store().Failing();
+}
+
+bool GamePlayManager::RewardAwaitsTheDisk() const {
+  for (const auto& [id, reward] : unpaidRewards_)
+    if (!RewardOwedInStore(id)) return true;
+  return false;
 }
 
 void GamePlayManager::PayUnpaidRewards() {

@@ -48,7 +48,10 @@ void GamePlayManager::OpenCloseStore() {
 void GamePlayManager::RewardedPi() { advertising->ShowRewardedAd(Operation::GiveRewardedPi); }
 
 void GamePlayManager::GiveRewardedPi() {
-  SetPiCount(kStoreVideoReward);
+  KeyValueStore::Batch owed;
+  const int reward = NoteReward(kStoreVideoReward, owed);
+  Store().Apply(owed);
+  element->world()->sequences.Start(PayWhenOwed(reward));
   // The reward arrives after the video; the store it was bought from is closed, never reopened.
   if (store->activeSelf()) OpenCloseStore();
   makeNoise->PlaySFX(Effect::Reward);

@@ -36,6 +36,16 @@ class KeyValueStore {
   // Commits, then waits until everything committed is on disk (a clean quit, the app sent to
   // the background). False when some of it could not be stored.
   virtual bool Flush() { return true; }
+
+  // For a store that writes behind the game: the number of the transaction that the writes
+  // since the last Commit belong to (from 1 on), and whether a transaction and every one before
+  // it are on disk. A store that writes at once has them on disk as they are made.
+  virtual int64_t OpenTransaction() const { return 0; }
+  virtual bool Stored(int64_t transaction) const { return transaction <= 0; }
+  // True while progress is not reaching the disk: from a refused write (a full disk) until one
+  // is stored again, or for the whole run when no file could be used (a read-only folder).
+  // What the game writes meanwhile is kept for the run only; the game shows its storage notice.
+  virtual bool Failing() const { return false; }
 };
 
 class MemoryStore : public KeyValueStore {

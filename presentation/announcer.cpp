@@ -228,6 +228,14 @@ std::string ChainWords(const GamePlayManager& g) {
   return Sentence(words);
 }
 
+// A notice's words when it has just shown or changed; `last` keeps what it showed.
+std::string NoticeNews(const Label* notice, std::string& last) {
+  const std::string shown = Shown(notice->element) ? notice->text : "";
+  const bool news = !shown.empty() && shown != last;
+  last = shown;
+  return news ? Sentence(shown) : "";
+}
+
 }  // namespace
 
 Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
@@ -336,10 +344,10 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   chain_ = chain;
   if (!chain.empty()) chainResult_ = g.result;
 
-  // What became of a shared result card ("Copied"), each time the notice shows.
-  const std::string shareNotice = Shown(g.shareNotice->element) ? g.shareNotice->text : "";
-  if (!shareNotice.empty() && shareNotice != shareNotice_) Add(news, Sentence(shareNotice));
-  shareNotice_ = shareNotice;
+  // What became of a shared result card ("Copied"), and that progress is not being saved,
+  // each time the notice shows.
+  Add(news, NoticeNews(g.shareNotice, shareNotice_));
+  Add(news, NoticeNews(g.storageNotice, storageNotice_));
 
   const int pi = g.Store().GetInt(keys::PiCount);
   if (started_ && pi != pi_) Add(news, "Balance " + std::to_string(pi) + " pi.");

@@ -2,7 +2,7 @@
 // What a screen reader is told about the game, in words: the screen or panel shown, an exam's
 // targets and buttons as it starts, the chain as it grows and its result, a solve and the pi it
 // earned, a release that hits no target, the grade, total time and a new best, what became of a
-// shared result card, the pi balance, the control that keys have focused and the lessons of a
+// shared result card, that progress is not being saved, the pi balance, the control that keys have focused and the lessons of a
 // first run. It reads the
 // game's state once a frame and says only what changed, all of a frame in one announcement, so
 // that every front end can speak or show it.
@@ -51,6 +51,7 @@ class Announcer {
   int exam_ = -1;            // the exam whose boards are followed
   std::vector<bool> solved_; // of its boards, in order
   std::string shareNotice_;  // the share notice shown; empty while none is
+  std::string storageNotice_;  // the storage notice shown; empty while none is
   int pi_ = 0;
   const Element* focus_ = nullptr;
   std::string focusWords_;

@@ -1,5 +1,5 @@
 // content/scene/overlays.cpp: what stands over every screen: the top bar's separator and sound
-// toggle, the exit panel and the ring of the focused control.
+// toggle, the exit panel, the storage notice and the ring of the focused control.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
@@ -48,6 +48,16 @@ class OverlayBuilder : public SceneBuild {
     exit.Awake();
   }
 
+  // At the foot of every screen while progress is not reaching the disk (GameApp shows it from
+  // the store's state); it takes no pointer, so a press there reaches what is beneath.
+  void BuildStorageNotice(Element& root) {
+    Element* notice = Node(&root, "StorageNotice", layout().storageNoticeAt, layout().storageNoticeSize);
+    notice->layer = kCoverLayer;
+    PaintPill(notice, kWarning);
+    gm().storageNotice = &Write(notice, "Progress is not being saved", kTypeBody, kText);
+    notice->SetActive(false);
+  }
+
   // Shown, sized and shaped by the dressing around whichever control keys have focused.
   void BuildFocusRing(Element& root) {
     Element* ring = Node(&root, "FocusRing", layout().Centre(), {});
@@ -62,4 +72,5 @@ class OverlayBuilder : public SceneBuild {
 
 void BuildHud(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildHud(root); }
 void BuildExit(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildExit(root); }
+void BuildStorageNotice(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildStorageNotice(root); }
 void BuildFocusRing(SceneBuild& b, Element& root) { OverlayBuilder(b).BuildFocusRing(root); }

@@ -70,4 +70,5 @@ void BuildHintPanel(SceneBuild& b, Element* game);          // panels.cpp
 void BuildStore(SceneBuild& b, Element& root);              // panels.cpp
 void BuildRecords(SceneBuild& b, Element& root);            // panels.cpp: over the menu
 void BuildExit(SceneBuild& b, Element& root);               // overlays.cpp
+void BuildStorageNotice(SceneBuild& b, Element& root);      // overlays.cpp
 void BuildFocusRing(SceneBuild& b, Element& root);          // overlays.cpp

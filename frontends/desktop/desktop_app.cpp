@@ -137,6 +137,12 @@ bool NoGraphicsDevice() {
 #endif
 }
 
+// Progress with no place to go: kept for the run, and the window's storage notice says so.
+class RunOnlyStore : public MemoryStore {
+ public:
+  bool Failing() const override { return true; }
+};
+
 struct SdlSession {
   bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   ~SdlSession() { SDL_Quit(); }
@@ -180,7 +186,7 @@ class DesktopApp {
   int frameRate_ = 60;
   double ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
   std::FILE* presentLog_ = nullptr;  // SUMTRAIL_PRESENT_LOG
-  KeyValueStore* store_ = nullptr;
+  GameApp* app_ = nullptr;  // the game the window plays, while it plays
   Vec2 screen_ = kPortraitScreen;  // the game's logical screen, as of the last frame
 };
 
@@ -243,7 +249,7 @@ std::unique_ptr<KeyValueStore> DesktopApp::OpenStore(std::string& dataDir) {
     char* pref = SDL_GetPrefPath("Sumtrail", "Sumtrail");
     if (!pref) {
       std::cerr << "sumtrail: no place to keep progress (" << SDL_GetError() << "); this run's progress will not be kept\n";
-      return std::make_unique<MemoryStore>();
+      return std::make_unique<RunOnlyStore>();
     }
     dataDir = pref;
     SDL_free(pref);
@@ -278,15 +284,11 @@ Vec2 DesktopApp::WindowToLogical(float x, float y) const {
 }
 
 void DesktopApp::HandleEvent(const SDL_Event& event) {
+  // Progress goes to disk here, outside any frame, before the next event is taken.
+  if (LeavesForeground(event)) app_->LeaveForeground();
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
-      break;
-    // A phone may stop the app without a word once it is in the background: progress goes to
-    // disk first (the writer is waited for here, outside any frame).
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_TERMINATING:
-      store_->Flush();
       break;
     // SDL also reports touches as mouse events; those carry SDL_TOUCH_MOUSEID and are left out
     // so that a finger counts once.
@@ -422,7 +424,6 @@ int DesktopApp::Run() {
   std::string dataDir;
   std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
   if (!store) return 1;
-  store_ = store.get();
   if (!OpenWindow()) return 1;
   OpenAudio();
 
@@ -436,6 +437,7 @@ int DesktopApp::Run() {
   appOptions.window = OutputSize();
   appOptions.share = std::make_unique<ClipboardShare>();
   GameApp app(std::move(appOptions));
+  app_ = &app;
   if (!options_.examCode.empty()) app.controller().OpenExamCode(options_.examCode);
   SdlPainter painter(renderer_);
   frameRate_ = std::max(1, app.world().targetFrameRate);
@@ -471,6 +473,18 @@ int DesktopApp::Run() {
 }
 
 }  // namespace
+
+bool LeavesForeground(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+      return true;
+    case SDL_WINDOWEVENT:
+      return event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+    default:
+      return false;
+  }
+}
 
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error) {
   DesktopOptions options;

@@ -9,6 +9,8 @@
 
 #include "rules/progress_code.hpp"
 
+union SDL_Event;
+
 struct DesktopOptions {
   std::string dataDir;           // empty: SDL's per-user preference path
   std::optional<uint64_t> seed;  // empty: a fresh seed for every run
@@ -20,6 +22,11 @@ struct DesktopOptions {
 // exam, or no progress, is refused here, before a window opens). On a bad argument returns
 // nothing and says why in `error`.
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error);
+
+// The events after which the game is off the screen (sent to the background, the window hidden
+// or minimized), where a phone or the system may end it without a word: the game writes
+// everything out before it takes the next event.
+bool LeavesForeground(const SDL_Event& event);
 
 // Plays until the window is closed or the game quits; returns the process exit code. With a
 // progress code to import, opens no window: it says what the import replaces, asks on the

@@ -145,6 +145,7 @@ void Driver::Frames(int count) {
     input.keys = std::move(s.keys);
     s.keys.clear();
     s.pointerDown = s.pointerUp = false;
+    if (s.options.diskKeepsUp && app_->controller().RewardAwaitsTheDisk()) store_->Flush();
     if (s.options.frame)
       s.options.frame(*app_, input);
     else

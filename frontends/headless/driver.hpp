@@ -25,6 +25,10 @@ struct DriverOptions {
   // Wraps the store opened on the data dir, each time it is opened (tests watch what the game
   // commits through it).
   std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore>)> wrapStore;
+  // Game time runs far ahead of the clock here, so a disk would seem slow: a reward whose record
+  // as owed is not on disk yet has it written (Flush) before the next frame, so that a run pays
+  // as on any disk. False: the disk as it comes (tests of a slow one).
+  bool diskKeepsUp = true;
   bool reducedMotion = false;  // as a system that asks for less motion
   Vec2 window = kPortraitScreen;  // the size of the screen the game is shown on (FitScreen)
   // Draws every frame as the window does, each from the last one on a screen that keeps its

@@ -112,3 +112,8 @@ bool LocalStorageStore::Apply(const Batch& batch) {
   if (kept_) good_ = std::move(doc);
   return true;
 }
+
+bool LocalStorageStore::Flush() {
+  if (!kept_) Apply({});
+  return kept_;
+}

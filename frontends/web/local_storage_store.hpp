@@ -41,6 +41,9 @@ class LocalStorageStore : public KeyValueStore {
   // write that succeeds after refused ones keeps everything again.
   bool Apply(const Batch& batch) override;
   std::map<std::string, Value> All() const override { return values_; }
+  // Writes the document again when the last write was refused (the page is going away, and the
+  // quota may have room by now); false while progress is not kept.
+  bool Flush() override;
 
   // False while progress lives in memory only and will be lost when the page closes.
   bool kept() const { return kept_; }

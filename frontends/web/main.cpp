@@ -198,6 +198,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
   return game->state.c_str();
 }
 
+// The page is hidden or going away (platform.js), where the browser may end it without a word.
+extern "C" EMSCRIPTEN_KEEPALIVE void sumtrail_leave_foreground() {
+  if (game && game->app) game->app->LeaveForeground();
+}
+
 int main() {
   SetLogSink([](LogLevel level, const std::string& line) { js_log(level == LogLevel::error, line.c_str()); });
   game = new WebGame;

@@ -794,6 +794,14 @@ var SumtrailWeb = (function () {
     if (document.hidden) audio.context.suspend();
     else audio.context.resume();
   });
+  // A hidden page may be ended without a word: the game, once it runs, writes everything out first.
+  const leaveForeground = () => {
+    if (window.sumtrail.firstFrameMs !== null) Module['_sumtrail_leave_foreground']();
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) leaveForeground();
+  });
+  window.addEventListener('pagehide', leaveForeground);
 
   // ---- localStorage ----
 

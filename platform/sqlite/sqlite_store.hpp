@@ -29,6 +29,7 @@ class SqliteStore : public KeyValueStore {
 
   // False when the file could not be used and progress of this run is kept in memory only.
   bool persistent() const { return persistent_; }
+  bool Failing() const override { return !persistent_; }
   // Where an unreadable file was moved at opening; empty when nothing was moved.
   const std::string& setAsidePath() const { return setAsidePath_; }
 

@@ -10,7 +10,7 @@ constexpr int kFlushAttempts = 3;
 }  // namespace
 
 WriteBehindStore::WriteBehindStore(std::unique_ptr<KeyValueStore> disk)
-    : disk_(std::move(disk)), values_(disk_->All()), writer_([this] { WriterLoop(); }) {}
+    : disk_(std::move(disk)), diskUnusable_(disk_->Failing()), values_(disk_->All()), writer_([this] { WriterLoop(); }) {}
 
 WriteBehindStore::~WriteBehindStore() {
   const bool stored = Flush();
@@ -77,6 +77,21 @@ bool WriteBehindStore::Flush() {
   return pending_.empty();
 }
 
+int64_t WriteBehindStore::OpenTransaction() const {
+  std::lock_guard lock(mutex_);
+  return stats_.transactions + 1;
+}
+
+bool WriteBehindStore::Stored(int64_t transaction) const {
+  std::lock_guard lock(mutex_);
+  return stats_.stored >= transaction;
+}
+
+bool WriteBehindStore::Failing() const {
+  std::lock_guard lock(mutex_);
+  return diskUnusable_ || refused_;
+}
+
 WriteBehindStore::Stats WriteBehindStore::stats() const {
   std::lock_guard lock(mutex_);
   return stats_;
@@ -103,6 +118,7 @@ void WriteBehindStore::WriterLoop() {
 
     lock.lock();
     writing_ = false;
+    refused_ = !stored;
     if (stored) {
       stats_.stored += transactions;
       const double delay = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

@@ -30,6 +30,9 @@ class WriteBehindStore : public KeyValueStore {
   std::map<std::string, Value> All() const override { return values_; }
   void Commit() override;
   bool Flush() override;
+  int64_t OpenTransaction() const override;
+  bool Stored(int64_t transaction) const override;
+  bool Failing() const override;
 
   struct Stats {
     int64_t transactions = 0;    // committed by the game (only those with writes)
@@ -48,6 +51,7 @@ class WriteBehindStore : public KeyValueStore {
   bool Settled() const;
 
   std::unique_ptr<KeyValueStore> disk_;
+  const bool diskUnusable_;  // the disk keeps nothing past the run (read once, before the writer starts)
   // The frame thread's: every value as the game last wrote it, and the open transaction.
   std::map<std::string, Value> values_;
   std::map<std::string, Value> open_;
@@ -60,6 +64,7 @@ class WriteBehindStore : public KeyValueStore {
   std::chrono::steady_clock::time_point pendingSince_;  // the commit of the oldest pending transaction
   bool writing_ = false;  // the writer holds a batch
   bool held_ = false;     // the disk refused the pending writes; wait for news before trying again
+  bool refused_ = false;  // the disk refused the last batch it was given
   bool stop_ = false;
   Stats stats_;
   std::thread writer_;

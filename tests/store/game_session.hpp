@@ -3,12 +3,15 @@
 // commits, and the checks of a store reopened after a fault.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -63,6 +66,9 @@ class Watched : public KeyValueStore {
     Commit();
     return inner_->Flush();
   }
+  int64_t OpenTransaction() const override { return inner_->OpenTransaction(); }
+  bool Stored(int64_t transaction) const override { return inner_->Stored(transaction); }
+  bool Failing() const override { return inner_->Failing(); }
 
  private:
   std::unique_ptr<KeyValueStore> inner_;
@@ -70,9 +76,61 @@ class Watched : public KeyValueStore {
   bool wrote_ = false;
 };
 
+// In a child of PlayAndGetKilled: tells the parent what the game had shown or held, then kills
+// the process at once (SIGKILL), while the game still runs.
+struct KillSwitch {
+  int report;
+  [[noreturn]] void Now(const std::string& told) const {
+    for (size_t sent = 0; sent < told.size();) {
+      const ssize_t n = write(report, told.data() + sent, told.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+};
+
+// Runs `play` in a child, which ends it through the switch, and gives back what it told. Empty,
+// with a failure, when the child did not get as far as the kill.
+inline std::string PlayAndGetKilled(const std::function<void(const KillSwitch&)>& play) {
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    try {
+      play(KillSwitch{report[1]});
+    } catch (const std::exception&) {
+    }
+    _exit(1);
+  }
+  close(report[1]);
+  std::string told;
+  char buffer[4096];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(killed && !told.empty()) << "the child did not get as far as the kill";
+  return killed ? told : std::string();
+}
+
 inline void SolveTheRest(Driver& d) {
   GamePlayManager& c = d.controller();
   while (std::any_of(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; })) d.Solve(1);
+}
+
+// From the splash on: a board of an exam solved, then off to the menu (the exam is saved).
+inline void PlayHalfAnExam(Driver& d) {
+  d.Wait(3);
+  d.Tap("menuPlayBtn");
+  d.Wait(1);
+  d.Solve(1);
+  d.Wait(1);
+  d.Tap("gameMenuBtn");
+  d.Wait(0.5);
 }
 
 // A player's short visit: half an exam, off to the menu (the exam is saved), back later (it
@@ -84,13 +142,7 @@ inline void PlaySession(const std::string& dataDir, Commits& commits) {
     return std::make_unique<Watched>(std::move(store), commits);
   };
   Driver d(std::move(options));
-  d.Wait(3);
-  d.Tap("menuPlayBtn");
-  d.Wait(1);
-  d.Solve(1);
-  d.Wait(1);
-  d.Tap("gameMenuBtn");
-  d.Wait(0.5);
+  PlayHalfAnExam(d);
   d.Restart();
   d.Wait(3);
   d.Tap("menuPlayBtn");

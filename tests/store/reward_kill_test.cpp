@@ -1,11 +1,8 @@
 // A board's pi arrives 0.75 s after its solve. The game killed within that wait, or just after
 // the payment, and started again: the reward is in the balance exactly once.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "store/game_session.hpp"
@@ -29,39 +26,25 @@ struct Earned {
 // In a child: one board solved, then the process killed once everything it committed is on
 // disk. Tells the parent the balance it had and the reward it earned.
 Earned SolveAndGetKilled(const std::string& dataDir, float secondsAfterTheSolve) {
-  int report[2];
-  EXPECT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    try {
-      DriverOptions options;
-      options.dataDir = dataDir;
-      Driver d(std::move(options));
-      d.Wait(3);
-      d.Tap("menuPlayBtn");
-      d.Wait(1);
-      Earned earned;
-      earned.before = d.store().GetInt(keys::PiCount);
-      d.Solve(1);
-      for (const Tabela* t : d.controller().tabelas)
-        if (t->solved) earned.reward = t->piCount;
-      d.Wait(secondsAfterTheSolve);
-      d.store().Flush();
-      earned.atTheKill = d.store().GetInt(keys::PiCount);
-      [[maybe_unused]] ssize_t written = write(report[1], &earned, sizeof earned);
-      kill(getpid(), SIGKILL);
-    } catch (const std::exception&) {
-    }
-    _exit(1);
-  }
-  close(report[1]);
+  const std::string told = PlayAndGetKilled([&](const KillSwitch& kill) {
+    DriverOptions options;
+    options.dataDir = dataDir;
+    Driver d(std::move(options));
+    d.Wait(3);
+    d.Tap("menuPlayBtn");
+    d.Wait(1);
+    Earned earned;
+    earned.before = d.store().GetInt(keys::PiCount);
+    d.Solve(1);
+    for (const Tabela* t : d.controller().tabelas)
+      if (t->solved) earned.reward = t->piCount;
+    d.Wait(secondsAfterTheSolve);
+    d.store().Flush();
+    earned.atTheKill = d.store().GetInt(keys::PiCount);
+    kill.Now(std::string(reinterpret_cast<const char*>(&earned), sizeof earned));
+  });
   Earned earned;
-  const bool told = read(report[0], &earned, sizeof earned) == sizeof earned;
-  close(report[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(told && WIFSIGNALED(status)) << "the child did not get as far as the kill";
+  if (told.size() == sizeof earned) std::memcpy(&earned, told.data(), sizeof earned);
   return earned;
 }
 

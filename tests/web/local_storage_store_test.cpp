@@ -154,6 +154,22 @@ TEST(LocalStorageStore, ARefusedWriteKeepsPlayingInMemoryUntilAWriteLands) {
   EXPECT_EQ(reloaded.GetInt("MusicVolume"), 0);
 }
 
+// The page going away writes out what a refused write left in memory, and nothing when all is kept.
+TEST(LocalStorageStore, AFlushWritesWhatARefusedWriteLeftOut) {
+  FakeArea area;
+  LocalStorageStore store(area);
+  store.SetInt("PiCount", 3);
+  const int writes = area.mainWrites;
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(area.mainWrites, writes) << "a flush with everything kept wrote again";
+  area.refuseWrites = true;
+  store.SetInt("PiCount", 10);
+  EXPECT_FALSE(store.Flush());
+  area.refuseWrites = false;
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(LocalStorageStore(area).GetInt("PiCount"), 10);
+}
+
 TEST(LocalStorageStore, BlockedStorageIsNeverWrittenOver) {
   FakeArea area;
   area.items[kMain] = EncodeProgress({{"PiCount", 77}});
