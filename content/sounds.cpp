@@ -701,11 +701,13 @@ class Bank {
   const std::vector<AudioClips>& effects() const { return effects_; }
   const std::vector<MusicClips>& tracks() const { return tracks_; }
 
-  // Runs the next step, or makes the next chunk of music due; false when nothing was left to
-  // do. One runs at a time, whoever calls.
+  // Makes the next chunk of music due, or else runs the next step; false when nothing was left
+  // to do. The music playing comes first: a clip not yet made only waits, the music would go
+  // silent. One runs at a time, whoever calls.
   bool RunStep() {
     std::lock_guard lock(mutex_);
-    if (next_ == steps_.size()) return std::any_of(music_.begin(), music_.end(), [](auto& t) { return t->MakeNext(); });
+    if (std::any_of(music_.begin(), music_.end(), [](auto& t) { return t->MakeNext(); })) return true;
+    if (next_ == steps_.size()) return false;
     steps_[next_]();
     steps_[next_++] = nullptr;  // what it captured is no longer needed
     return true;
