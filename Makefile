@@ -18,7 +18,7 @@ CMAKE_FLAGS += -DSUMTRAIL_WERROR=$(if $(filter-out 0 false,$(CI)),ON,OFF)
 PLAY_FLAGS = -DBUILD_TESTING=OFF -DSUMTRAIL_BENCH=OFF
 TEST_FLAGS = -DBUILD_TESTING=ON -DSUMTRAIL_BENCH=ON
 
-.PHONY: all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-rebuild bench-sound bench-window bench-web screenshots web web-serve fuzz monkey package clean
+.PHONY: po all setup configure configure-play build play test test-plain test-asan configure-asan test-web bench bench-rebuild bench-sound bench-window bench-web screenshots web web-serve fuzz monkey package clean
 
 # `make` builds everything native: the game, the tool, the tests and the benchmarks.
 all: build
@@ -97,6 +97,11 @@ screenshots: setup-play
 	cmake --build $(BUILD) -j $(JOBS) --target sumtrail
 	scripts/screenshots/take $(BUILD)/sumtrail $(SHOTS_DIR)
 	@echo "screenshots: $$(ls $(SHOTS_DIR)/*.png | wc -l) in $(SHOTS_DIR)/"
+
+# The template of every text a player sees or hears (po/sumtrail.pot), taken from the code, and
+# each catalogue of po/ merged with it (tools/po_update; po/README.md for translators).
+po: setup-play
+	tools/po_update
 
 # The browser build: a static site in $(WEB_SITE). The icons are drawn by a native tool first.
 # The native build draws the icons as it is configured, or configured to play when there is none.

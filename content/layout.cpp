@@ -95,6 +95,7 @@ Layout Portrait(Vec2 screen) {
   l.recordsBtnAt = {cx - 290, l.menuPlayY};
   l.codeBtnAt = {cx + 290, l.menuPlayY};
   l.howToPlayAt = {cx + 270, l.dailyQuizY};  // its caption clear of the screen's edge
+  l.languageBtnAt = {cx - 270, l.dailyQuizY};
 
   // The hint panel stands high enough that its button leaves the number buttons beneath it
   // uncovered.
@@ -171,11 +172,12 @@ Layout Wide(Vec2 screen) {
   l.challengeX = {right - 160, right, right + 160};
   l.menuPlayY = 450;
   l.dailyQuizY = 600;
-  // The records and the code to the left of play and the daily quiz, the lessons to the right
-  // of the daily quiz.
+  // The records and the code to the left of play and the daily quiz, the language and the
+  // lessons to their right.
   l.recordsBtnAt = {right - 282, l.menuPlayY};
   l.codeBtnAt = {right - 282, l.dailyQuizY};
-  l.howToPlayAt = {right + 266, l.dailyQuizY};
+  l.howToPlayAt = {right + 282, l.dailyQuizY};
+  l.languageBtnAt = {right + 282, l.menuPlayY};  // across the play control from the records
 
   l.hintPanelAt = {left, 380};  // over the boards, leaving the buttons uncovered
   l.storeAt = {half, h / 2};

@@ -42,6 +42,7 @@ struct Layout {
   float menuPlayY, dailyQuizY;
   Vec2 recordsBtnAt, codeBtnAt;  // the round controls beside the play control
   Vec2 howToPlayAt;              // the lessons again, under the daily quiz
+  Vec2 languageBtnAt;            // the language control, across from the lessons
 
   // ---- panels, the graduation and the splash ----
   Vec2 hintPanelAt, storeAt, exitAt, recordsAt;

@@ -181,6 +181,8 @@ class GamePlayManager : public Behaviour {
   Element* recordsPanel = nullptr;   // the selected school's records, over the menu (progression/records_panel.cpp)
   // The lesson that the next exam teaches, Done once every one is learnt (game/lessons.cpp).
   Lesson howToPlay = Lesson::Drag;
+  // Shows the scene in the language of the run once it changed (the app's, GameApp::ShowLanguage).
+  std::function<void()> showLanguage;
 
   // ---- start-up, screens and the exam start (game/) ----
   void Awake();  // the start-up, in its fixed order
@@ -196,6 +198,9 @@ class GamePlayManager : public Behaviour {
   // The lessons: the menu's "How to play" teaches them again from the exam it starts; the
   // lessons' skip control ends them.
   void HowToPlayBtnClicked();
+  // The menu's language control: the next language of texts::Choices(), stored ("Language"),
+  // and the scene shown in it at once.
+  void LanguageBtnClicked();
   void SkipLessons();
   // The operations of controller/operations.hpp by name, for the ad wrapper's callbacks and the scene.
   const std::map<std::string, std::function<void()>>& Operations();
@@ -232,6 +237,9 @@ class GamePlayManager : public Behaviour {
   // ---- progression (progression/) ----
   void ChangeSchool(int ind);
   void SetSchool();
+  // The menu's words that the game writes (the school buttons' names, the title, the exam
+  // counter), in the language of the run.
+  void WriteMenuTexts();
   void ChallengeButtonClicked(int ind);
   int GetDailyQuizIndex();
   void DailyQuizBtnClicked();

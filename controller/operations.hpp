@@ -11,7 +11,7 @@
 
 #define SUMTRAIL_OPERATIONS(X)                                                                                  \
   X(SplashEnded) X(PlayGameBtnClicked) X(PlayGame) X(NextLevelBtnClicked) X(GenerateLevel) X(Menu)            \
-  X(MusicBtnClicked) X(SoundBtnClicked) X(ReducedMotionBtnClicked) X(HowToPlayBtnClicked) X(SkipLessons)      \
+  X(MusicBtnClicked) X(SoundBtnClicked) X(ReducedMotionBtnClicked) X(HowToPlayBtnClicked) X(SkipLessons) X(LanguageBtnClicked) \
   X(ResetTabela) X(Fill) X(CalculateResult)                                                                   \
   X(Fail) X(ResetResult) X(Success) X(SetSchool) X(DailyQuizBtnClicked) X(ShareResult) X(OpenCloseRecords)     \
   X(EnterExamCode) X(FillPiCounts) X(OpenCloseStore) X(RewardedPi) X(GiveRewardedPi) X(SetupCheatUI)           \

@@ -7,6 +7,7 @@
 #include "controller/game_play_manager.hpp"
 #include "play/connect_line.hpp"
 #include "platform/world.hpp"
+#include "progression/school_names.hpp"
 
 namespace {
 constexpr float kSolveShake = 0.03f;
@@ -132,7 +133,7 @@ Sequence GamePlayManager::GameOverAnim() {
     temenni->SetActive(false);
     derece->SetActive(false);
     finishTime->SetActive(false);
-    graduateSname->text = school.sName + "\n" + school.sNameSchoolTag;
+    graduateSname->text = SchoolTitle(school, true);
     graduateSname->color = school.color;
     graduateCap->color = school.color;
     graduateParticle->Get<ParticleEmitter>()->startColor = school.color;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "content/catalogues.hpp"
 #include "content/layout.hpp"
 #include "content/theme.hpp"
 #include "controller/game_play_manager.hpp"
@@ -10,7 +11,10 @@
 #include "platform/log.hpp"
 #include "platform/painter.hpp"
 #include "platform/placement.hpp"
+#include "platform/store.hpp"
+#include "platform/texts.hpp"
 #include "presentation/scene_dressing.hpp"
+#include "rules/progress_keys.hpp"
 #include "services/file_analytics.hpp"
 #include "services/kept_shares.hpp"
 #include "services/simulated_ads.hpp"
@@ -39,6 +43,37 @@ GameContent OwnSchools(GameContent content) {
   for (auto& school : content.schools) school = std::make_shared<SchoolSetup>(*school);
   return content;
 }
+
+// The language a run starts in: the one asked for the run, else the player's stored choice
+// while it names a language offered, else the closest to the system's.
+std::string StartLanguage(const AppOptions& options) {
+  if (!options.language.empty()) return texts::Closest(options.language).value_or(texts::kSource);
+  if (std::optional<std::string> stored = options.store->GetString(keys::Language))
+    for (const texts::Choice& c : texts::Choices())
+      if (c.code == *stored) return c.code;
+  return texts::ClosestLanguage(options.systemLanguages);
+}
+
+// A second scene for the world's screen, in the language of the run, never started: it shows
+// where everything stands and what the scene's own words are.
+class FreshScene {
+ public:
+  FreshScene(Vec2 screen, const GameContent& content, CodeEntry* codeEntry) : ads_(world_) {
+    world_.SetScreenSize(screen);
+    scene_ = BuildScene(world_, content, {ads_, analytics_, social_, shares_, codeEntry});
+    ads_.Initialize("", false);  // the stand-in video, for a game that shows it
+  }
+  World& world() { return world_; }
+  const Scene& scene() const { return scene_; }
+
+ private:
+  World world_;
+  SimulatedAdService ads_;
+  FileAnalyticsClient analytics_{""};
+  LocalSocialSdk social_;
+  KeptShares shares_;
+  Scene scene_;
+};
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.seed)) {
@@ -55,8 +90,13 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
 
   codeEntry_ = std::move(options.codeEntry);
 
+  texts::Install(EmbeddedCatalogues());
+  texts::SetLanguage(StartLanguage(options));
+  language_ = texts::Language();
+
   world_->SetScreenSize(LogicalScreenFor(options.window));
   scene_ = BuildScene(*world_, content_, {*ads_, *analytics_, *social_, *share_, codeEntry_.get()});
+  controller().showLanguage = [this] { ShowLanguage(); };
   controller().Awake();
   controller().advertising->StartService();
   announcer_ = Announcer(scene_, VideoOverlay(*ads_));
@@ -90,18 +130,35 @@ void GameApp::FitScreen(Vec2 window) {
   LayOutAgain();
 }
 
-// A second scene, built for the new screen and never started, shows where everything stands
-// now; the running scene takes those places and keeps its state.
 void GameApp::LayOutAgain() {
-  World fresh;
-  fresh.SetScreenSize(world_->screenSize());
-  SimulatedAdService ads(fresh);
-  FileAnalyticsClient analytics("");
-  LocalSocialSdk social;
-  KeptShares shares;
-  const Scene built = BuildScene(fresh, content_, {ads, analytics, social, shares, codeEntry_.get()});
-  ads.Initialize("", false);  // the stand-in video, for a game that shows it
+  FreshScene fresh(world_->screenSize(), content_, codeEntry_.get());
+  TakeLayout(fresh.scene(), fresh.world());
+}
+
+// The running scene takes the places of a fresh one and keeps its state.
+void GameApp::TakeLayout(const Scene& built, World& fresh) {
   TakePlacement(world_->root(), fresh.root());
   scene_.dressing->TakeLayout(*built.dressing);
   controller().shake->Awake();
+}
+
+void GameApp::SetLanguage(const std::string& code) {
+  texts::SetLanguage(texts::Closest(code).value_or(texts::kSource));
+  if (texts::Language() != language_) ShowLanguage();
+}
+
+// The scene's own words as they were built, in the language shown until now, and as they are
+// built in the new one: each label that still shows the first takes the second. The places
+// come from the new build too (a longer word fits a smaller size), and the game writes its
+// menu texts again; the texts of a running exam follow at the next.
+void GameApp::ShowLanguage() {
+  const std::string now = texts::Language();
+  texts::SetLanguage(language_);
+  FreshScene was(world_->screenSize(), content_, codeEntry_.get());
+  texts::SetLanguage(now);
+  FreshScene rebuilt(world_->screenSize(), content_, codeEntry_.get());
+  TakeTexts(world_->root(), was.world().root(), rebuilt.world().root());
+  TakeLayout(rebuilt.scene(), rebuilt.world());
+  controller().WriteMenuTexts();
+  language_ = now;
 }

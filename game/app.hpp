@@ -38,6 +38,13 @@ struct AppOptions {
   // for the logical screen of that shape (LogicalScreenFor).
   Vec2 window = kPortraitScreen;
   bool reducedMotion = false;  // the system asks for less motion; a choice the player stored wins
+  // The languages the system asks for, most wanted first (the desktop's environment,
+  // texts::SystemLanguages; the browser's navigator.languages): the closest catalogue is shown
+  // unless the player stored a choice ("Language").
+  std::vector<std::string> systemLanguages;
+  // A language for this run alone (--lang, the headless runner's "lang" step), over the stored
+  // choice; empty: none.
+  std::string language;
 };
 
 class GameApp {
@@ -63,6 +70,9 @@ class GameApp {
   // another logical screen (LogicalScreenFor), the scene is laid out again for it; the game
   // plays on as it was.
   void FitScreen(Vec2 window);
+  // Shows the game in the catalogue closest to `code` (texts::ClosestLanguage) from now on, for
+  // this run: the scene's words, the texts the game wrote on the menu, and what is said.
+  void SetLanguage(const std::string& code);
   Vec2 screen() const { return world_->screenSize(); }
 
   World& world() { return *world_; }
@@ -91,6 +101,9 @@ class GameApp {
   bool textsWaiting_ = false;
   Announcer announcer_;
   std::string announcement_;
+  std::string language_;  // the language the scene shows
 
   void LayOutAgain();
+  void TakeLayout(const Scene& built, World& fresh);
+  void ShowLanguage();
 };

@@ -10,12 +10,8 @@
 #include "play/time_counter.hpp"
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"
-
-namespace {
-std::string ExamTitle(const SchoolSetup& school) {
-  return school.sNameSchoolTag.empty() ? school.sName : school.sName + "\n" + school.sNameSchoolTag;
-}
-}  // namespace
+#include "platform/texts.hpp"
+#include "progression/school_names.hpp"
 
 void GamePlayManager::SplashEnded() {
   splashUI->SetActive(false);
@@ -79,11 +75,11 @@ void GamePlayManager::GenerateLevel() {
   ResetTabela();
   cheatPanel->SetActive(false);
 
-  examSchoolName->text = ExamTitle(school);
+  examSchoolName->text = SchoolTitle(school, true);
   examSchoolName->color = school.color;
 
   examCounter->text = school.challengeMode
-                          ? "Challenge"
+                          ? texts::Tr("Challenge")
                           : std::to_string(school.currentExam) + "/" + std::to_string(school.examCount);
 
   if (!dailyQuiz && !codedExam) {
@@ -105,13 +101,13 @@ void GamePlayManager::GenerateLevel() {
     int quizSchool = GetDailyQuizIndex();
     assert(quizSchool >= 0 && quizSchool < static_cast<int>(schoolBtns.size()));
     examSchoolName->color = schoolBtns[quizSchool]->school->color;
-    examSchoolName->text = "Daily Quiz";
+    examSchoolName->text = texts::Tr("Daily Quiz");
     examCounter->text = "";
     GenerateLevelValues(quizSchool);
     examCode = CodeOfThisExam(quizSchool, 0);
   } else if (codedExam) {
     const SchoolSetup& from = *schoolBtns[size_t(codedExam->schoolIndex)]->school;
-    examSchoolName->text = ExamTitle(from);
+    examSchoolName->text = SchoolTitle(from, true);
     examSchoolName->color = from.color;
     int number = codedExam->level.examNumber;
     examCounter->text = number > 0 ? std::to_string(number) + "/" + std::to_string(from.examCount) : "";
@@ -154,6 +150,16 @@ void GamePlayManager::ReducedMotionBtnClicked() {
   world.reducedMotion = !world.reducedMotion;
   Store().SetInt(keys::ReducedMotion, world.reducedMotion ? 1 : 0);
   TintReducedMotionBtn();
+}
+
+void GamePlayManager::LanguageBtnClicked() {
+  const std::vector<texts::Choice> choices = texts::Choices();
+  size_t next = 0;  // from a language not offered (the pseudo-language), the first
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].code == texts::Language()) next = (i + 1) % choices.size();
+  Store().SetString(keys::Language, choices[next].code);
+  texts::SetLanguage(choices[next].code);
+  if (showLanguage) showLanguage();
 }
 
 void GamePlayManager::TintReducedMotionBtn() {

@@ -24,6 +24,21 @@ void TakeOwnPlacement(Element& to, const Element& from) {
   if (Image* i = to.Get<Image>(); i && from.Get<Image>()) i->cornerRadius = from.Get<Image>()->cornerRadius;
 }
 
+// Calls `take` with each element under `to` and its counterparts under `a` and `b`, where both
+// have one.
+template <class Take>
+void WithCounterparts(Element& to, const Element& a, const Element& b, const Take& take) {
+  take(to, a, b);
+  for (size_t i = 0; i < to.childCount(); ++i) {
+    Element& child = *to.child(i);
+    int rank = 0;
+    for (size_t j = 0; j < i; ++j) rank += to.child(j)->name == child.name ? 1 : 0;
+    const Element* inA = NamedChild(a, child.name, rank);
+    const Element* inB = NamedChild(b, child.name, rank);
+    if (inA && inB) WithCounterparts(child, *inA, *inB, take);
+  }
+}
+
 }  // namespace
 
 void TakePlacement(Element& to, const Element& from) {
@@ -34,4 +49,13 @@ void TakePlacement(Element& to, const Element& from) {
     for (size_t j = 0; j < i; ++j) rank += to.child(j)->name == child.name ? 1 : 0;
     if (const Element* counterpart = NamedChild(from, child.name, rank)) TakePlacement(child, *counterpart);
   }
+}
+
+void TakeTexts(Element& to, const Element& was, const Element& now) {
+  WithCounterparts(to, was, now, [](Element& e, const Element& before, const Element& after) {
+    Label* label = e.Get<Label>();
+    const Label* built = before.Get<Label>();
+    const Label* rebuilt = after.Get<Label>();
+    if (label && built && rebuilt && label->text == built->text) label->text = rebuilt->text;
+  });
 }

@@ -10,3 +10,8 @@ class Element;
 // they are. Counterparts are the children of the same name and the same rank among the
 // children of that name, so that what only one tree has (copies made at run time) is left alone.
 void TakePlacement(Element& to, const Element& from);
+
+// Gives each label under `to` that still shows the text of its counterpart under `was` (the
+// scene's own words, as they were built) the text of its counterpart under `now` (as they are
+// built now: in another language). A text that the game wrote since is left as it is.
+void TakeTexts(Element& to, const Element& was, const Element& now);

@@ -14,6 +14,7 @@
 #include "progression/school_records.hpp"
 #include "play/time_counter.hpp"
 #include "rules/progress_keys.hpp"
+#include "platform/texts.hpp"
 
 std::vector<std::string> TimerTextParts(const std::string& text) {
   std::vector<std::string> parts(1);
@@ -58,17 +59,19 @@ std::string FinishTimeText(float totalSeconds) {
 
 ExamGrade GradeExam(float t, float p) {
   float h = p * 0.5f;
-  if (t <= p) return {"A+", "GENIUS"};
-  if (t <= h + p) return {"A-", "CLEVER"};
-  if (t <= (h + h) + p) return {"B+", "PERFECT"};
-  if (t <= h * 3.0f + p) return {"B-", "GREAT"};
-  if (t <= h * 4.0f + p) return {"C+", "WONDERFUL"};
-  return {"C-", "GOOD"};
+  // TRANSLATORS: the praise words of the grades, from the best (A+) down; shown large at an
+  // exam's end.
+  if (t <= p) return {"A+", N_("GENIUS")};
+  if (t <= h + p) return {"A-", N_("CLEVER")};
+  if (t <= (h + h) + p) return {"B+", N_("PERFECT")};
+  if (t <= h * 3.0f + p) return {"B-", N_("GREAT")};
+  if (t <= h * 4.0f + p) return {"C+", N_("WONDERFUL")};
+  return {"C-", N_("GOOD")};
 }
 
 namespace {
 void ShowResults(GamePlayManager& gm, const ExamGrade& grade, const std::string& finishText) {
-  gm.temenni->GetInChildren<Label>()->text = grade.praise;
+  gm.temenni->GetInChildren<Label>()->text = texts::Tr(grade.praise);
   gm.derece->child(0)->Get<Label>()->text = grade.grade;
   gm.finishTime->child(0)->Get<Label>()->text = finishText;
 }
@@ -126,7 +129,7 @@ void GamePlayManager::Success() {
   // the other after a kill.
   KeyValueStore::Batch progress = std::move(writes);
   RecordExam({GradeRank(grade.grade), total}, progress);  // before the school moves past this exam
-  resultCard = ResultCardOfThisExam(grade.grade, grade.praise, FinishTimeText(total));
+  resultCard = ResultCardOfThisExam(grade.grade, texts::Tr(grade.praise), FinishTimeText(total));
   examCodeText->text = examCode;
   newBestText->text = BestNewsText(bestNews);
   if (!codedExam) AdvanceSchool(*this, progress);

@@ -11,6 +11,7 @@
 #include "controller/game_play_manager.hpp"
 #include "exams/tabela.hpp"
 #include "platform/store.hpp"
+#include "platform/texts.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
 #include "play/grading.hpp"
@@ -19,6 +20,10 @@
 #include "progression/school_records.hpp"
 #include "rules/grades.hpp"
 #include "rules/progress_keys.hpp"
+
+using texts::Fill;
+using texts::Tr;
+using texts::TrN;
 
 namespace {
 
@@ -33,32 +38,41 @@ void Add(std::string& to, const std::string& words) {
   to += words;
 }
 
+// One item said after another: "7, 12".
+std::string Then(const std::string& before, const std::string& after) {
+  // TRANSLATORS: said by the screen reader between two items of a list, or two facts.
+  return Fill(Tr("{0}, {1}"), {before, after});
+}
+
 // "7", "7 and 12", "7, 12 and 15".
 std::string List(const std::vector<std::string>& items) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
-    out += items[i];
+    if (i == 0)
+      out = items[i];
+    else if (i + 1 < items.size())
+      out = Then(out, items[i]);
+    else
+      // TRANSLATORS: said by the screen reader before the last item of a list ("7, 12 and 15").
+      out = Fill(Tr("{0} and {1}"), {out, items[i]});
   }
   return out;
 }
 
-// "Target 7." or "Targets 7 and 12."; "Targets left: 7 and 12." after a `kind`; nothing for none.
-std::string Listed(const std::string& noun, const std::vector<std::string>& items, const std::string& kind = "") {
+// "Target 7." or "Targets 7 and 12."; nothing for none. `one` and `many` are a pair of plurals
+// (NN_), looked up for the number of items.
+std::string Listed(const char* one, const char* many, const std::vector<std::string>& items) {
   if (items.empty()) return "";
-  return noun + (items.size() == 1 ? "" : "s") + (kind.empty() ? " " : " " + kind + ": ") + List(items) + ".";
-}
-
-std::string Amount(int count, const std::string& unit) {
-  return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+  return Fill(TrN(one, many, static_cast<long long>(items.size())), {List(items)});
 }
 
 std::string SignWord(Islem islem) {
+  // TRANSLATORS: the signs as the screen reader says a formula: "3 plus 4 times 2".
   switch (islem) {
-    case Islem::plus: return "plus";
-    case Islem::minus: return "minus";
-    case Islem::multiply: return "times";
-    case Islem::divide: return "divided by";
+    case Islem::plus: return Tr("plus");
+    case Islem::minus: return Tr("minus");
+    case Islem::multiply: return Tr("times");
+    case Islem::divide: return Tr("divided by");
   }
   return "";
 }
@@ -87,7 +101,8 @@ std::optional<std::string> StarWords(const std::string& text) {
   int stars = 0;
   for (size_t i = 0; i < text.size(); i += kStar.size(), ++stars)
     if (text.compare(i, kStar.size(), kStar) != 0) return std::nullopt;
-  return stars > 0 ? std::optional(Amount(stars, "star")) : std::nullopt;
+  // TRANSLATORS: the challenge buttons' stars, as said.
+  return stars > 0 ? std::optional(Fill(TrN("{0} star", "{0} stars", stars), {std::to_string(stars)})) : std::nullopt;
 }
 
 // A text of the scene as it is said: on one line, π as "pi", a formula in words, stars counted.
@@ -97,7 +112,8 @@ std::string Spoken(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, kPiSign.size(), kPiSign) == 0) {
-      out += "pi";
+      // TRANSLATORS: π, the game's currency, as the screen reader says it.
+      out += Tr("pi");
       i += kPiSign.size() - 1;
       continue;
     }
@@ -109,9 +125,13 @@ std::string Spoken(const std::string& text) {
   return out;
 }
 
+// Ends the words with a full stop, unless they end a sentence already (in any of the
+// catalogues' scripts: "。", "؟").
 std::string Sentence(const std::string& words) {
-  const char last = words.empty() ? '.' : words.back();
-  return last == '.' || last == '!' || last == '?' ? words : words + ".";
+  if (words.empty()) return words;
+  for (std::string_view end : {".", "!", "?", "\xE3\x80\x82", "\xEF\xBC\x81", "\xEF\xBC\x9F", "\xD8\x9F"})
+    if (words.ends_with(end)) return words;
+  return words + ".";
 }
 
 // Every text shown under `root`, in scene order, a sentence each; a text that a control drawn
@@ -141,7 +161,8 @@ std::string TextsOf(Element& root) {
 std::string CounterWords(const std::string& counter) {
   const size_t slash = counter.find('/');
   if (slash == std::string::npos) return counter;
-  return "exam " + counter.substr(0, slash) + " of " + counter.substr(slash + 1);
+  // TRANSLATORS: the exam counter (3/10) as said: {0} the exam, {1} how many the school has.
+  return Fill(Tr("exam {0} of {1}"), {counter.substr(0, slash), counter.substr(slash + 1)});
 }
 
 // A finish time ("1:05", "1:2:05") in hours, minutes and seconds.
@@ -151,16 +172,17 @@ std::string TimeWords(const std::string& text) {
   const int minutes = parts.size() >= 2 ? std::atoi(parts[parts.size() - 2].c_str()) : 0;
   const int hours = parts.size() >= 3 ? std::atoi(parts[0].c_str()) : 0;
   std::vector<std::string> words;
-  if (hours > 0) words.push_back(Amount(hours, "hour"));
-  if (minutes > 0) words.push_back(Amount(minutes, "minute"));
-  if (seconds > 0 || words.empty()) words.push_back(Amount(seconds, "second"));
+  // TRANSLATORS: a time as said, in parts: "1 minute and 5 seconds".
+  if (hours > 0) words.push_back(Fill(TrN("{0} hour", "{0} hours", hours), {std::to_string(hours)}));
+  if (minutes > 0) words.push_back(Fill(TrN("{0} minute", "{0} minutes", minutes), {std::to_string(minutes)}));
+  if (seconds > 0 || words.empty()) words.push_back(Fill(TrN("{0} second", "{0} seconds", seconds), {std::to_string(seconds)}));
   return List(words);
 }
 
 // "A+" as "A plus", "C-" as "C minus".
 std::string GradeWords(const std::string& grade) {
   std::string out;
-  for (char c : grade) out += c == '+' ? " plus" : c == '-' ? " minus" : std::string(1, c);
+  for (char c : grade) out += c == '+' ? " " + SignWord(Islem::plus) : c == '-' ? " " + SignWord(Islem::minus) : std::string(1, c);
   return out;
 }
 
@@ -170,11 +192,12 @@ std::string LabelOf(const Element* e) {
 }
 
 std::string MenuWords(const GamePlayManager& g) {
-  std::string words = "Menu. " + Spoken(g.schoolNameText->text);
-  if (Shown(g.schoolExamText->element)) words += ", " + CounterWords(g.schoolExamText->text);
+  std::string words = Spoken(g.schoolNameText->text);
+  if (Shown(g.schoolExamText->element)) words = Then(words, CounterWords(g.schoolExamText->text));
   for (const AlphaGroup* challenge : g.challengeBtns)
-    if (Shown(challenge->element) && challenge->alpha > 0.75f) words += ", " + Spoken(LabelOf(challenge->element));
-  return Sentence(words);
+    if (Shown(challenge->element) && challenge->alpha > 0.75f) words = Then(words, Spoken(LabelOf(challenge->element)));
+  // TRANSLATORS: the screen reader on the menu: {0} the school chosen and its exam counter.
+  return Sentence(Fill(Tr("Menu. {0}"), {words}));
 }
 
 std::vector<std::string> TargetsLeft(const GamePlayManager& g) {
@@ -187,14 +210,15 @@ std::vector<std::string> TargetsLeft(const GamePlayManager& g) {
 std::string ExamWords(const GamePlayManager& g) {
   std::string title = Spoken(g.examSchoolName->text);
   const std::string counter = CounterWords(g.examCounter->text);
-  if (!counter.empty()) title += ", " + counter;
+  if (!counter.empty()) title = Then(title, counter);
   std::vector<std::string> numbers, signs;
   for (size_t i = 0; i < g.usedNumbers.size() && i < g.numberBtns.size(); ++i)
     numbers.push_back(std::to_string(g.numberBtns[i]->numberValue));
   for (size_t i = 0; i < g.usedSigns.size() && i < g.signBtns.size(); ++i)
     signs.push_back(SignWord(g.signBtns[i]->islem));
-  return Sentence(title) + " " + Listed("Target", TargetsLeft(g)) + " " + Listed("Number", numbers) + " " +
-         Listed("Sign", signs);
+  // TRANSLATORS: the screen reader as an exam starts: {0} its targets, its number buttons, its signs.
+  return Sentence(title) + " " + Listed(NN_("Target {0}.", "Targets {0}."), TargetsLeft(g)) + " " +
+         Listed(NN_("Number {0}.", "Numbers {0}."), numbers) + " " + Listed(NN_("Sign {0}.", "Signs {0}."), signs);
 }
 
 // "New best.", or "New best, was A minus in 14 seconds."; nothing when no best fell.
@@ -203,13 +227,17 @@ std::string BestWords(const BestNews& news) {
   std::vector<std::string> before;
   if (news.before.grade != 0) before.push_back(GradeWords(kGrades[size_t(news.before.grade - 1)]));
   if (news.before.milliseconds != 0) before.push_back(TimeWords(RecordTimeText(news.before.milliseconds)));
-  if (before.empty()) return "New best.";
-  return "New best, was " + before[0] + (before.size() > 1 ? " in " + before[1] : "") + ".";
+  if (before.empty()) return Tr("New best.");
+  // TRANSLATORS: said at an exam's end, over the last best: {0} its grade or time, {1} its time.
+  if (before.size() == 1) return Fill(Tr("New best, was {0}."), {before[0]});
+  return Fill(Tr("New best, was {0} in {1}."), {before[0], before[1]});
 }
 
 std::string EndWords(const GamePlayManager& g) {
-  std::string words = "Exam complete. " + Spoken(LabelOf(g.temenni)) + ", grade " + GradeWords(LabelOf(g.derece)) +
-                      ". Total time " + TimeWords(LabelOf(g.finishTime)) + ".";
+  // TRANSLATORS: said at an exam's end: {0} the praise (GENIUS), {1} the grade (A plus), {2} the
+  // total time (1 minute and 5 seconds).
+  std::string words = Fill(Tr("Exam complete. {0}, grade {1}. Total time {2}."),
+                           {Spoken(LabelOf(g.temenni)), GradeWords(LabelOf(g.derece)), TimeWords(LabelOf(g.finishTime))});
   Add(words, BestWords(g.bestNews));
   return words;
 }
@@ -223,8 +251,10 @@ std::string ChainWords(const GamePlayManager& g) {
     words += (i > 0 ? " " : "") + std::to_string(numbers[i]);
     if (i < signs.size()) words += " " + SignWord(signs[i]);
   }
-  if (numbers.size() >= 2 && signs.size() < numbers.size()) words += " is " + std::to_string(g.result);
-  if (g.solvedTabelaInd != -1) words += ", a target";
+  // TRANSLATORS: the chain and its result as said: "3 plus 4 is 7".
+  if (numbers.size() >= 2 && signs.size() < numbers.size()) words = Fill(Tr("{0} is {1}"), {words, std::to_string(g.result)});
+  // TRANSLATORS: said after a chain whose result is a target's: "3 plus 4 is 7, a target".
+  if (g.solvedTabelaInd != -1) words = Fill(Tr("{0}, a target"), {words});
   return Sentence(words);
 }
 
@@ -254,16 +284,17 @@ Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
 
 // The focused control: what it does, its texts, and whether a switch is on.
 std::string Announcer::ControlWords(const GamePlayManager& g, Element& control) const {
-  auto onOff = [](int volume) { return std::string(volume > 0 ? " on." : " off."); };
-  if (&control == musicBtn_) return "Music" + onOff(g.giveMeTheMusic->globalVolume);
-  if (&control == motionBtn_) return "Motion" + onOff(control.world()->reducedMotion ? 0 : 1);
-  if (&control == g.soundBtn) return "Sound" + onOff(g.makeNoise->globalVolume);
+  // TRANSLATORS: the switches of the menu's top bar, as the screen reader names them.
+  if (&control == musicBtn_) return Tr(g.giveMeTheMusic->globalVolume > 0 ? N_("Music on.") : N_("Music off."));
+  if (&control == motionBtn_) return Tr(control.world()->reducedMotion ? N_("Motion off.") : N_("Motion on."));
+  if (&control == g.soundBtn) return Tr(g.makeNoise->globalVolume > 0 ? N_("Sound on.") : N_("Sound off."));
   for (const Tabela* t : g.tabelas)
-    if (&control == t->formulBtn) return "Hint for " + std::to_string(t->score) + ".";
+    // TRANSLATORS: a board's hint button as said: {0} the board's target.
+    if (&control == t->formulBtn) return Fill(Tr("Hint for {0}."), {std::to_string(t->score)});
   const std::string texts = TextsOf(control);
   auto named = controlNames_.find(&control);
   if (named == controlNames_.end()) return texts;
-  return Sentence(named->second) + (texts.empty() ? "" : " " + texts);
+  return Sentence(Tr(named->second)) + (texts.empty() ? "" : " " + texts);
 }
 
 Announcer::View Announcer::ViewShown(const GamePlayManager& g) const {
@@ -294,11 +325,14 @@ std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
   for (size_t i = 0; i < g.tabelas.size(); ++i) {
     const Tabela& t = *g.tabelas[i];
     if (sameExam && t.solved && !solved_[i])
-      Add(news, "Solved " + std::to_string(t.score) + " for " + std::to_string(t.piCount) + " pi.");
+      // TRANSLATORS: {0} the target solved, {1} the pi it pays.
+      Add(news, Fill(TrN("Solved {0} for {1} pi.", "Solved {0} for {1} pi.", t.piCount),
+                     {std::to_string(t.score), std::to_string(t.piCount)}));
     solved_[i] = t.solved;
   }
-  if (!news.empty()) Add(news, Listed("Target", TargetsLeft(g), "left"));
-  else if (sameExam && chainEnded) news = std::to_string(chainResult_) + " hits no target.";
+  if (!news.empty()) Add(news, Listed(NN_("Target left: {0}.", "Targets left: {0}."), TargetsLeft(g)));
+  // TRANSLATORS: {0} the result of a chain released on no board.
+  else if (sameExam && chainEnded) news = Fill(Tr("{0} hits no target."), {std::to_string(chainResult_)});
   return news;
 }
 
@@ -308,9 +342,9 @@ std::string Announcer::LessonNews(const GamePlayManager& g) {
   const Teaching& t = *teaching_;
   std::string lesson;
   if (t.lesson() == Lesson::Drag && !t.formula().empty())
-    lesson = guide::Fill(guide::kSayDragLesson, {std::to_string(t.target()), FormulaWords(t.formula()).value_or("")});
+    lesson = Fill(Tr(guide::kSayDragLesson), {std::to_string(t.target()), FormulaWords(t.formula()).value_or("")});
   else if (t.lesson() == Lesson::StepBack)
-    lesson = guide::kSayStepBackLesson;
+    lesson = Tr(guide::kSayStepBackLesson);
   std::string news;
   const std::string said = lesson.empty() ? "" : std::to_string(g.examSerial()) + " " + lesson;
   if (said != lesson_) {
@@ -334,7 +368,7 @@ std::string Announcer::Observe(const GamePlayManager& g) {
 
   // A hint bought with the panel open; one shown as the panel opens is among its texts.
   const std::string hint = Shown(g.cheatFormul->element) ? Spoken(g.cheatFormul->text) : "";
-  if (!viewChanged && !settling_ && !hint.empty() && hint != hint_) Add(news, "Hint: " + Sentence(hint));
+  if (!viewChanged && !settling_ && !hint.empty() && hint != hint_) Add(news, Fill(Tr("Hint: {0}"), {Sentence(hint)}));
   hint_ = hint;
 
   const std::string chain = g.selectedNumberValues.empty() ? "" : ChainWords(g);
@@ -350,7 +384,8 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   Add(news, NoticeNews(g.storageNotice, storageNotice_));
 
   const int pi = g.Store().GetInt(keys::PiCount);
-  if (started_ && pi != pi_) Add(news, "Balance " + std::to_string(pi) + " pi.");
+  // TRANSLATORS: {0} the pi balance, as it changes.
+  if (started_ && pi != pi_) Add(news, Fill(TrN("Balance {0} pi.", "Balance {0} pi.", pi), {std::to_string(pi)}));
   pi_ = pi;
   started_ = true;
 

@@ -25,9 +25,9 @@ float EaseInOut(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 std::string MissNote::Reason(int value, size_t numbers, const std::vector<int>& solvedTargets) {
-  if (numbers < 2) return guide::kHoldAndDrag;
+  if (numbers < 2) return texts::Tr(guide::kHoldAndDrag);
   const bool solved = std::find(solvedTargets.begin(), solvedTargets.end(), value) != solvedTargets.end();
-  return guide::Fill(solved ? guide::kAlreadySolved : guide::kNoBoardIs, {std::to_string(value)});
+  return guide::Fill(texts::Tr(solved ? guide::kAlreadySolved : guide::kNoBoardIs), {std::to_string(value)});
 }
 
 // What is shown follows the game's state before the dressing's step reads it (the running

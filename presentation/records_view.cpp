@@ -7,6 +7,7 @@
 #include "content/theme.hpp"
 #include "controller/game_play_manager.hpp"
 #include "progression/school_btn.hpp"
+#include "progression/school_names.hpp"
 #include "progression/school_records.hpp"
 
 using namespace theme;
@@ -44,7 +45,7 @@ void RecordsView::Present() {
   const size_t index = size_t(game->schoolInd);
   const SchoolSetup& s = *game->schoolBtns[index]->school;
   const SchoolRecords& records = game->schoolRecords[index];
-  school->text = s.sNameSchoolTag.empty() ? s.sName : s.sName + " " + s.sNameSchoolTag;
+  school->text = SchoolTitle(s, false);
   school->color = s.color;
   ShowMode(ordinary, records.ordinary, s.color);
   ShowMode(challenge, records.challenge, s.color);

@@ -144,11 +144,11 @@ void Teaching::Show() {
 
   std::string words;
   if (lesson_ == Lesson::Drag && tapped_)
-    words = keys_ ? guide::kTypeOnThenEnter : guide::kHoldAndDrag;
+    words = texts::Tr(keys_ ? guide::kTypeOnThenEnter : guide::kHoldAndDrag);
   else if (lesson_ == Lesson::Drag && keys_ && !built_ && !formula_.empty())
-    words = guide::Fill(guide::kTypeThenEnter, {Typed(formula_)});
+    words = guide::Fill(texts::Tr(guide::kTypeThenEnter), {Typed(formula_)});
   else if (lesson_ == Lesson::StepBack && !steppedBack_)
-    words = keys_ ? guide::kBackspaceTakesOut : guide::kMoveBack;
+    words = texts::Tr(keys_ ? guide::kBackspaceTakesOut : guide::kMoveBack);
   caption->text = words;
   SetShown(caption->element, quiet && !words.empty());
   reading->text = held ? Reading(g.selectedNumberValues, g.selectedSigns) : "";

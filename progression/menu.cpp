@@ -10,6 +10,8 @@
 #include "rules/progress_keys.hpp"
 #include "platform/store.hpp"
 #include "progression/school_btn.hpp"
+#include "platform/texts.hpp"
+#include "progression/school_names.hpp"
 
 void SchoolBtn::AwakeProc() {
   SUMTRAIL_CHECK(school && element->childCount() >= 3, "a school button has its school and three children");
@@ -19,7 +21,6 @@ void SchoolBtn::AwakeProc() {
   element->child(1)->Get<Image>()->color = school->color;
   Label* name = element->child(2)->Get<Label>();
   name->color = school->color;
-  name->text = school->sName;
 }
 
 void GamePlayManager::ChangeSchool(int ind) {
@@ -65,12 +66,10 @@ void GamePlayManager::SetSchool() {
   selected->element->Get<AlphaGroup>()->interactable = false;
   FireTrigger(selected->cap, "Highlight");
 
-  schoolNameText->text = s.sName + " " + s.sNameSchoolTag;
+  WriteMenuTexts();
   FireTrigger(schoolNameText, "Highlight");
-  schoolExamText->text = ExamCounterText(s);
 
   if (s.challengeMode) {
-    schoolNameText->text += " CHALLENGE";
     schoolExamText->element->SetActive(false);
     for (AlphaGroup* btn : challengeBtns) {
       btn->element->SetActive(true);
@@ -84,8 +83,14 @@ void GamePlayManager::SetSchool() {
   } else {
     for (AlphaGroup* btn : challengeBtns) btn->element->SetActive(false);
     schoolExamText->element->SetActive(true);
-    schoolExamText->text = ExamCounterText(s);
   }
+}
+
+void GamePlayManager::WriteMenuTexts() {
+  for (SchoolBtn* b : schoolBtns) b->element->child(2)->Get<Label>()->text = texts::Tr(b->school->sName);
+  const SchoolSetup& s = *schoolBtns[schoolInd]->school;
+  schoolNameText->text = MenuTitle(s, s.challengeMode);
+  schoolExamText->text = ExamCounterText(s);
 }
 
 void GamePlayManager::ChallengeButtonClicked(int ind) {

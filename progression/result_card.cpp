@@ -8,6 +8,11 @@
 #include "platform/world.hpp"
 #include "progression/school_btn.hpp"
 #include "services/services.hpp"
+#include "platform/texts.hpp"
+#include "progression/school_names.hpp"
+
+using texts::Fill;
+using texts::Tr;
 
 namespace {
 constexpr const char* kDot = " \xC2\xB7 ";  // " · "
@@ -17,12 +22,13 @@ constexpr const char* kBulb = "\xF0\x9F\x92\xA1";
 constexpr float kShareNoticeSeconds = 1.6f;
 
 std::string Title(const ResultCardFacts& f) {
-  if (f.dailyQuiz) return "Daily Quiz";
+  if (f.dailyQuiz) return Tr("Daily Quiz");
   std::string title = f.school;
   if (f.challenge)
-    title += std::string(kDot) + "Challenge";
+    title += std::string(kDot) + Tr("Challenge");
   else if (f.examNumber > 0)
-    title += std::string(kDot) + "Exam " + std::to_string(f.examNumber) + "/" + std::to_string(f.examCount);
+    // TRANSLATORS: on a shared result: {0} the exam's number, {1} how many the school has.
+    title += std::string(kDot) + Fill(Tr("Exam {0}/{1}"), {std::to_string(f.examNumber), std::to_string(f.examCount)});
   return title;
 }
 }  // namespace
@@ -36,7 +42,8 @@ std::string ResultCardText(const ResultCardFacts& f) {
   std::string text = "Sumtrail" + std::string(kDot) + Title(f) + "\n";
   text += f.grade + " " + f.praise + kDot + f.finishTime + "\n";
   for (const ResultCardFacts::Board& board : f.boards) text += BoardMark(board);
-  if (!f.code.empty()) text += "\nCode " + f.code;
+  // TRANSLATORS: on a shared result: {0} the exam's code, which a friend types to play it.
+  if (!f.code.empty()) text += "\n" + Fill(Tr("Code {0}"), {f.code});
   return text;
 }
 
@@ -50,7 +57,7 @@ std::string GamePlayManager::ResultCardOfThisExam(const std::string& grade, cons
   facts.code = examCode;
   const int from = codedExam ? codedExam->schoolIndex : schoolInd;
   const SchoolSetup& school = *schoolBtns[size_t(from)]->school;
-  facts.school = school.sNameSchoolTag.empty() ? school.sName : school.sName + " " + school.sNameSchoolTag;
+  facts.school = SchoolTitle(school, false);
   facts.examCount = school.examCount;
   if (codedExam) {
     facts.examNumber = codedExam->level.examNumber;
@@ -80,9 +87,9 @@ void GamePlayManager::ShareResult() {
 
 void GamePlayManager::ShowShareNotice(ShareOutcome outcome) {
   if (outcome == ShareOutcome::Cancelled) return;
-  shareNotice->text = outcome == ShareOutcome::Copied   ? "Copied"
-                      : outcome == ShareOutcome::Shared ? "Shared"
-                                                        : "Could not share";
+  shareNotice->text = Tr(outcome == ShareOutcome::Copied   ? N_("Copied")
+                         : outcome == ShareOutcome::Shared ? N_("Shared")
+                                                           : N_("Could not share"));
   shareNotice->element->SetActive(true);
   Scheduler& sequences = element->world()->sequences;
   sequences.Stop(shareNoticeRun_);

@@ -11,6 +11,7 @@
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
 #include "rules/progress_keys.hpp"
+#include "platform/texts.hpp"
 
 int GradeRank(const std::string& grade) {
   auto it = std::find(kGrades.begin(), kGrades.end(), grade);
@@ -104,21 +105,24 @@ BestNews BetterBest(ExamBest& best, const std::string& gradeKey, const std::stri
 }
 
 std::string RecordTimeText(int32_t milliseconds) {
-  return milliseconds > 0 ? FinishTimeText(float(milliseconds) / 1000.0f) : "none";
+  // TRANSLATORS: a record not set yet (no exam finished).
+  return milliseconds > 0 ? FinishTimeText(float(milliseconds) / 1000.0f) : texts::Tr("none");
 }
 
 std::string AverageTimeText(const ModeRecords& mode) {
-  if (mode.completed <= 0 || mode.totalMilliseconds <= 0) return "none";
+  if (mode.completed <= 0 || mode.totalMilliseconds <= 0) return texts::Tr("none");
   return FinishTimeText(mode.AverageSeconds());
 }
 
 std::string BestNewsText(const BestNews& news) {
   if (!news.newBest) return "";
-  std::string before;
-  if (news.before.grade != 0) before = kGrades[size_t(news.before.grade - 1)];
-  if (news.before.milliseconds != 0)
-    before += (before.empty() ? "" : " in ") + RecordTimeText(news.before.milliseconds);
-  return before.empty() ? "New best" : "New best\nwas " + before;
+  const std::string grade = news.before.grade != 0 ? kGrades[size_t(news.before.grade - 1)] : "";
+  const std::string time = news.before.milliseconds != 0 ? RecordTimeText(news.before.milliseconds) : "";
+  // TRANSLATORS: at an exam's end, over the last best: {0} its grade (A-), {1} its time (0:14).
+  if (!grade.empty() && !time.empty()) return texts::Fill(texts::Tr("New best\nwas {0} in {1}"), {grade, time});
+  // TRANSLATORS: {0} the last best's grade (A-) or its time (0:14).
+  if (!grade.empty() || !time.empty()) return texts::Fill(texts::Tr("New best\nwas {0}"), {grade + time});
+  return texts::Tr("New best");
 }
 
 int32_t ReadRecordCount(const KeyValueStore& store, const std::string& key, std::vector<std::string>& problems) {

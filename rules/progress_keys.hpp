@@ -14,6 +14,8 @@ namespace keys {
 //   DailyQuizzesPlayed  a record: the daily quizzes played
 //   HowToPlay           how far the first run's lessons have come: 0 the drag is taught next,
 //                       1 the step back, 2 done
+//   Language            the language the player chose on the menu, a code of texts::Choices()
+//                       ("de", "pt-BR"), as text; absent: the system's
 #define SUMTRAIL_GAME_KEYS(X) \
   X(SchoolIndex)              \
   X(ChallengeBtn)             \
@@ -23,7 +25,8 @@ namespace keys {
   X(ReducedMotion)            \
   X(UnpaidPi)                 \
   X(DailyQuizzesPlayed)       \
-  X(HowToPlay)
+  X(HowToPlay)                \
+  X(Language)
 #define SUMTRAIL_GAME_KEY(name) inline const std::string name = #name;
 SUMTRAIL_GAME_KEYS(SUMTRAIL_GAME_KEY)
 #undef SUMTRAIL_GAME_KEY

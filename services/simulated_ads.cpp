@@ -5,6 +5,7 @@
 
 #include "content/scene/parts.hpp"
 #include "platform/world.hpp"
+#include "platform/texts.hpp"
 
 namespace {
 
@@ -67,28 +68,28 @@ void SimulatedAdService::BuildOverlay() {
 
   // The stand-in video: a screen with the countdown in its middle, framed like a player.
   Paint(Node(overlay_, "Screen", At(at.screen), {640, 620}), Shape::RoundedRect, kScreen).cornerRadius = 36;
-  AddLabel(overlay_, "Title", "Rewarded video", At(at.title), theme::kTypeLabel, kTitle, true);
+  AddLabel(overlay_, "Title", texts::Tr("Rewarded video"), At(at.title), theme::kTypeLabel, kTitle, true);
 
   Paint(Node(overlay_, "Track", At(at.ring), {260, 260}), Shape::Ring, theme::kSurfaceHigh, 14);
   ring_ = Node(overlay_, "Progress", At(at.ring), {260, 260});
   Paint(ring_, Shape::Ring, kRing, 14);
   countdown_ = &TextNode(overlay_, "Countdown", At(at.ring), {600, theme::kTypeHero * 1.4f}, "", theme::kTypeHero, kTitle, true);
-  AddLabel(overlay_, "Seconds", "SECONDS LEFT", At(at.seconds), theme::kTypeCaption, kDim, true);
+  AddLabel(overlay_, "Seconds", texts::Tr("SECONDS LEFT"), At(at.seconds), theme::kTypeCaption, kDim, true);
 
-  AddLabel(overlay_, "Note", "Your reward arrives when the video ends", At(at.note), theme::kTypeCaption, kDim, false);
+  AddLabel(overlay_, "Note", texts::Tr("Your reward arrives when the video ends"), At(at.note), theme::kTypeCaption, kDim, false);
   Paint(Node(overlay_, "Mark", At(at.mark), {64, 64}), Shape::IconPi, theme::kGold, 10);
-  AddLabel(overlay_, "Thanks", "Thank you for supporting Sumtrail", At(at.thanks), theme::kTypeCaption, kDim, false);
+  AddLabel(overlay_, "Thanks", texts::Tr("Thank you for supporting Sumtrail"), At(at.thanks), theme::kTypeCaption, kDim, false);
 
   // Top right, as video ads place it.
-  skipButton_ = Node(overlay_, "Skip", At(at.skip), {220, 88});
+  skipButton_ = Node(overlay_, texts::Tr("Skip"), At(at.skip), {220, 88});
   PaintPill(skipButton_, kSkip);
-  Write(skipButton_, "Skip", theme::kTypeBody, kTitle, true);
+  Write(skipButton_, texts::Tr("Skip"), theme::kTypeBody, kTitle, true);
   OnPress(skipButton_, [this] { SkipNow(); });
 
   // Test mode says so quietly, in a small tag opposite the skip control.
   testBadge_ = Node(overlay_, "Test", At(at.test), {120, 44});
   PaintPill(testBadge_, theme::kSurfaceHigh);
-  Write(testBadge_, "TEST", theme::kTypeCaption, theme::kGold, true);
+  Write(testBadge_, texts::Tr("TEST"), theme::kTypeCaption, theme::kGold, true);
 
   overlay_->SetActive(false);
 }

@@ -15,8 +15,10 @@
 #include "presentation/miss_note.hpp"
 #include "presentation/teaching.hpp"
 #include "rules/limits.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -79,20 +81,20 @@ class ExamBuilder : public SceneBuild {
     Icon(menuBtn, "Icon", menuAt, 40, Shape::IconMenu, kText, 5);
     OnPress(menuBtn, [gm = gm_] { gm->Menu(); });
     Control("gameMenuBtn", menuBtn);
-    Spoken(menuBtn, "Menu");
+    Spoken(menuBtn, N_("Menu"));
     PiPill(content, "gameStoreBtn");
 
-    gm().examCounter = &HeaderPill(content, "ExamCounter", "EXAM", l.counterX, kCounterW, kText);
+    gm().examCounter = &HeaderPill(content, "ExamCounter", Tr("EXAM"), l.counterX, kCounterW, kText);
 
-    float titleFont = FitStep("Daily Quiz", l.titleW, kTypeBody, true);
+    float titleFont = FitStep(Tr("Daily Quiz"), l.titleW, kTypeBody, true);
     for (auto& s : content_.schools) {
-      titleFont = std::min(titleFont, FitStep(s->sName, l.titleW, kTypeBody, true));
-      titleFont = std::min(titleFont, FitStep(s->sNameSchoolTag, l.titleW, kTypeBody, true));
+      titleFont = std::min(titleFont, FitStep(Tr(s->sName), l.titleW, kTypeBody, true));
+      titleFont = std::min(titleFont, FitStep(Tr(s->sNameSchoolTag), l.titleW, kTypeBody, true));
     }
     gm().examSchoolName =
         &TextNode(content, "ExamSchoolName", {l.titleX, l.headerY}, {l.titleW, kHeaderH}, "", titleFont, kText, true);
 
-    gm().timerText = &HeaderPill(content, "TimerText", "TIME", l.timerX, kTimerW, kText);
+    gm().timerText = &HeaderPill(content, "TimerText", Tr("TIME"), l.timerX, kTimerW, kText);
     gm().timerText->text = "0:00";
   }
 
@@ -194,7 +196,7 @@ class ExamBuilder : public SceneBuild {
     Animate(*underline, {kLineIn, kLineOut});
     underline->fx.alpha = 0;
 
-    Label& hint = TextNode(content, "ResultHint", at, {600, 40}, "Join numbers and signs to hit a target",
+    Label& hint = TextNode(content, "ResultHint", at, {600, 40}, Tr("Join numbers and signs to hit a target"),
                            kTypeCaption, kTextFaint);
     hint.element->SetActive(false);
 
@@ -276,7 +278,7 @@ class ExamBuilder : public SceneBuild {
     teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
     teaching.reading->element->SetActive(false);
 
-    teaching.skip = PillButton(header, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, guide::kSkip,
+    teaching.skip = PillButton(header, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, Tr(guide::kSkip),
                                kText, [gm = gm_] { gm->SkipLessons(); });
     teaching.skip->SetActive(false);
     Control("lessonSkipBtn", teaching.skip);

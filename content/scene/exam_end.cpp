@@ -2,8 +2,10 @@
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -35,7 +37,7 @@ class ExamEndBuilder : public SceneBuild {
     Paint(gradeRing, Shape::Ring, kAccent, 9);
     gradeRing->rotationZ = 180;
     Animate(*gradeRing, {kLineIn});
-    TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 26}, {200, 30}, "GRADE", kTypeCaption,
+    TextNode(grade, "Caption", {gradeAt.x, gradeAt.y + kGradeRing / 2 + 26}, {200, 30}, Tr("GRADE"), kTypeCaption,
              kTextMuted, true);
     gm().derece = grade;
     grade->Add<CachedLayer>();
@@ -47,7 +49,7 @@ class ExamEndBuilder : public SceneBuild {
     Element* bar = Node(finish, "Line", {finishAt.x, finishAt.y + 44}, {200, 6});
     PaintPill(bar, kAccent);
     Animate(*bar, {kLineIn});
-    TextNode(finish, "Caption", {finishAt.x, finishAt.y - 58}, {kFinishW, 30}, "TOTAL TIME", kTypeCaption,
+    TextNode(finish, "Caption", {finishAt.x, finishAt.y - 58}, {kFinishW, 30}, Tr("TOTAL TIME"), kTypeCaption,
              kTextMuted, true);
     gm().finishTime = finish;
     finish->Add<CachedLayer>();
@@ -57,8 +59,8 @@ class ExamEndBuilder : public SceneBuild {
 
     gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, [gm = gm_] { gm->NextLevelBtnClicked(); });
     gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
-    Spoken(gm().playBtn, "Next exam");
-    Spoken(gm().dailyQuizEndBtn, "Menu");
+    Spoken(gm().playBtn, N_("Next exam"));
+    Spoken(gm().dailyQuizEndBtn, N_("Menu"));
     // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
     for (Element* e : {card, praise.element, grade, finish, gm().playBtn, gm().dailyQuizEndBtn}) e->layer = kCoverLayer;
     // It gives way softly, to the next exam or under the graduation fading in.
@@ -78,13 +80,13 @@ class ExamEndBuilder : public SceneBuild {
     Element* code = Node(content, "ExamCode", at, kEndCodeSize);
     PaintPill(code, kSurfaceHigh);
     const float top = at.y - kEndCodeSize.y / 2;
-    TextNode(code, "Caption", {at.x, top + 24}, {kEndCodeSize.x - 40, 30}, "EXAM CODE", kTypeCaption, kTextMuted,
+    TextNode(code, "Caption", {at.x, top + 24}, {kEndCodeSize.x - 40, 30}, Tr("EXAM CODE"), kTypeCaption, kTextMuted,
              true);
     Label& codeText = TextNode(code, "Code", {at.x, top + 62}, {kEndCodeSize.x - 48, 40}, "", kTypeBody, kText, true);
     gm().examCodeText = &codeText;
     dressing_->fitted.push_back({&codeText, kEndCodeSize.x - 48, kTypeBody});
 
-    Element* share = PillButton(content, "ShareBtn", l.shareBtnPos, kShareBtnSize, kAccent, "SHARE", kText,
+    Element* share = PillButton(content, "ShareBtn", l.shareBtnPos, kShareBtnSize, kAccent, Tr("SHARE"), kText,
                                 [gm = gm_] { gm->ShareResult(); });
     Control("shareBtn", share);
     // Over the code, for a moment after a share: the code is what went.

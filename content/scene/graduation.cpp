@@ -2,8 +2,10 @@
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -47,17 +49,17 @@ class GraduationBuilder : public SceneBuild {
 
     float nameFont = kTypeTitle;
     for (auto& s : content_.schools) {
-      nameFont = std::min(nameFont, FitStep(s->sName, 640, kTypeTitle, true));
-      nameFont = std::min(nameFont, FitStep(s->sNameSchoolTag, 640, kTypeTitle, true));
+      nameFont = std::min(nameFont, FitStep(Tr(s->sName), 640, kTypeTitle, true));
+      nameFont = std::min(nameFont, FitStep(Tr(s->sNameSchoolTag), 640, kTypeTitle, true));
     }
     gm().graduateSname = &TextNode(text, "GraduateSname", {l.graduateX, l.graduateNameY}, {660, 150}, "", nameFont, kText, true);
     gm().graduateSname->element->Add<CachedLayer>();
     Pops(gm().graduateSname->element);
 
     Element* words = ScreenNode(text, "Words");
-    TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, "GRADUATED!", FitStep("GRADUATED!", 620, kTypeDisplay, true), kGold, true);
-    TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, "Challenge mode is open", kTypeBody, kTextMuted);
-    Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, "CONTINUE", kText, {});
+    TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, Tr("GRADUATED!"), FitStep(Tr("GRADUATED!"), 620, kTypeDisplay, true), kGold, true);
+    TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, Tr("Challenge mode is open"), kTypeBody, kTextMuted);
+    Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, Tr("CONTINUE"), kText, {});
     Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
     press.interactable = false;
     // The way on shows last, after the cap and the name.

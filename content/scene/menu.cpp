@@ -1,5 +1,6 @@
 // content/scene/menu.cpp: the menu: the school buttons, the challenge stars, play and the daily quiz.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "presentation/guide_texts.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -28,10 +31,10 @@ class MenuBuilder : public SceneBuild {
              FitStep("Sumtrail", l.wordmarkW, kTypeLabel, true), kText, true);
     Element* motion = Node(menu, "ReducedMotionBtn", {l.motionBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().reducedMotionBtnText =
-        &Toggle(motion, Shape::IconMotion, "MOTION", [gm = gm_] { gm->ReducedMotionBtnClicked(); });
+        &Toggle(motion, Shape::IconMotion, Tr("MOTION"), [gm = gm_] { gm->ReducedMotionBtnClicked(); });
     Control("reducedMotionBtn", motion);
     Element* music = Node(menu, "MusicBtn", {l.musicBtnX, l.topBarY}, {kIconButton, kIconButton});
-    gm().musicBtnText = &Toggle(music, Shape::IconMusic, "MUSIC", [gm = gm_] { gm->MusicBtnClicked(); });
+    gm().musicBtnText = &Toggle(music, Shape::IconMusic, Tr("MUSIC"), [gm = gm_] { gm->MusicBtnClicked(); });
     Control("musicBtn", music);
     PiPill(menu, "storeOpenBtn");
 
@@ -61,22 +64,23 @@ class MenuBuilder : public SceneBuild {
 
     BuildSchoolButtons(menu);
 
-    Element* play = PillButton(menu, "menuPlayBtn", {l.menuX, l.menuPlayY}, kMenuPlaySize, kAccent, "PLAY", kText,
+    Element* play = PillButton(menu, "menuPlayBtn", {l.menuX, l.menuPlayY}, kMenuPlaySize, kAccent, Tr("PLAY"), kText,
                                [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
     Control("menuPlayBtn", play);
-    Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, "RECORDS", [gm = gm_] { gm->OpenCloseRecords(); });
+    Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, Tr("RECORDS"), [gm = gm_] { gm->OpenCloseRecords(); });
     ChartIcon(records, l.recordsBtnAt);
     // Only a front end with a box to type a code in offers it.
-    Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, "CODE", [gm = gm_] { gm->EnterExamCode(); });
+    Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, Tr("CODE"), [gm = gm_] { gm->EnterExamCode(); });
     TextNode(code, "Hash", l.codeBtnAt, {60, 44}, "#", kTypeLabel, kGold, true);
     code->SetActive(gm().codeEntry != nullptr);
 
     const Vec2 quizAt{l.menuX, l.dailyQuizY};
     Element* quiz = Node(menu, "DailyQuizBtn", quizAt, kDailyQuizSize);
     PaintPill(quiz, kSurfaceHigh);
-    const float quizTextW = EstimateTextWidth("Daily Quiz", kTypeLabel, true) * 0.9f;
+    const std::string quizText = Tr("Daily Quiz");
+    const float quizTextW = EstimateTextWidth(quizText, kTypeLabel, true) * 0.9f;
     const float quizLeft = quizAt.x - (46 + 18 + quizTextW) / 2;
-    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, quizAt.y}, {300, kDailyQuizSize.y}, "Daily Quiz",
+    TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, quizAt.y}, {300, kDailyQuizSize.y}, quizText,
              kTypeLabel, kText, true);
     Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
     OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
@@ -84,8 +88,14 @@ class MenuBuilder : public SceneBuild {
 
     // The lessons again, with the exam that PLAY starts.
     Element* lessons =
-        SideButton(menu, "howToPlayBtn", l.howToPlayAt, guide::kHowToPlay, [gm = gm_] { gm->HowToPlayBtnClicked(); });
+        SideButton(menu, "howToPlayBtn", l.howToPlayAt, Tr(guide::kHowToPlay), [gm = gm_] { gm->HowToPlayBtnClicked(); });
     TextNode(lessons, "Mark", l.howToPlayAt, {60, 44}, "?", kTypeLabel, kGold, true);
+
+    // The language of the run, by its name in itself and its code; a press takes the next.
+    Element* language =
+        SideButton(menu, "languageBtn", l.languageBtnAt, texts::LanguageName(), [gm = gm_] { gm->LanguageBtnClicked(); });
+    TextNode(language, "Code", l.languageBtnAt, {80, 44}, LanguageMark(texts::Language()), kTypeLabel, kGold, true);
+    Spoken(language, N_("Language"));
   }
 
   // A round control beside the play control, with its icon in the disc and its caption under it
@@ -102,6 +112,13 @@ class MenuBuilder : public SceneBuild {
     return b;
   }
 
+  // "EN", "PT": the language of a code, in capitals.
+  static std::string LanguageMark(const std::string& code) {
+    std::string mark = code.substr(0, code.find('-'));
+    for (char& c : mark) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return mark;
+  }
+
   // Three rising bars.
   static void ChartIcon(Element* parent, Vec2 centre) {
     const float heights[] = {16, 26, 36};
@@ -116,7 +133,7 @@ class MenuBuilder : public SceneBuild {
     constexpr float kLock = 22, kLockGap = 8;
     // Fewer, wider columns when a name would not fit its cell even at the smallest step.
     float longest = 0;
-    for (auto& s : content_.schools) longest = std::max(longest, EstimateTextWidth(s->sName, kTypeSteps[0], true));
+    for (auto& s : content_.schools) longest = std::max(longest, EstimateTextWidth(Tr(s->sName), kTypeSteps[0], true));
     int columns = l.schoolColumns;
     while (columns > 1 && longest > l.schoolCellW * float(l.schoolColumns) / float(columns) - 24 - kLock - kLockGap)
       --columns;
@@ -127,7 +144,7 @@ class MenuBuilder : public SceneBuild {
     const float disc = std::min(kSchoolDisc, cellH - 84);
     float nameFont = kTypeBody;
     for (auto& s : content_.schools)
-      nameFont = std::min(nameFont, FitStep(s->sName, cellW - 24 - kLock - kLockGap, kTypeBody, true));
+      nameFont = std::min(nameFont, FitStep(Tr(s->sName), cellW - 24 - kLock - kLockGap, kTypeBody, true));
 
     std::vector<Element*> buttons;
     for (int i = 0; i < count; ++i) {
@@ -160,7 +177,7 @@ class MenuBuilder : public SceneBuild {
       Element* name = buttons[static_cast<size_t>(i)]->child(2);
       const Vec2 at = CentreOf(name);
       Label& copy = TextNode(names, "Name", at, name->size, "", nameFont, kText, true);
-      const float textW = EstimateTextWidth(content_.schools[static_cast<size_t>(i)]->sName, nameFont, true) * 0.9f;
+      const float textW = EstimateTextWidth(Tr(content_.schools[static_cast<size_t>(i)]->sName), nameFont, true) * 0.9f;
       const float shift = (kLock + kLockGap) / 2;
       Element* lock = Icon(names, "Lock", {at.x + shift - textW / 2 - kLockGap - kLock / 2, at.y - 1}, kLock,
                            Shape::IconLock, kTextMuted, 4);

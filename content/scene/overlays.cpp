@@ -4,8 +4,10 @@
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
 #include "effects/companions.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -22,7 +24,7 @@ class OverlayBuilder : public SceneBuild {
     gm().seperator = sep;
 
     Element* sound = Node(&root, "SoundBtn", {l.soundBtnX, l.topBarY}, {kIconButton, kIconButton});
-    gm().soundBtnText = &Toggle(sound, Shape::IconSound, "SOUND", [gm = gm_] { gm->SoundBtnClicked(); });
+    gm().soundBtnText = &Toggle(sound, Shape::IconSound, Tr("SOUND"), [gm = gm_] { gm->SoundBtnClicked(); });
     gm().soundBtn = sound;
     Control("soundBtn", sound);
   }
@@ -34,11 +36,11 @@ class OverlayBuilder : public SceneBuild {
     const Vec2 c = layout().exitAt;
     const Panel p = BuildPanel(host, "ExitPanel", c, kExitPanelSize);
     Element* card = p.card;
-    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, "Quit Sumtrail?", kTypeLabel, kText, true);
+    TextNode(card, "Question", {c.x, c.y - 80}, {500, 70}, Tr("Quit Sumtrail?"), kTypeLabel, kText, true);
     const Vec2 pill{220, kPillHeight};
-    Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, "NO", kText,
+    Element* no = PillButton(card, "exitNoBtn", {c.x - 125, c.y + 70}, pill, kSurfaceHigh, Tr("NO"), kText,
                              [&exit] { exit.ExitNO(); });
-    Element* yes = PillButton(card, "exitYesBtn", {c.x + 125, c.y + 70}, pill, kWarning, "YES", kText,
+    Element* yes = PillButton(card, "exitYesBtn", {c.x + 125, c.y + 70}, pill, kWarning, Tr("YES"), kText,
                               [&exit] { exit.ExitYES(); });
     no->Get<Button>()->focusFirst = true;
     Control("exitNoBtn", no);

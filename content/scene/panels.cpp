@@ -7,8 +7,10 @@
 #include "controller/game_play_manager.hpp"
 #include "presentation/records_view.hpp"
 #include "rules/grades.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -19,7 +21,7 @@ class PanelBuilder : public SceneBuild {
 
   void BuildCheatPanel(Element* game) {
     const Vec2 c = layout().hintPanelAt;
-    const Panel p = TitledPanel(game, "CheatPanel", c, kHintPanelSize, "HINT");
+    const Panel p = TitledPanel(game, "CheatPanel", c, kHintPanelSize, Tr("HINT"));
     Element* card = p.card;
     const float top = p.top;
 
@@ -28,7 +30,7 @@ class PanelBuilder : public SceneBuild {
     Paint(target, Shape::RoundedRect, kSurfaceHigh).cornerRadius = 22;
     dressing_->hintTarget.value = &TextNode(target, "Value", {c.x, top + 164}, {160, 70}, "", kTypeTitle, kText, true);
     dressing_->hintTarget.mark = OperationMark(target, {c.x - 88 + 18, top + 160 - 52 + 16}, 9, 14);
-    TextNode(card, "Caption", {c.x, top + 246}, {520, 36}, "Reveal how this target begins", kTypeBody, kTextMuted);
+    TextNode(card, "Caption", {c.x, top + 246}, {520, 36}, Tr("Reveal how this target begins"), kTypeBody, kTextMuted);
 
     // Before the first hint the formula's place shows a question mark in a ring.
     const Vec2 formulaAt{c.x, top + 334};
@@ -43,12 +45,12 @@ class PanelBuilder : public SceneBuild {
 
     const Vec2 pillAt{c.x, top + kHintPanelSize.y - 96};
     Label& allUsed = TextNode(card, "AllHintsUsed", pillAt, {520, 80},
-                              "Every hint for this target is shown.\nThe rest is yours to find.", kTypeCaption,
+                              Tr("Every hint for this target is shown.\nThe rest is yours to find."), kTypeCaption,
                               kTextMuted);
-    gm().videoBtn = PillButton(card, "VideoBtn", pillAt, kPanelPill, kPositive, "WATCH A VIDEO", kText,
+    gm().videoBtn = PillButton(card, "VideoBtn", pillAt, kPanelPill, kPositive, Tr("WATCH A VIDEO"), kText,
                                [gm = gm_] { gm->GetVideoCheat(); }, Shape::IconVideo);
-    gm().videoNotReadyBtn = PricedButton(card, "VideoNotReadyBtn", pillAt, "HALF PRICE", [gm = gm_] { gm->GetPiCheat(); });
-    gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, "BUY HINT", [gm = gm_] { gm->GetPiCheat(); });
+    gm().videoNotReadyBtn = PricedButton(card, "VideoNotReadyBtn", pillAt, Tr("HALF PRICE"), [gm = gm_] { gm->GetPiCheat(); });
+    gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, Tr("BUY HINT"), [gm = gm_] { gm->GetPiCheat(); });
     dressing_->placeholders.push_back({allUsed.element, {gm().videoBtn, gm().videoNotReadyBtn, gm().piCribBtn}});
 
     AddCloseButton(p, "cheatCloseBtn", [gm = gm_] { gm->OpenCloseCheatPanel(); });
@@ -79,7 +81,7 @@ class PanelBuilder : public SceneBuild {
   void BuildRecords(Element& root) {
     const Layout& l = layout();
     const Vec2 c = l.recordsAt;
-    const Panel p = TitledPanel(&root, "Records", c, l.recordsSize, "RECORDS");
+    const Panel p = TitledPanel(&root, "Records", c, l.recordsSize, Tr("RECORDS"));
     Element* card = p.card;
     const float top = p.top;
     RecordsView& view = card->AddChild("RecordsView")->Add<RecordsView>();
@@ -88,11 +90,11 @@ class PanelBuilder : public SceneBuild {
     view.school = &TextNode(card, "School", {c.x, top + 140}, {560, 44}, "",
                             FitStep("University CAMPUS", 540, kTypeLabel, true), kText, true);
     const Vec2 figures{c.x + l.recordsFiguresAt.x, top + l.recordsFiguresAt.y};
-    view.ordinary = ModeColumn(card, {figures.x - kRecordsColumnDx, figures.y}, "EXAMS");
-    view.challenge = ModeColumn(card, {figures.x + kRecordsColumnDx, figures.y}, "CHALLENGE");
+    view.ordinary = ModeColumn(card, {figures.x - kRecordsColumnDx, figures.y}, Tr("EXAMS"));
+    view.challenge = ModeColumn(card, {figures.x + kRecordsColumnDx, figures.y}, Tr("CHALLENGE"));
 
     const Vec2 times{c.x + l.recordsTimesAt.x, top + l.recordsTimesAt.y};
-    TextNode(card, "TimesCaption", {times.x, times.y + 666}, {560, 30}, "BEST TIME OF EACH EXAM", kTypeCaption,
+    TextNode(card, "TimesCaption", {times.x, times.y + 666}, {560, 30}, Tr("BEST TIME OF EACH EXAM"), kTypeCaption,
              kTextMuted, true);
     int most = 1;
     for (const auto& s : content_.schools) most = std::max(most, s->examCount);
@@ -109,7 +111,7 @@ class PanelBuilder : public SceneBuild {
                                      .element);
     }
 
-    TextNode(card, "DailyCaption", {times.x, times.y + 912}, {560, 30}, "DAILY QUIZZES PLAYED", kTypeCaption,
+    TextNode(card, "DailyCaption", {times.x, times.y + 912}, {560, 30}, Tr("DAILY QUIZZES PLAYED"), kTypeCaption,
              kTextMuted, true);
     view.dailyQuizzes = &TextNode(card, "DailyQuizzes", {times.x, times.y + 958}, {300, 50}, "", kTypeLabel, kText, true);
     gm().recordsPanel = p.panel;
@@ -123,9 +125,9 @@ class PanelBuilder : public SceneBuild {
     RecordsView::Mode mode;
     TextNode(card, "Caption", {x, top + 200}, {kRecordsColumnW, 30}, caption, kTypeCaption, kTextMuted, true);
     mode.completed = &TextNode(card, "Completed", {x, top + 258}, {kRecordsColumnW, 60}, "", kTypeTitle, kText, true);
-    TextNode(card, "CompletedCaption", {x, top + 306}, {kRecordsColumnW, 30}, "COMPLETED", kTypeCaption, kTextFaint, true);
+    TextNode(card, "CompletedCaption", {x, top + 306}, {kRecordsColumnW, 30}, Tr("COMPLETED"), kTypeCaption, kTextFaint, true);
     mode.average = &TextNode(card, "Average", {x, top + 360}, {kRecordsColumnW, 50}, "", kTypeLabel, kText, true);
-    TextNode(card, "AverageCaption", {x, top + 404}, {kRecordsColumnW, 30}, "AVERAGE TIME", kTypeCaption, kTextFaint, true);
+    TextNode(card, "AverageCaption", {x, top + 404}, {kRecordsColumnW, 30}, Tr("AVERAGE TIME"), kTypeCaption, kTextFaint, true);
     constexpr float kBarW = 30, kBarStep = 46;
     const float baseline = top + kGradeBarsBaseline;
     Element* chart = Node(card, "GradeChart", {x, baseline});
@@ -143,21 +145,21 @@ class PanelBuilder : public SceneBuild {
   // The store: above both screens, so a hint can send the player here.
   void BuildStore(Element& root) {
     const Vec2 c = layout().storeAt;
-    const Panel p = TitledPanel(&root, "Store", c, kStorePanelSize, "STORE");
+    const Panel p = TitledPanel(&root, "Store", c, kStorePanelSize, Tr("STORE"));
     Element* card = p.card;
     const float top = p.top;
-    TextNode(card, "Caption", {c.x, top + 150}, {400, 30}, "YOUR BALANCE", kTypeCaption, kTextMuted, true);
+    TextNode(card, "Caption", {c.x, top + 150}, {400, 30}, Tr("YOUR BALANCE"), kTypeCaption, kTextMuted, true);
     Element* balance = Node(card, "Balance", {c.x, top + 222}, {380, 104});
     PaintPill(balance, kSurfaceHigh);
     PiLabel(balance, {c.x, top + 222}, 340, kTypeTitle);  // room for far more digits than a balance reaches
-    TextNode(card, "Offer", {c.x, top + 318}, {520, 34}, "Watch a short video to earn \xCF\x80", kTypeBody,
+    TextNode(card, "Offer", {c.x, top + 318}, {520, 34}, Tr("Watch a short video to earn \xCF\x80"), kTypeBody,
              kTextMuted);
     const Vec2 offerAt{c.x, top + kStorePanelSize.y - 100};
     // Drawn under the offer, so it shows exactly when no video is ready.
-    TextNode(card, "NoVideo", offerAt, {520, 80}, "No video right now.\nSolve boards to earn \xCF\x80.",
+    TextNode(card, "NoVideo", offerAt, {520, 80}, Tr("No video right now.\nSolve boards to earn \xCF\x80."),
              kTypeBody, kTextMuted);
     gm().storeVideoRewardBtn = PillButton(card, "StoreVideoRewardBtn", offerAt, kPanelPill, kPositive,
-                                          "WATCH  +30 \xCF\x80", kText, [gm = gm_] { gm->RewardedPi(); }, Shape::IconVideo);
+                                          texts::Fill(Tr("WATCH  +{0} \xCF\x80"), {std::to_string(GamePlayManager::kStoreVideoReward)}), kText, [gm = gm_] { gm->RewardedPi(); }, Shape::IconVideo);
     AddCloseButton(p, "storeCloseBtn", [gm = gm_] { gm->OpenCloseStore(); });
     gm().store = p.panel;
   }

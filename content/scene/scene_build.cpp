@@ -3,6 +3,7 @@
 
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
 using namespace tweens;
@@ -33,7 +34,7 @@ Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
   Icon(plus, "Icon", CentreOf(plus), 20, Shape::IconPlus, kSurface, 5);
   OnPress(pill, [gm = gm_] { gm->OpenCloseStore(); });
   Control(controlName, pill);
-  Spoken(pill, "Store");
+  Spoken(pill, N_("Store"));
   return pill;
 }
 
@@ -88,6 +89,6 @@ SceneBuild::Panel SceneBuild::TitledPanel(Element* parent, const std::string& na
 Element* SceneBuild::AddCloseButton(const Panel& p, const std::string& name, std::function<void()> action) {
   Element* close = CloseButton(p.card, name, {p.right - 60, p.top + 60}, std::move(action));
   Control(name, close);
-  Spoken(close, "Close");
+  Spoken(close, N_("Close"));
   return close;
 }

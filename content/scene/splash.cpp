@@ -4,8 +4,10 @@
 #include "content/tweens.hpp"
 #include "controller/game_play_manager.hpp"
 #include "effects/companions.hpp"
+#include "platform/texts.hpp"
 
 using namespace theme;
+using texts::Tr;
 using namespace tweens;
 
 namespace {
@@ -36,7 +38,7 @@ class SplashBuilder : public SceneBuild {
 
     Label& logo = TextNode(splash, "Logo", {l.splashX, l.logoY}, {660, 130}, "Sumtrail", kTypeHero, kText, true);
     logo.element->Add<Animator>().clips[kIn] = Delayed(Highlight(), 0.88f);
-    Label& tagline = TextNode(splash, "Tagline", {l.splashX, l.taglineY}, {620, 48}, "Trace the sum. Hit the target.",
+    Label& tagline = TextNode(splash, "Tagline", {l.splashX, l.taglineY}, {620, 48}, Tr("Trace the sum. Hit the target."),
                               kTypeBody, kTextMuted);
     tagline.element->Add<Animator>().clips[kIn] = Delayed(WithDuration(Rise(), 0.35f), 0.8f);
     Element* line = Node(splash, "Underline", {l.splashX, l.logoUnderlineY}, {300, 6});

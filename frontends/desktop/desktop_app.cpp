@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/catalogues.hpp"
 #include "content/sounds.hpp"
 #include "controller/game_play_manager.hpp"
 #include "frontends/desktop/clipboard_share.hpp"
@@ -30,6 +31,7 @@
 #include "platform/sqlite/sqlite_store.hpp"
 #include "platform/sqlite/write_behind_store.hpp"
 #include "platform/store.hpp"
+#include "platform/texts.hpp"
 #include "platform/whole_number.hpp"
 
 namespace {
@@ -436,6 +438,8 @@ int DesktopApp::Run() {
   appOptions.audioFeed = audio_ ? &audioFeed_ : nullptr;  // no device: nothing renders the feed
   appOptions.window = OutputSize();
   appOptions.share = std::make_unique<ClipboardShare>();
+  appOptions.systemLanguages = texts::SystemLanguages([](const char* name) -> const char* { return std::getenv(name); });
+  appOptions.language = options_.language;
   GameApp app(std::move(appOptions));
   app_ = &app;
   if (!options_.examCode.empty()) app.controller().OpenExamCode(options_.examCode);
@@ -514,7 +518,13 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
         return std::nullopt;
       }
       options.import = std::move(decoded.values);
-    } else if (arg == "--data-dir" || arg == "--seed" || arg == "--exam" || arg == "--import") {
+    } else if (arg == "--lang" && hasValue) {
+      options.language = argv[++i];
+      if (!EmbeddedLanguageFor(options.language)) {
+        error = "--lang: the game has no words in " + Quoted(options.language);
+        return std::nullopt;
+      }
+    } else if (arg == "--data-dir" || arg == "--seed" || arg == "--exam" || arg == "--import" || arg == "--lang") {
       error = std::string(arg) + " needs a value";
       return std::nullopt;
     } else {

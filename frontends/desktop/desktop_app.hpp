@@ -16,10 +16,12 @@ struct DesktopOptions {
   std::optional<uint64_t> seed;  // empty: a fresh seed for every run
   std::string examCode;          // an exam to play after the splash; empty: none
   std::optional<StoredValues> import;  // a progress code's values to put in place of the progress here
+  std::string language;          // the language of this run (--lang); empty: the player's, else the system's
 };
 
-// Reads `--data-dir DIR`, `--seed N`, `--exam CODE` and `--import CODE` (a code that names no
-// exam, or no progress, is refused here, before a window opens). On a bad argument returns
+// Reads `--data-dir DIR`, `--seed N`, `--exam CODE`, `--import CODE` and `--lang CODE` (a code
+// that names no exam, no progress or no language of the game is refused here, before a window
+// opens). On a bad argument returns
 // nothing and says why in `error`.
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error);
 

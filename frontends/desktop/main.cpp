@@ -9,7 +9,8 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: sumtrail [--data-dir DIR] [--seed N] [--exam CODE]   plays in a window; CODE opens its exam\n"
+    "usage: sumtrail [--data-dir DIR] [--seed N] [--exam CODE] [--lang L]   plays in a window; CODE opens its exam,\n"
+    "                                                                   L is a language (de, pt-BR, ...)\n"
     "       sumtrail [--data-dir DIR] --import CODE              puts a progress code's progress in place of this one\n"
     "       sumtrail --headless --help                          the headless runner's usage (docs/headless.md)\n"
     "       sumtrail --help                                     this text\n";

@@ -120,6 +120,7 @@ void Driver::Restart(const KeyValueStore::Batch& stored) {
   app.dataDir = o.dataDir;
   app.content = o.content;
   app.reducedMotion = o.reducedMotion;
+  app.language = o.language;
   app.window = o.window;
   std::unique_ptr<AnalyticsClient> file;
   if (!o.dataDir.empty()) file = std::make_unique<FileAnalyticsClient>(o.dataDir);
@@ -333,6 +334,11 @@ void Driver::Solve(int count) {
 void Driver::FitScreen(Vec2 window) {
   impl_->options.window = window;
   app_->FitScreen(window);
+}
+
+void Driver::SetLanguage(const std::string& code) {
+  impl_->options.language = code;
+  app_->SetLanguage(code);
 }
 
 void Driver::Shot(const std::string& pngPath) {

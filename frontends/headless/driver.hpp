@@ -30,6 +30,9 @@ struct DriverOptions {
   // as on any disk. False: the disk as it comes (tests of a slow one).
   bool diskKeepsUp = true;
   bool reducedMotion = false;  // as a system that asks for less motion
+  // The language of the run (AppOptions::language); empty: the stored choice, else English,
+  // whatever the machine's own language, so that every run shows the same words.
+  std::string language;
   Vec2 window = kPortraitScreen;  // the size of the screen the game is shown on (FitScreen)
   // Draws every frame as the window does, each from the last one on a screen that keeps its
   // picture; shots then show that picture rather than a whole new drawing.
@@ -77,6 +80,9 @@ class Driver {
   // The game is shown on a screen of this size from now on, as when a phone turns or a window
   // is resized (a restart keeps it); the scene is laid out for it and plays on.
   void FitScreen(Vec2 window);
+  // The game in the catalogue closest to `code` from now on, as GameApp::SetLanguage (a restart
+  // keeps it).
+  void SetLanguage(const std::string& code);
   void Shot(const std::string& pngPath);
   nlohmann::json Dump();
   // Quits and starts the game again on the same store (and data dir), once `stored` is written

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/catalogues.hpp"
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/invariants.hpp"
@@ -24,8 +25,8 @@ constexpr int kExitFailed = 1;  // the game could not start, the bot did not com
 constexpr int kExitBadInput = 2;  // bad command line, bad script, or a step that cannot be done
 
 constexpr const char* kUsage =
-    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame] [--grayscale DIR] [--check]\n"
-    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--draw-every-frame]\n"
+    "usage: sumtrail --headless --script FILE [--data-dir DIR] [--seed N] [--reduced-motion] [--lang CODE] [--draw-every-frame] [--grayscale DIR] [--check]\n"
+    "       sumtrail --headless --autoplay N [--data-dir DIR] [--seed N] [--reduced-motion] [--lang CODE] [--draw-every-frame]\n"
     "       sumtrail --headless --monkey SECONDS [--seed N] [--reduced-motion]\n";
 
 // Where the runner's own messages go: stderr, after the lines the game logged before them.
@@ -42,6 +43,7 @@ struct Options {
   std::string dataDir;
   uint64_t seed = 1;
   bool reducedMotion = false;
+  std::string language;
   bool drawEveryFrame = false;
   std::string grayscaleDir;
 };
@@ -51,6 +53,11 @@ T ParseNumber(const std::string& flag, const std::string& text) {
   std::optional<T> value = ParseWholeNumber<T>(text);
   if (!value) throw std::invalid_argument(flag + " needs a whole number, not " + Quoted(text));
   return *value;
+}
+
+std::string LanguageOption(const std::string& code) {
+  if (!EmbeddedLanguageFor(code)) throw std::invalid_argument("--lang: the game has no words in " + Quoted(code));
+  return code;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -84,6 +91,8 @@ Options ParseOptions(int argc, char** argv) {
       o.seed = ParseNumber<uint64_t>(arg, value);
     else if (arg == "--grayscale")
       o.grayscaleDir = value;
+    else if (arg == "--lang")
+      o.language = LanguageOption(value);
     else
       throw std::invalid_argument("unknown option " + Quoted(arg));
   }
@@ -92,7 +101,7 @@ Options ParseOptions(int argc, char** argv) {
   if (o.autoplay && *o.autoplay < 1) throw std::invalid_argument("--autoplay needs at least one exam");
   if (o.monkey && *o.monkey < 1) throw std::invalid_argument("--monkey needs at least one second");
   if (o.check && o.script.empty()) throw std::invalid_argument("--check goes with --script");
-  if (o.monkey && (!o.dataDir.empty() || o.drawEveryFrame || !o.grayscaleDir.empty()))
+  if (o.monkey && (!o.dataDir.empty() || o.drawEveryFrame || !o.grayscaleDir.empty() || !o.language.empty()))
     throw std::invalid_argument("--monkey takes only --seed and --reduced-motion");
   return o;
 }
@@ -178,6 +187,7 @@ int RunHeadless(int argc, char** argv) {
     d.dataDir = options.dataDir;
     d.seed = options.seed;
     d.reducedMotion = options.reducedMotion;
+    d.language = options.language;
     d.drawEveryFrame = options.drawEveryFrame;
     d.grayscaleDir = options.grayscaleDir;
     driver = std::make_unique<Driver>(std::move(d));

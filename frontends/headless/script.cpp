@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "content/catalogues.hpp"
 #include "rules/limits.hpp"
 #include "frontends/headless/driver.hpp"
 #include "platform/input.hpp"
@@ -103,6 +104,13 @@ KeyValueStore::Batch StoredKeys(const nlohmann::json& v) {
   return batch;
 }
 
+// A language that the game has a catalogue of ("de", "pt-BR", "pt", "xx-pseudo") or English.
+std::string LanguageCode(const nlohmann::json& v) {
+  const std::string code = RequireString(v, "a language code");
+  if (!EmbeddedLanguageFor(code)) throw std::invalid_argument("the game has no words in the language " + Quoted(code));
+  return code;
+}
+
 std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann::json& v) {
   if (kind == "wait") return [seconds = WaitSeconds(v)](Driver& d) { d.Wait(seconds); };
   if (kind == "tap") return WithText(&Driver::Tap, RequireString(v, "a target name"));
@@ -130,6 +138,7 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
   if (kind == "exam") return WithText(&Driver::OpenExamCode, RequireString(v, "an exam code"));
+  if (kind == "lang") return WithText(&Driver::SetLanguage, LanguageCode(v));
   if (kind == "screen") return [window = ScreenSize(v)](Driver& d) { d.FitScreen(window); };
   if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
   if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };

@@ -72,7 +72,7 @@ class KeyboardPlay : public ::testing::Test {
 TEST_F(KeyboardPlay, TheMenuAndItsPanelsAreReachable) {
   EXPECT_EQ(TabCycle(),
             (std::set<std::string>{"reducedMotionBtn", "musicBtn", "soundBtn", "storeOpenBtn", "menuPlayBtn",
-                                   "recordsOpenBtn", "howToPlayBtn"}));
+                                   "recordsOpenBtn", "howToPlayBtn", "languageBtn"}));
   // The focus is shown only after a key; a pointer going down hides it.
   driver->Tap("menuUI");
   EXPECT_EQ(Focus(), "");
