@@ -5,6 +5,7 @@
 
 #include "platform/components.hpp"
 #include "platform/painter.hpp"
+#include "platform/text_fit.hpp"
 #include "platform/world.hpp"
 
 namespace {
@@ -69,7 +70,9 @@ bool TextPreparer::Prepare(World& world, Painter& painter, const std::vector<Rec
     const Label& label = *h.label;
     if (!label.text.empty()) {
       ++asked;
-      if (!painter.PrepareText(label.text, h.Size(), label.bold)) return false;  // the rest after a later frame
+      // As the renderer will draw it: fitted to its element's box.
+      const FittedText shown = FitLabel(label, label.element->size, painter);
+      if (!painter.PrepareText(shown.text, shown.size * h.scale, label.bold)) return false;  // the rest after a later frame
     }
     *h.readied = {label.text, h.Size(), label.bold};
   }
