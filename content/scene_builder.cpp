@@ -10,6 +10,7 @@
 #include "content/scene/scene_build.hpp"
 #include "content/sounds.hpp"
 #include "controller/game_play_manager.hpp"
+#include "platform/texts.hpp"
 #include "platform/world.hpp"
 #include "play/time_counter.hpp"
 #include "presentation/miss_note.hpp"
@@ -93,6 +94,8 @@ void BuildAudio(Element& root, GamePlayManager& gm) {
 
 Scene BuildScene(World& world, const GameContent& content, const GameServices& services) {
   Element& root = world.root();
+  // Built left to right, and mirrored as a whole where the language is written right to left.
+  root.direction = texts::RightToLeft() ? LayoutDirection::kRightToLeft : LayoutDirection::kLeftToRight;
   const Layout layout = LayoutFor(world.screenSize());
   Scene scene;
   scene.background = BuildBackground(root, layout);

@@ -73,7 +73,9 @@ inline constexpr float kLastShownDelay = 0.5f;  // the graduation's way on shows
 // ---- the sizes of the parts (where they stand is content/layout.hpp) ----
 inline constexpr float kCornerCard = 28;
 inline constexpr float kIconButton = 84;   // round icon controls of the top bar
-inline constexpr float kToggleCaptionBelow = 18, kToggleCaptionW = 124;  // a toggle's caption under its circle
+// A toggle's caption under its circle: wider than the toggles' step, as two neighbours' captions
+// keep apart while the longer is no wider than two steps less the shorter.
+inline constexpr float kToggleCaptionBelow = 18, kToggleCaptionW = 160;
 inline constexpr float kPillHeight = 112;
 inline constexpr float kPiPillW = 196;
 inline constexpr float kPiPillH = 72;

@@ -20,6 +20,7 @@ void TakeOwnPlacement(Element& to, const Element& from) {
   to.localPosition = from.localPosition;
   to.localScale = from.localScale;
   to.size = from.size;
+  to.direction = from.direction;
   if (Label* l = to.Get<Label>(); l && from.Get<Label>()) l->fontSize = from.Get<Label>()->fontSize;
   if (Image* i = to.Get<Image>(); i && from.Get<Image>()) i->cornerRadius = from.Get<Image>()->cornerRadius;
 }

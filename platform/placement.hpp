@@ -6,7 +6,7 @@
 class Element;
 
 // Gives each element under `to` the place of its counterpart under `from`: its position, scale,
-// size, a label's font size and an image's corner. Lines are the game's to draw and stay as
+// size, layout direction, a label's font size and an image's corner. Lines are the game's to draw and stay as
 // they are. Counterparts are the children of the same name and the same rank among the
 // children of that name, so that what only one tree has (copies made at run time) is left alone.
 void TakePlacement(Element& to, const Element& from);

@@ -297,6 +297,16 @@ bool DrawsOneShape(const Element& e) {
   return shapes <= 1;
 }
 
+// How far a fitted text anchored at x moves in to stay on the screen, rather than be cut by its
+// edge (a long caption under a control in a corner).
+float InwardShift(Painter& p, const std::string& text, float size, bool bold, float x, TextAlign align) {
+  const float w = p.MeasureText(text, size, bold).x;
+  const float left = align == TextAlign::Left ? x : align == TextAlign::Center ? x - w / 2 : x - w;
+  if (w > p.screen().x) return 0;
+  if (left < 0) return -left;
+  return std::min(0.0f, p.screen().x - (left + w));
+}
+
 void DrawParts(Painter& p, const Element& e, const DrawState& s) {
   p.DrawingElement(e);
   Rect r{s.position.x - e.size.x * std::fabs(s.scale.x) / 2, s.position.y - e.size.y * std::fabs(s.scale.y) / 2,
@@ -317,6 +327,7 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
                               : label->align == TextAlign::Left                 ? TextAlign::Right
                                                                                 : TextAlign::Left;
       float ax = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w : r.Center().x;
+      if (label->maxLines > 1 || !label->fitSizes.empty()) ax += InwardShift(p, fitted.text, size, label->bold, ax, align);
       p.Text(fitted.text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold);
     }
     if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {

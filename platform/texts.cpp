@@ -73,6 +73,11 @@ const std::string& Language() { return currentCode; }
 
 std::string LanguageName() { return current ? current->name : "English"; }
 
+bool RightToLeft() {
+  const std::string_view language = std::string_view(currentCode).substr(0, currentCode.find('-'));
+  return language == "ar" || language == "he" || language == "fa" || language == "ur";
+}
+
 std::vector<Choice> Choices() {
   std::vector<Choice> choices = {{kSource, "English"}};
   for (const Catalogue& c : installed)

@@ -50,6 +50,8 @@ void SetLanguage(std::string_view code);
 const std::string& Language();
 // Its name in itself: "English", "Deutsch".
 std::string LanguageName();
+// True when the language of the run is written right to left (Arabic): its layouts mirror.
+bool RightToLeft();
 
 // The languages a player may choose, English first, then the listed catalogues.
 struct Choice {

@@ -33,15 +33,15 @@ class ExamBuilder : public SceneBuild {
     Element* content = ScreenNode(game, "Content");
 
     BuildGameHeader(content);
-    // The puzzle reads left to right as arithmetic does, in every language; the header around
-    // it follows the language's direction.
-    Element* puzzle = ScreenNode(content, "Puzzle");
-    puzzle->direction = LayoutDirection::kLeftToRight;
-    BuildBoards(puzzle);
-    BuildResult(puzzle);
-    Teaching& teaching = BuildLessonTrail(puzzle);
-    BuildSlots(puzzle);
-    BuildLesson(puzzle, content, teaching);
+    // The puzzle reads left to right as arithmetic does, in every language: the boards and the
+    // chain each keep their order inside, while the screen mirrors where they stand.
+    Element* boards = Island(content, "Boards", layout().boardsX);
+    BuildBoards(boards);
+    Element* chain = Island(content, "Chain", layout().buttonsX);
+    BuildResult(chain);
+    Teaching& teaching = BuildLessonTrail(chain);
+    BuildSlots(chain);
+    BuildLesson(chain, content, teaching);
     ::BuildExamEnd(*this, content);
     // Inside the content, so that the graduation's shakes pulse it too.
     ::BuildGraduation(*this, content);
@@ -59,6 +59,13 @@ class ExamBuilder : public SceneBuild {
     block->layer = kCoverLayer;  // over the hint panel too, while a sequence runs
     Paint(block, Shape::Rect, {0, 0, 0, 0}).raycastTarget = true;
     gm().block = block;
+  }
+
+  // A part of the screen, about x, that reads left to right whatever the language.
+  Element* Island(Element* parent, const std::string& name, float x) {
+    Element* island = Node(parent, name, {x, layout().Centre().y}, layout().screen);
+    island->direction = LayoutDirection::kLeftToRight;
+    return island;
   }
 
   // A pill of the header: a small caption over the value the game writes.
@@ -196,7 +203,7 @@ class ExamBuilder : public SceneBuild {
     Animate(*underline, {kLineIn, kLineOut});
     underline->fx.alpha = 0;
 
-    Label& hint = TextNode(content, "ResultHint", at, {600, 40}, Tr("Join numbers and signs to hit a target"),
+    Label& hint = TextNode(content, "ResultHint", at, {600, 64}, Tr("Join numbers and signs to hit a target"),
                            kTypeCaption, kTextFaint);
     hint.element->SetActive(false);
 

@@ -22,6 +22,18 @@ class MenuBuilder : public SceneBuild {
  public:
   explicit MenuBuilder(const SceneBuild& b) : SceneBuild(b) {}
 
+  // The toggles' captions in a row: where two neighbours' words would meet (a long word in
+  // another language), the outer one moves out, into the room under the wordmark or the pi
+  // pill. By the estimate, which runs wide: that is the gap left between them.
+  static void KeepCaptionsApart(Label& left, Label& middle, Label& right) {
+    auto meet = [](const Label& a, const Label& b) {
+      const float apart = CentreOf(b.element).x - CentreOf(a.element).x;
+      return std::max(0.0f, (EstimateTextWidth(a.text, a.fontSize, a.bold) + EstimateTextWidth(b.text, b.fontSize, b.bold)) / 2 - apart);
+    };
+    left.element->localPosition.x -= meet(left, middle);
+    right.element->localPosition.x += meet(middle, right);
+  }
+
   void BuildMenu(Element& root) {
     const Layout& l = layout();
     Element* menu = ScreenNode(&root, "MenuUI");
@@ -36,6 +48,7 @@ class MenuBuilder : public SceneBuild {
     Element* music = Node(menu, "MusicBtn", {l.musicBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().musicBtnText = &Toggle(music, Shape::IconMusic, Tr("MUSIC"), [gm = gm_] { gm->MusicBtnClicked(); });
     Control("musicBtn", music);
+    KeepCaptionsApart(*gm().reducedMotionBtnText, *gm().musicBtnText, *gm().soundBtnText);
     PiPill(menu, "storeOpenBtn");
 
     Label& title = TextNode(menu, "SchoolName", {l.menuX, l.menuTitleY}, {l.menuTitleW, 60}, "", kTypeLabel, kText, true);
@@ -105,7 +118,7 @@ class MenuBuilder : public SceneBuild {
     Element* b = Node(menu, name, at, {kMenuSideBtnDiameter, kMenuSideBtnDiameter});
     b->hitShape = HitShape::Circle;
     Paint(b, Shape::Circle, kSurfaceHigh);
-    TextNode(b, "Caption", {at.x, at.y + kMenuSideBtnDiameter / 2 + kSideCaptionBelow}, {kSideCaptionW, 32}, caption,
+    TextNode(b, "Caption", {at.x, at.y + kMenuSideBtnDiameter / 2 + kSideCaptionBelow}, {kSideCaptionW, 64}, caption,
              kTypeCaption, kText);
     OnPress(b, std::move(action));
     Control(name, b);

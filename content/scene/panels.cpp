@@ -30,7 +30,7 @@ class PanelBuilder : public SceneBuild {
     Paint(target, Shape::RoundedRect, kSurfaceHigh).cornerRadius = 22;
     dressing_->hintTarget.value = &TextNode(target, "Value", {c.x, top + 164}, {160, 70}, "", kTypeTitle, kText, true);
     dressing_->hintTarget.mark = OperationMark(target, {c.x - 88 + 18, top + 160 - 52 + 16}, 9, 14);
-    TextNode(card, "Caption", {c.x, top + 246}, {520, 36}, Tr("Reveal how this target begins"), kTypeBody, kTextMuted);
+    TextNode(card, "Caption", {c.x, top + 246}, {520, 76}, Tr("Reveal how this target begins"), kTypeBody, kTextMuted);
 
     // Before the first hint the formula's place shows a question mark in a ring.
     const Vec2 formulaAt{c.x, top + 334};
@@ -127,7 +127,9 @@ class PanelBuilder : public SceneBuild {
     mode.completed = &TextNode(card, "Completed", {x, top + 258}, {kRecordsColumnW, 60}, "", kTypeTitle, kText, true);
     TextNode(card, "CompletedCaption", {x, top + 306}, {kRecordsColumnW, 30}, Tr("COMPLETED"), kTypeCaption, kTextFaint, true);
     mode.average = &TextNode(card, "Average", {x, top + 360}, {kRecordsColumnW, 50}, "", kTypeLabel, kText, true);
-    TextNode(card, "AverageCaption", {x, top + 404}, {kRecordsColumnW, 30}, Tr("AVERAGE TIME"), kTypeCaption, kTextFaint, true);
+    // As wide as the gap to the other column's caption allows: a long one keeps to one line.
+    TextNode(card, "AverageCaption", {x, top + 404}, {2 * kRecordsColumnDx - 8, 30}, Tr("AVERAGE TIME"), kTypeCaption,
+             kTextFaint, true);
     constexpr float kBarW = 30, kBarStep = 46;
     const float baseline = top + kGradeBarsBaseline;
     Element* chart = Node(card, "GradeChart", {x, baseline});
@@ -152,11 +154,11 @@ class PanelBuilder : public SceneBuild {
     Element* balance = Node(card, "Balance", {c.x, top + 222}, {380, 104});
     PaintPill(balance, kSurfaceHigh);
     PiLabel(balance, {c.x, top + 222}, 340, kTypeTitle);  // room for far more digits than a balance reaches
-    TextNode(card, "Offer", {c.x, top + 318}, {520, 34}, Tr("Watch a short video to earn \xCF\x80"), kTypeBody,
+    TextNode(card, "Offer", {c.x, top + 318}, {520, 76}, Tr("Watch a short video to earn \xCF\x80"), kTypeBody,
              kTextMuted);
     const Vec2 offerAt{c.x, top + kStorePanelSize.y - 100};
     // Drawn under the offer, so it shows exactly when no video is ready.
-    TextNode(card, "NoVideo", offerAt, {520, 80}, Tr("No video right now.\nSolve boards to earn \xCF\x80."),
+    TextNode(card, "NoVideo", offerAt, {kPanelPill.x - kPanelPill.y / 2, kPanelPill.y - 12}, Tr("No video right now.\nSolve boards to earn \xCF\x80."),
              kTypeBody, kTextMuted);
     gm().storeVideoRewardBtn = PillButton(card, "StoreVideoRewardBtn", offerAt, kPanelPill, kPositive,
                                           texts::Fill(Tr("WATCH  +{0} \xCF\x80"), {std::to_string(GamePlayManager::kStoreVideoReward)}), kText, [gm = gm_] { gm->RewardedPi(); }, Shape::IconVideo);

@@ -67,8 +67,8 @@ TEST(FitText, WrapsThenStepsDownTheScaleNeverCuts) {
   }
 }
 
-// The renderer draws a label as it fits its element; a label that asks for no fitting is drawn
-// as it is, however wide.
+// The renderer draws a label as it fits its element, on the screen; a label that asks for no
+// fitting is drawn as it is, however wide.
 TEST(FitText, TheRendererDrawsTheFittedLabel) {
   World world;
   Element* e = world.Create("Caption");
@@ -83,9 +83,19 @@ TEST(FitText, TheRendererDrawsTheFittedLabel) {
   Label& asIs = plain->Add<Label>();
   asIs.text = "longer words here";
   asIs.fontSize = 20;
+  // By the screen's left edge, a fitted caption moves in rather than being cut.
+  Element* corner = world.Create("Corner");
+  corner->localPosition = {20 - 360, 0, 0};  // its centre 20 from the left edge
+  corner->size = {100, 30};
+  Label& caption = corner->Add<Label>();
+  caption.text = "wide caption";  // 120 wide at 20: 60 at 10, the size that fits
+  caption.fontSize = 20;
+  caption.fitSizes = kScale;
   EvenMeasure painter;
   RenderScene(world.root(), painter, {});
-  ASSERT_EQ(painter.Drawn(), (std::vector<std::string>{"longer\nwords here", "longer words here"}));
+  ASSERT_EQ(painter.Drawn(), (std::vector<std::string>{"longer\nwords here", "longer words here", "wide caption"}));
+  EXPECT_FLOAT_EQ(painter.calls[2].size, 10);
+  EXPECT_FLOAT_EQ(painter.calls[2].at.x, 30);
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ const struct {
     {"tall_store", kTall},
 };
 
+// The shots of scripts/screenshots/languages.json, taken once in each language into
+// languages/CODE/: colours as in English (no grayscale copies), and alike where a catalogue
+// still lacks its translations.
+constexpr const char* kLanguages[] = {"en", "tr", "es", "de", "fr", "pt-BR", "ru", "ar", "ja", "xx-pseudo"};
+constexpr const char* kLanguageShots[] = {"menu", "store", "records", "exam", "exam_end"};
+
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint32_t> rgba;  // one pixel per entry, bytes R, G, B, A in memory order
@@ -123,15 +129,22 @@ class Screens : public ::testing::Test {
     fs::remove_all(*dir_);
     pictures_ = new Pictures;
     keptPictures_ = new Pictures;
-    takeStatus_ = Take(*dir_ / "whole", "", *pictures_);
-    if (takeStatus_ == 0) takeStatus_ = Take(*dir_ / "kept", "--draw-every-frame", *keptPictures_);
+    languages_ = new Pictures;
+    keptLanguages_ = new Pictures;
+    takeStatus_ = Take(*dir_ / "whole", "", *pictures_, *languages_);
+    if (takeStatus_ == 0) takeStatus_ = Take(*dir_ / "kept", "--draw-every-frame", *keptPictures_, *keptLanguages_);
   }
   // Runs the shots script into `dir` with runner `options` and reads every picture back.
-  static int Take(const fs::path& dir, const std::string& options, Pictures& pictures) {
+  static int Take(const fs::path& dir, const std::string& options, Pictures& pictures, Pictures& languages) {
     const std::string command = "'" SUMTRAIL_SOURCE_DIR "/scripts/screenshots/take' '" SUMTRAIL_BIN "' '" +
                                 dir.string() + "' " + options + " > '" + dir_->string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     for (const auto& shot : kScreens) pictures[shot.name] = Load(dir / (std::string(shot.name) + ".png"));
+    for (const char* language : kLanguages)
+      for (const char* shot : kLanguageShots) {
+        const std::string name = std::string("languages/") + language + "/" + shot;
+        languages[name] = Load(dir / (name + ".png"));
+      }
     return status;
   }
   static void TearDownTestSuite() {
@@ -139,6 +152,8 @@ class Screens : public ::testing::Test {
     fs::remove(dir_->string() + ".log");
     delete pictures_;
     delete keptPictures_;
+    delete languages_;
+    delete keptLanguages_;
     delete dir_;
   }
   void SetUp() override {
@@ -149,7 +164,30 @@ class Screens : public ::testing::Test {
   static inline int takeStatus_ = -1;
   static inline Pictures* pictures_ = nullptr;      // each drawn whole
   static inline Pictures* keptPictures_ = nullptr;  // drawn as the window draws: each frame from the last
+  static inline Pictures* languages_ = nullptr;      // kLanguageShots in each of kLanguages, drawn whole
+  static inline Pictures* keptLanguages_ = nullptr;  // and from the last frame
 };
+
+// What a shot shows is what docs/screenshots shows, to within the rounding of a blend.
+void ExpectAsInTheDocs(const std::string& name, const Picture& picture) {
+  constexpr int kTolerance = 2;  // per colour channel, out of 255
+  const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
+  ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name
+                               << ".png is missing or of another size: run `make screenshots`, look at it and commit it";
+  ASSERT_EQ(docs.h, picture.h);
+  int largest = 0;
+  size_t differing = 0, firstAt = 0;
+  for (size_t i = 0; i < docs.rgba.size(); ++i) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(docs.At(i)[c] - picture.At(i)[c]));
+    if (worst > kTolerance && differing++ == 0) firstAt = i;
+    largest = std::max(largest, worst);
+  }
+  EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
+                           << firstAt % docs.w << ", " << firstAt / docs.w << "). If the screen was meant to "
+                           << "change: run `make screenshots`, look at every file `git status docs/screenshots` "
+                           << "lists, and commit them.";
+}
 
 TEST_F(Screens, EveryScreenIsAFullPictureWithContent) {
   for (const auto& shot : kScreens) {
@@ -178,27 +216,20 @@ TEST_F(Screens, NoTwoScreensLookAlike) {
 // the game draws keeps every picture, and a change to a screen updates its picture there
 // (`make screenshots`).
 TEST_F(Screens, EveryShotMatchesItsPictureInTheDocsDrawnEitherWay) {
-  constexpr int kTolerance = 2;  // per colour channel, out of 255
-  for (const auto& [way, pictures] : {std::pair{"drawn whole", pictures_}, {"drawn from the last frame", keptPictures_}})
+  for (const auto& [way, pictures] : {std::pair{"drawn whole", pictures_}, {"drawn from the last frame", keptPictures_},
+                                      {"drawn whole", languages_}, {"drawn from the last frame", keptLanguages_}})
     for (const auto& [name, picture] : *pictures) {
       SCOPED_TRACE(std::string(name) + ", " + way);
-      const Picture docs = Load(fs::path(SUMTRAIL_SOURCE_DIR) / "docs/screenshots" / (name + ".png"));
-      ASSERT_EQ(docs.w, picture.w) << "docs/screenshots/" << name
-                                   << ".png is missing or of another size: run `make screenshots`, look at it and commit it";
-      ASSERT_EQ(docs.h, picture.h);
-      int largest = 0;
-      size_t differing = 0, firstAt = 0;
-      for (size_t i = 0; i < docs.rgba.size(); ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(docs.At(i)[c] - picture.At(i)[c]));
-        if (worst > kTolerance && differing++ == 0) firstAt = i;
-        largest = std::max(largest, worst);
-      }
-      EXPECT_EQ(differing, 0u) << "differs by up to " << largest << " in " << differing << " pixels, first at ("
-                               << firstAt % docs.w << ", " << firstAt / docs.w << "). If the screen was meant to "
-                               << "change: run `make screenshots`, look at every file `git status docs/screenshots` "
-                               << "lists, and commit them.";
+      ExpectAsInTheDocs(name, picture);
     }
+}
+
+TEST_F(Screens, EveryLanguageShotIsAFullPictureWithContent) {
+  for (const auto& [name, picture] : *languages_) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(picture.w, static_cast<int>(kPortraitScreen.x)) << "missing or unreadable " << name << ".png";
+    EXPECT_GT(LightPixels(picture), 400) << "shows no text";
+  }
 }
 
 // The shots that the script files name are exactly the screens above, so none goes untested.

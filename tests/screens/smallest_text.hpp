@@ -66,11 +66,12 @@ inline ScreenVisit Measured(const std::function<void(const char*, const Smallest
 }
 
 // Plays a new player's way through the screens and panels on the browser size `b`, visiting
-// each one.
-inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit) {
+// each one, in `language` (empty: English).
+inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit, const std::string& language = "") {
   DriverOptions options;
   options.seed = 1;
   options.window = b.Stage();
+  options.language = language;
   Driver d(std::move(options));
   auto at = [&](const char* what) { visit(what, d); };
   d.Wait(3.5f);
@@ -104,10 +105,11 @@ inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit) {
 // An exam of three rows, whose boards stand at their base size (the rows' height allows no
 // more), on the browser size `b`: its boards, then one of them solved, then the hint panel of
 // one still open.
-inline void PlayThreeRows(const BrowserSize& b, const ScreenVisit& visit) {
+inline void PlayThreeRows(const BrowserSize& b, const ScreenVisit& visit, const std::string& language = "") {
   DriverOptions options;
   options.seed = 3;
   options.window = b.Stage();
+  options.language = language;
   options.content = ContentOf({MakeSchool({.name = "Primary",
                                            .color = {0.3f, 0.8f, 0.9f, 1},
                                            .examCount = 5,

@@ -1,6 +1,6 @@
 // Nothing overflows: at every browser size the web tests use, every text of every screen and
 // panel on a new player's way through the game (and of an exam of three rows) stays inside its
-// box and clear of every other text, measured by the SDL painter with the real faces, in the
+// box and the screen and clear of every other text, measured by the SDL painter with the real faces, in the
 // languages whose texts run longest or need faces of their own.
 #include <gtest/gtest.h>
 
@@ -84,6 +84,12 @@ Rect Letters(const BoundsPainter::Drawn& d) {
   return {d.ink.x + kSlack, d.ink.y + trim, d.ink.w - 2 * kSlack, d.ink.h - 2 * trim};
 }
 
+// A box that reaches past a side of the screen, moved in as the renderer moves its text.
+Rect MovedOnScreen(Rect box, float screenW) {
+  if (box.w <= screenW) box.x = std::clamp(box.x, 0.0f, screenW - box.w);
+  return box;
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -104,24 +110,33 @@ void CheckFrame(Driver& d, Painter& measurer, const std::string& where) {
   d.app().Render(painter);
   for (size_t i = 0; i < painter.drawn.size(); ++i) {
     const BoundsPainter::Drawn& t = painter.drawn[i];
-    EXPECT_TRUE(Inside(t.ink, t.box, t.lines > 1))
+    EXPECT_TRUE(Inside(t.ink, MovedOnScreen(t.box, d.app().screen().x), t.lines > 1))
         << where << ": \"" << t.text << "\" (" << t.ink.w << " x " << t.ink.h << ") leaves its box (" << t.box.w
         << " x " << t.box.h << ")";
+    EXPECT_TRUE(Inside(t.ink, {0, 0, d.app().screen().x, d.app().screen().y}, true))
+        << where << ": \"" << t.text << "\" leaves the screen";
     for (size_t j = i + 1; j < painter.drawn.size(); ++j)
       EXPECT_FALSE(Clash(t, painter.drawn[j]))
           << where << ": \"" << t.text << "\" overlaps \"" << painter.drawn[j].text << "\"";
   }
 }
 
-TEST(TextBounds, NoTextLeavesItsBoxOrOverlapsAnotherAtAnyBrowserSize) {
+// English; the pseudo-language, whose every text runs about 40 % longer; Arabic, right to
+// left; Japanese, in its own face.
+class TextBounds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TextBounds, NoTextLeavesItsBoxOrOverlapsAnotherAtAnyBrowserSize) {
   using namespace smallest_text;
   SoftwareScreen screen;
   ASSERT_NE(screen.painter(), nullptr);
   for (const BrowserSize& b : kSizes) {
     auto check = [&](const char* what, Driver& d) { CheckFrame(d, *screen.painter(), Where(b, what)); };
-    PlayEveryScreen(b, check);
-    PlayThreeRows(b, check);
+    PlayEveryScreen(b, check, GetParam());
+    PlayThreeRows(b, check, GetParam());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextBounds, ::testing::Values("en", "xx-pseudo", "ar", "ja"),
+                         [](const auto& info) { return std::string(info.param) == "xx-pseudo" ? std::string("pseudo") : std::string(info.param); });
 
 }  // namespace

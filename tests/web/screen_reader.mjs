@@ -1,8 +1,10 @@
 // The game as a screen reader meets it: a canvas named for what it is and how it is played,
 // and a polite live region that says in words what the game shows. A whole exam is played by
 // keyboard alone, and every step is checked against what the region said.
+import { readFileSync } from 'node:fs';
+
 import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
-import { buttonsRevealed } from './player.mjs';
+import { buttonsRevealed, onMenu } from './player.mjs';
 
 // Everything the live region is given, from the first frame on, in order.
 function listenToAnnouncements() {
@@ -120,6 +122,58 @@ async function examByKeyboard(engine, url) {
   });
 }
 
+// The letters of the languages whose reader is tried: what their words are written in.
+const kScripts = { ar: /[\u0600-\u06FF]/, ja: /[\u3040-\u30FF\u4E00-\u9FFF]/ };
+
+// True when the language's catalogue (po/CODE.po) translates anything yet: until it does, the
+// game speaks English in it.
+function translated(language) {
+  const po = readFileSync(new URL(`../../po/${language}.po`, import.meta.url), 'utf8');
+  return /^msgstr(\[\d\])? "[^"]+"/m.test(po.replace(/^msgid ""\nmsgstr ""\n(".*"\n)*/m, ''));
+}
+
+// The same exam in another language, chosen on the menu's language control: the region says
+// each step as it happens (the figures of the puzzle stay the puzzle's own), in the language's
+// words once its catalogue has them, and the exam plays to its end by keyboard alone.
+async function examByKeyboardIn(engine, url, language) {
+  await step(`a screen reader hears an exam played by keyboard alone in ${language}`, async () => {
+    const context = await engine.newContext(kPhone);
+    try {
+      await context.addInitScript(listenToAnnouncements);
+      const game = await GamePage.open(context, url);
+      let menu = await game.until('the menu is shown', onMenu);
+      for (let i = 0; menu.progress.Language !== language; i++) {
+        assert(i < 12, `the language control never chose ${language}`);
+        await game.tap(menu.elements.languageBtn);
+        await game.frames(3);
+        menu = await game.state();
+      }
+      const ear = new Listener(game);
+      ear.read = (await ear.all()).length;
+      await game.tap(menu.elements.menuPlayBtn);
+      const state = await game.until('the exam buttons are revealed', buttonsRevealed);
+      const script = kScripts[language];
+      const words = translated(language);
+      for (const board of state.boards) {
+        await game.page.type(board.formul.replaceAll('X', 'x'));
+        await game.frames(10);
+        ear.read = (await ear.all()).length;  // what the chain was said as, before its release
+        await game.page.press('Enter');
+        const solved = await ear.hear(String(board.score));
+        if (words) assert(script.test(solved), `not in ${language}: "${solved}"`);
+      }
+      const end = await game.until('the exam is complete', (s) => s.boards.every((b) => b.solved));
+      assert(!end.examStart, 'the exam did not end');
+      if (words) for (const said of (await ear.all()).slice(ear.read)) assert(script.test(said) || !/[a-z]{3}/.test(said), `English in ${language}: "${said}"`);
+      await game.shot(shots, `screen-reader-${language}`);
+      assertEqual(await game.errors(), [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 export async function screenReaderSuite(engine, url) {
   await examByKeyboard(engine, url);
+  for (const language of ['ar', 'ja']) await examByKeyboardIn(engine, url, language);
 }
