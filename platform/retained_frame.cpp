@@ -21,6 +21,7 @@ constexpr float kMostRedrawnShare = 0.6f;
 // How far inside an opaque rectangle a call must lie to be hidden by it: more than an output
 // pixel at any window scale down to an eighth, so that no edge pixel of the cover lets it show.
 constexpr float kCoverInset = 8;
+constexpr float kLeastCoveringRadius = 4 * kCoverInset;
 
 bool Empty(Rect r) { return r.w <= 0 || r.h <= 0; }
 float Area(Rect r) { return Empty(r) ? 0 : r.w * r.h; }
@@ -119,8 +120,11 @@ class Recorder : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override {
     Add({.kind = Call::kPolygon, .c1 = c, .points = points, .bounds = PointsBox(points, kEdge)});
   }
+  // Measured at the whole size at or above its own, which holds it: a text that a pulse or a
+  // pop scales anew every frame is then measured at a few sizes the painter has kept, not at
+  // a new one each frame.
   void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override {
-    const Vec2 extent = measurer_.MeasureText(utf8, size, bold);
+    const Vec2 extent = measurer_.MeasureText(utf8, std::ceil(size), bold);
     const float left = align == 0 ? anchor.x : align == 1 ? anchor.x - extent.x / 2 : anchor.x - extent.x;
     const Rect box{left, anchor.y - extent.y / 2, extent.x, extent.y};
     Add({.kind = Call::kText, .f = {anchor.x, anchor.y, size}, .c1 = c, .flags = align | (bold ? 4 : 0), .text = utf8,
@@ -257,26 +261,59 @@ Rect CoverInside(Rect r, Vec2 screen) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// What an opaque shape drawn later paints over for certain: the inside of a rectangle (and all
+// beyond the screen's edges it reaches), or of a disc, kCoverInset in from its edge.
+struct Cover {
+  Rect inside;           // a rectangle's
+  Vec2 centre;           // a disc's,
+  float reach = -1;      // and how far from its centre it covers; -1: a rectangle
+  bool Hides(Rect r) const {
+    if (reach < 0) return Inside(r, inside);
+    const auto within = [this](float x, float y) {
+      const Vec2 d = Vec2{x, y} - centre;
+      return d.x * d.x + d.y * d.y <= reach * reach;
+    };
+    return within(r.x, r.y) && within(r.x + r.w, r.y) && within(r.x, r.y + r.h) && within(r.x + r.w, r.y + r.h);
+  }
+};
+
+// The cover of a call outside any group or layer; none (false) for a call that is not opaque.
+bool CoverOf(const Call& c, Vec2 screen, Cover& cover) {
+  if (c.c1.a < 1) return false;
+  if (c.kind == Call::kRect) {
+    cover = {.inside = CoverInside({c.f[0], c.f[1], c.f[2], c.f[3]}, screen)};
+    return !Empty(cover.inside);
+  }
+  // Only a disc that can hide more than a speck: the many small ones (confetti) would cost more
+  // to test against than they hide.
+  if (c.kind == Call::kCircle && c.f[2] > kLeastCoveringRadius) {
+    cover = {.centre = {c.f[0], c.f[1]}, .reach = c.f[2] - kCoverInset};
+    return true;
+  }
+  return false;
+}
+
 // Marks the calls outside any group or layer, and whole groups and layers, that an opaque
-// rectangle drawn later outside any group or layer paints over entirely. Clear stays: it starts
-// the frame.
+// rectangle or disc drawn later outside any group or layer paints over entirely (a board's
+// face, a medal over the confetti bursting from behind it). Clear stays: it starts the frame.
 void MarkHidden(std::vector<Call>& calls, Vec2 screen) {
-  std::vector<Rect> covers;  // the insides of the opaque rectangles after the call at hand
+  std::vector<Cover> covers;  // those of the opaque shapes after the call at hand
+  auto hidden = [&covers](Rect bounds) {
+    return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) { return c.Hides(bounds); });
+  };
   for (size_t i = calls.size(); i-- > 0;) {
     Call& c = calls[i];
     if (c.kind == Call::kEndGroup || c.kind == Call::kEndLayer) {
       const Call::Kind opening = c.kind == Call::kEndGroup ? Call::kBeginGroup : Call::kBeginLayer;
       size_t begin = i;
       while (calls[begin].kind != opening || calls[begin].end != i) --begin;
-      const bool hidden = std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
-      for (size_t k = begin; k <= i; ++k) calls[k].hidden = hidden;
+      const bool under = hidden(c.bounds);
+      for (size_t k = begin; k <= i; ++k) calls[k].hidden = under;
       i = begin;
       continue;
     }
-    c.hidden = c.kind != Call::kClear &&
-               std::any_of(covers.begin(), covers.end(), [&](Rect r) { return Inside(c.bounds, r); });
-    const Rect inside = CoverInside({c.f[0], c.f[1], c.f[2], c.f[3]}, screen);
-    if (c.kind == Call::kRect && c.c1.a >= 1 && !c.hidden && !Empty(inside)) covers.push_back(inside);
+    c.hidden = c.kind != Call::kClear && hidden(c.bounds);
+    if (Cover cover; !c.hidden && CoverOf(c, screen, cover)) covers.push_back(cover);
   }
 }
 
@@ -367,31 +404,104 @@ std::vector<bool> Kept(const std::vector<Call>& last, const std::vector<size_t>&
   return nextKept;
 }
 
-// Joins overlapping areas, then the closest ones, until at most kMostAreas are left.
-std::vector<Rect> Merged(std::vector<Rect> areas) {
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (size_t i = 0; i < areas.size() && !joined; ++i)
-      for (size_t j = i + 1; j < areas.size() && !joined; ++j)
-        if (Overlap(areas[i], areas[j])) {
-          areas[i] = Union(areas[i], areas[j]);
-          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-          joined = true;
+// Joins overlapping areas until no two overlap (an area joined grows, and may then overlap
+// more). Each joined area stands where the first of its parts stood. Joined by sets rather than
+// pair by pair, so that the confetti's hundreds of small areas cost a few passes, not one pass
+// per join.
+std::vector<Rect> Disjoint(std::vector<Rect> areas) {
+  std::vector<size_t> first(areas.size());
+  auto root = [&first](size_t i) {
+    while (first[i] != i) i = first[i] = first[first[i]];
+    return i;
+  };
+  for (size_t joinedBefore = SIZE_MAX; areas.size() < joinedBefore && areas.size() > 1;) {
+    joinedBefore = areas.size();
+    for (size_t i = 0; i < areas.size(); ++i) first[i] = i;
+    // Swept from left to right: an area meets only those that start before its right edge.
+    std::vector<size_t> byLeft(areas.size());
+    for (size_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(), [&areas](size_t a, size_t b) { return areas[a].x < areas[b].x; });
+    for (size_t k = 0; k < byLeft.size(); ++k) {
+      const Rect& a = areas[byLeft[k]];
+      for (size_t m = k + 1; m < byLeft.size() && areas[byLeft[m]].x < a.x + a.w; ++m)
+        if (Overlap(a, areas[byLeft[m]])) {
+          const size_t x = root(byLeft[k]), y = root(byLeft[m]);
+          first[std::max(x, y)] = std::min(x, y);
         }
-  }
-  while (areas.size() > kMostAreas) {
-    size_t bi = 0, bj = 1;
-    float least = INFINITY;
-    for (size_t i = 0; i < areas.size(); ++i)
-      for (size_t j = i + 1; j < areas.size(); ++j) {
-        const float extra = Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
-        if (extra < least) least = extra, bi = i, bj = j;
+    }
+    std::vector<Rect> joined;
+    std::vector<size_t> at(areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const size_t r = root(i);
+      if (r == i) {
+        at[i] = joined.size();
+        joined.push_back(areas[i]);
+      } else {
+        joined[at[r]] = Union(joined[at[r]], areas[i]);
       }
-    areas[bi] = Union(areas[bi], areas[bj]);
-    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
-    areas = Merged(std::move(areas));
+    }
+    areas = std::move(joined);
   }
   return areas;
+}
+
+// What joining two areas draws again beyond the two.
+float JoinCost(Rect a, Rect b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Joins overlapping areas, then, until at most kMostAreas are left, the two that cost least to
+// join (the first such pair in order), each time with whatever the joined one then overlaps.
+// Each row keeps its best partner among the areas after it, so that a join costs a pass over
+// the areas rather than over every pair of them.
+std::vector<Rect> Merged(std::vector<Rect> areas) {
+  areas = Disjoint(std::move(areas));
+  const size_t n = areas.size();
+  if (n <= kMostAreas) return areas;
+  constexpr size_t kNone = SIZE_MAX;
+  struct Partner {
+    float cost = INFINITY;
+    size_t with = kNone;
+  };
+  std::vector<bool> alive(n, true);
+  std::vector<Partner> best(n);
+  auto findBest = [&](size_t i) {
+    best[i] = {};
+    for (size_t j = i + 1; j < n; ++j)
+      if (alive[j])
+        if (const float cost = JoinCost(areas[i], areas[j]); best[i].with == kNone || cost < best[i].cost) best[i] = {cost, j};
+  };
+  for (size_t i = 0; i < n; ++i) findBest(i);
+  for (size_t left = n; left > kMostAreas;) {
+    size_t g = kNone;
+    for (size_t i = 0; i < n; ++i)
+      if (alive[i] && best[i].with != kNone && (g == kNone || best[i].cost < best[g].cost)) g = i;
+    // Joined areas stand where the first of them stood.
+    auto join = [&](size_t a, size_t b) {
+      const size_t keep = std::min(a, b), gone = std::max(a, b);
+      areas[keep] = Union(areas[keep], areas[gone]);
+      alive[gone] = false;
+      --left;
+      return keep;
+    };
+    g = join(g, best[g].with);
+    for (bool took = true; took;) {
+      took = false;
+      for (size_t m = 0; m < n && !took; ++m)
+        if (alive[m] && m != g && Overlap(areas[g], areas[m])) g = join(g, m), took = true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (!alive[i]) continue;
+      if (i == g || best[i].with == kNone || !alive[best[i].with] || best[i].with == g) {
+        findBest(i);
+      } else if (i < g) {
+        const float cost = JoinCost(areas[i], areas[g]);
+        if (cost < best[i].cost || (cost == best[i].cost && g < best[i].with)) best[i] = {cost, g};
+      }
+    }
+  }
+  std::vector<Rect> merged;
+  for (size_t i = 0; i < n; ++i)
+    if (alive[i]) merged.push_back(areas[i]);
+  return merged;
 }
 
 // How many calls lie beneath the frame's first cached layer outside any group; 0: no such layer.

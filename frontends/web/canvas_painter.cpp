@@ -73,7 +73,15 @@ EM_JS(void, js_end_layer, (float originX, float originY, float scale, float move
 EM_JS(void, js_end_frame, (), {
   SumtrailWeb.endFrame();
 });
+EM_JS(void, js_save_underlay, (), {
+  SumtrailWeb.saveUnderlay();
+});
+EM_JS(void, js_restore_underlay, (), {
+  SumtrailWeb.restoreUnderlay();
+});
 // clang-format on
+
+bool SameRect(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 }  // namespace
 
@@ -87,12 +95,10 @@ void CanvasPainter::BeginFrame() {
   stage_ = {size[4], size[5], size[6], size[7]};
   // A canvas given a new size is cleared, and a new stage moves the picture: there is no
   // picture to keep then.
-  const bool sameStage = stage_.x == keptStage_.x && stage_.y == keptStage_.y && stage_.w == keptStage_.w &&
-                         stage_.h == keptStage_.h;
-  if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !sameStage) pictureKept_ = false;
+  if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !SameRect(stage_, keptStage_)) pictureKept_ = false;
   // A script's face that arrived since changes how texts look and measure, though the calls
-  // that draw them stay the same.
-  if (js_take_faces_arrived()) pictureKept_ = false;
+  // that draw them stay the same: neither the picture nor its underlay shows them right.
+  if (js_take_faces_arrived()) pictureKept_ = underlaySaved_ = false;
 }
 
 Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_, screen()); }
@@ -205,5 +211,24 @@ bool CanvasPainter::RedrawOnly(Rect area) {
   const Letterbox box = DeviceLetterbox();
   js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
   limited_ = true;
+  return true;
+}
+
+bool CanvasPainter::SaveUnderlay() {
+  assert(openGroups_ == 0 && openLayers_ == 0 && "the underlay lies outside every group and layer");
+  if (limited_ || (!drawn_ && !pictureKept_)) return false;
+  js_save_underlay();
+  underlayWidth_ = deviceWidth_;
+  underlayHeight_ = deviceHeight_;
+  underlayStage_ = stage_;
+  underlaySaved_ = true;
+  return true;
+}
+
+bool CanvasPainter::RestoreUnderlay() {
+  if (!limited_ || !underlaySaved_ || underlayWidth_ != deviceWidth_ || underlayHeight_ != deviceHeight_ ||
+      !SameRect(underlayStage_, stage_))
+    return false;
+  js_restore_underlay();
   return true;
 }

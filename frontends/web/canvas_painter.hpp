@@ -40,6 +40,9 @@ class CanvasPainter : public Painter {
   void EndFrame() override;
   // The canvas keeps its pixels from frame to frame, until it is given a new size.
   bool RedrawOnly(Rect area) override;
+  // A copy of the canvas as it stands, kept on an offscreen canvas of its size.
+  bool SaveUnderlay() override;
+  bool RestoreUnderlay() override;
 
  private:
   Letterbox DeviceLetterbox() const;
@@ -50,5 +53,8 @@ class CanvasPainter : public Painter {
   Rect keptStage_;                        // and the stage
   bool pictureKept_ = false, limited_ = false;
   bool drawn_ = false;  // the frame under way has reached the canvas
+  float underlayWidth_ = 0, underlayHeight_ = 0;  // the canvas's size when the underlay was saved
+  Rect underlayStage_;                            // and the stage
+  bool underlaySaved_ = false;
   int openGroups_ = 0, openLayers_ = 0;
 };

@@ -145,6 +145,34 @@ var SumtrailWeb = (function () {
     redrawOnly(0, 0, screenW, screenH, transform.scale, transform.offsetX, transform.offsetY);
   }
 
+  // ---- the underlay: a copy of the picture as it stands (RetainedFrame's SaveUnderlay), put
+  // back in a partial frame's area in place of the calls that drew it: a screen beneath confetti
+  // costs a copy of its pixels, not its drawing.
+
+  let underlay = null;
+  function saveUnderlay() {
+    if (!underlay) {
+      const surface = document.createElement('canvas');
+      underlay = { surface: surface, ctx: surface.getContext('2d', { alpha: false }) };
+    }
+    const s = underlay.surface;
+    if (s.width !== canvas.width || s.height !== canvas.height) {
+      s.width = canvas.width;
+      s.height = canvas.height;
+    }
+    underlay.ctx.drawImage(canvas, 0, 0);
+  }
+
+  // Within the area that redrawOnly() opened.
+  function restoreUnderlay() {
+    const t = screenTarget, w = t.x1 - t.x0, h = t.y1 - t.y0;
+    if (w <= 0 || h <= 0) return;
+    screenCtx.save();
+    screenCtx.setTransform(1, 0, 0, 1, 0, 0);
+    screenCtx.drawImage(underlay.surface, t.x0, t.y0, w, h, t.x0, t.y0, w, h);
+    screenCtx.restore();
+  }
+
   // ---- where drawing goes: the screen, a translucent group's layer or a cached layer's
   // picture. Each target is a surface whose own (0, 0) stands on the screen's device pixel
   // (x, y), with the part of the screen that drawing on it may reach (x0, y0 to x1, y1, device
@@ -1087,6 +1115,8 @@ var SumtrailWeb = (function () {
     beginLayer: beginLayer,
     endLayer: endLayer,
     endFrame: endFrame,
+    saveUnderlay: saveUnderlay,
+    restoreUnderlay: restoreUnderlay,
     takeInput: takeInput,
     takeKeys: takeKeys,
     prefersReducedMotion: () => !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches),

@@ -227,6 +227,32 @@ TEST_F(RetainedFrameTest, ACoverThatRunsToTheScreensEdgeHidesWhatReachesPastIt) 
   }
 }
 
+// An opaque disc (a medal over the confetti behind it) hides what lies wholly inside it, and
+// only that: a disc that leaves the box's corners out hides the number inside it and not the
+// box, and a translucent one hides nothing.
+TEST_F(RetainedFrameTest, AnOpaqueDiscHidesWhatLiesWhollyInsideIt) {
+  Element* disc = world_.Create("Disc");
+  disc->localPosition = At({100, 100});
+  Image& face = disc->Add<Image>();
+  face.shape = Shape::Circle;
+  const struct {
+    float diameter, alpha;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {200, 1, {"clear", "rounded", "text 9", "circle"}},
+      {120, 1, {"clear", "rounded", "rounded", "text 9", "circle"}},
+      {200, 0.9f, {"clear", "rounded", "text 7", "rounded", "text 9", "circle"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.diameter);
+    disc->size = {c.diameter, c.diameter};
+    face.color = {1, 1, 1, c.alpha};
+    RetainedFrame fresh;
+    fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
+    EXPECT_EQ(painter_.calls, c.drawn);
+  }
+}
+
 TEST_F(RetainedFrameTest, APainterThatLostItsPictureGetsTheWholeFrame) {
   Draw();
   painter_.keeps = false;
