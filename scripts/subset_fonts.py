@@ -72,10 +72,17 @@ def face_text(script, chars):
     return "".join(sorted(set(ALWAYS) | {c for c in chars if any(lo <= ord(c) <= hi for lo, hi in ranges)}))
 
 
-def subset_face(path, number, text, flavor=None):
+# The OpenType features each script is shaped with: Arabic needs fontTools' default set (its
+# joining forms, ligatures and marks); Japanese, set horizontally, needs none, and its vertical
+# and regional forms would double the glyphs kept.
+FEATURES = {"arabic": None, "japanese": []}
+
+
+def subset_face(script, path, number, text, flavor=None):
     options = subset.Options()
     options.font_number = number
-    options.layout_features = ["*"]  # Arabic joins and ligatures, Japanese vertical forms stay whole
+    if FEATURES[script] is not None:
+        options.layout_features = FEATURES[script]
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6]
     options.hinting = False  # the painters hint lightly themselves
     options.flavor = flavor
@@ -116,12 +123,12 @@ def main():
     args = parser.parse_args()
     chars = used_characters(args.texts)
     if args.native:
-        write_native(args.native, [(n, w, subset_face(p, i, face_text(n, chars))) for n, p, i, w in FACES])
+        write_native(args.native, [(n, w, subset_face(n, p, i, face_text(n, chars))) for n, p, i, w in FACES])
     if args.web:
         os.makedirs(args.web, exist_ok=True)
         for name, path, number, weight in FACES:
             with open(os.path.join(args.web, f"{name}-{weight}.woff2"), "wb") as f:
-                f.write(subset_face(path, number, face_text(name, chars), "woff2"))
+                f.write(subset_face(name, path, number, face_text(name, chars), "woff2"))
     return 0
 
 
