@@ -47,6 +47,7 @@ class Canvas {
   PixelBox bounds() const { return box_; }
   PixelBox touched() const { return touched_; }
   const void* data() const { return pixels_.data(); }
+  size_t capacity() const { return pixels_.capacity(); }  // pixels it has memory for
   RowOf<uint32_t> Row(int y) { return {pixels_.data() + Offset(y), box_.x0}; }
   RowOf<const uint32_t> Row(int y) const { return {pixels_.data() + Offset(y), box_.x0}; }
   void Touch(PixelBox box) {

@@ -205,7 +205,12 @@ bool SdlPainter::BeginGroup(float alpha, Rect bounds) {
     const raster::PixelBox inside = PixelsOf(bounds);
     box = box.Intersect({inside.x0 - 1, inside.y0 - 1, inside.x1 + 1, inside.y1 + 1});
   }
-  if (!(group.bounds() == box)) group.Cover(box);
+  if (!(group.bounds() == box)) {
+    // A group much smaller than the largest one before gives back what that took.
+    const size_t pixels = box.Empty() ? 0 : static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
+    if (pixels * 2 < group.capacity()) group = raster::Canvas();
+    group.Cover(box);
+  }
   open_.push_back({&group, box, alpha, false});
   return true;
 }
