@@ -115,9 +115,10 @@ web: setup-web setup-play
 web-serve: web
 	node frontends/web/site_server.mjs $(WEB_SITE) $(WEB_PORT)
 
-# Browser tests: headless chromium with a phone's viewport and touch, driven by playwright-core.
+# Browser tests in three engines at once (tests/web/each_engine.mjs): headless chromium through
+# playwright-core, firefox-esr through puppeteer-core, WebKitGTK through WebKitWebDriver under Xvfb.
 test-web: setup-web-test web
-	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/each_engine.mjs chromium
+	SUMTRAIL_SITE=$(CURDIR)/$(WEB_SITE) SUMTRAIL_SHOTS=$(CURDIR)/$(WEB_BUILD)/test-shots node tests/web/each_engine.mjs
 
 # Fuzzes each reader of outside input (tests/fuzz) with clang's libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer, all at once, for FUZZ_SECONDS each. Not part of `make test`,

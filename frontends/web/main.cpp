@@ -17,6 +17,7 @@
 #include "frontends/web/web_audio.hpp"
 #include "frontends/web/web_input.hpp"
 #include "frontends/web/web_share.hpp"
+#include "rules/progress_keys.hpp"
 #include "platform/log.hpp"
 #include "game/app.hpp"
 #include "controller/game_play_manager.hpp"
@@ -33,6 +34,12 @@ EM_JS(void, js_log, (int error, const char* line), {
 
 EM_JS(void, js_show_storage_notice, (int kind), {
   SumtrailWeb.showStorageNotice(kind);
+});
+EM_JS(void, js_ask_to_keep_storage, (), {
+  SumtrailWeb.askToKeepStorage();
+});
+EM_JS(void, js_menu_in_front, (int shown), {
+  SumtrailWeb.menuInFront(shown !== 0);
 });
 EM_JS(void, js_first_frame, (), {
   SumtrailWeb.firstFrame();
@@ -93,6 +100,9 @@ struct WebGame {
   std::vector<float> pcm;
   double lastFrameMs = -1;
   int notice = 0;  // what the storage notice says (UpdateStorageNotice)
+  int piAtStart = -1;  // the balance the page started with (AskToKeepStorageOnFirstProgress)
+  bool askedToKeepStorage = false;
+  bool menuInFront = false;  // what the page was last told (TellMenuInFront)
   bool turnCardShown = false;
   std::string state;  // the last snapshot handed to the page
 };
@@ -146,8 +156,34 @@ void FeedAudio(float dt, bool played) {
   if (WebAudioRunning()) WebAudioPush(game->pcm);
 }
 
+// The first pi the player earns in a visit asks the browser to keep the site's storage; the
+// page asks once for good (platform.js).
+void AskToKeepStorageOnFirstProgress() {
+  if (game->askedToKeepStorage) return;
+  const int pi = game->app->controller().Store().GetInt(keys::PiCount);
+  if (game->piAtStart < 0) game->piAtStart = pi;
+  if (pi <= game->piAtStart) return;
+  game->askedToKeepStorage = true;
+  js_ask_to_keep_storage();
+}
+
+// The page keeps its quiet line for the menu, with nothing over it, so that a line never
+// appears during an exam or over a panel.
+void TellMenuInFront() {
+  const GamePlayManager& c = game->app->controller();
+  const std::vector<Element*>& panels = game->app->scene().panels;
+  const bool inFront = c.menuUI->activeInHierarchy() && !c.splashUI->activeInHierarchy() &&
+                       !c.gameUI->activeInHierarchy() &&
+                       std::none_of(panels.begin(), panels.end(), [](const Element* p) { return p->activeInHierarchy(); });
+  if (inFront == game->menuInFront) return;
+  game->menuInFront = inFront;
+  js_menu_in_front(inFront);
+}
+
 void PlayFrame(float dt, const InputState& input) {
   game->app->Frame(dt, input);
+  AskToKeepStorageOnFirstProgress();
+  TellMenuInFront();
   if (const std::string& words = game->app->announcement(); !words.empty()) js_announce(words.c_str());
   game->app->RenderChanges(game->painter);
   // The sounds are made a little after each frame, and the music as it plays (no threads here).
@@ -201,6 +237,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
 // The page is hidden or going away (platform.js), where the browser may end it without a word.
 extern "C" EMSCRIPTEN_KEEPALIVE void sumtrail_leave_foreground() {
   if (game && game->app) game->app->LeaveForeground();
+}
+
+// The card that a gesture is about to share: a release at (x, y), CSS pixels of the canvas, on
+// the result card's share control, or Enter or Space (key != 0) with the shown key focus on it;
+// else "". The page copies the card inside that gesture, where WebKit allows a copy, before the
+// game's next frame asks for it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_card_shared_by(int key, double x, double y) {
+  const GamePlayManager& c = game->app->controller();
+  const Element* share = game->app->scene().controls.at("shareBtn");
+  const Button* button = share->Get<Button>();
+  if (c.resultCard.empty() || !share->activeInHierarchy() || !button || !button->CanPress()) return "";
+  const KeyFocus& focus = game->app->world().focus;
+  const Vec2 at = game->painter.CssLetterbox().WindowToLogical({static_cast<float>(x), static_cast<float>(y)});
+  const bool pressed = key != 0 ? focus.shown() && focus.focused() == button : share->HitTest(at);
+  return pressed ? c.resultCard.c_str() : "";
 }
 
 int main() {

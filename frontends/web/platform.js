@@ -29,6 +29,21 @@ var SumtrailWeb = (function () {
     deviceHeight = h;
   }
 
+  // Fixed elements stand in the layout viewport, which WebKit's bars and a phone's keyboard may
+  // cover in part (and 100vh is taller than the screen there): the canvas and the frame follow
+  // the visual viewport, the part of the page on the screen (index.html reads the two values).
+  const view = window.visualViewport;
+  function followVisualViewport() {
+    const root = document.documentElement.style;
+    root.setProperty('--view-top', view.offsetTop + 'px');
+    root.setProperty('--view-height', view.height + 'px');
+  }
+  if (view) {
+    view.addEventListener('resize', followVisualViewport);
+    view.addEventListener('scroll', followVisualViewport);
+    followVisualViewport();
+  }
+
   // The page lays #stage out inside the safe area and above the notice (index.html).
   const stageElement = document.getElementById('stage');
   function measureStage() {
@@ -531,9 +546,11 @@ var SumtrailWeb = (function () {
   }, listeners);
   const touchEnd = (e) => {
     if (e.cancelable) e.preventDefault();
+    if (e.type === 'touchend') userGesture();
     const t = touchOf(e.changedTouches);
     if (!t) return;
     finger = null;
+    if (e.type === 'touchend') copyCardInGesture(0, ...canvasPoint(t.clientX, t.clientY));
     push('up', t.clientX, t.clientY);  // a cancelled touch ends the drag as a release
     events.push({ type: 'leave' });
   };
@@ -553,6 +570,7 @@ var SumtrailWeb = (function () {
   window.addEventListener('mouseup', (e) => {
     if (e.button !== 0 || !mouseDown) return;
     mouseDown = false;
+    copyCardInGesture(0, ...canvasPoint(e.clientX, e.clientY));
     push('up', e.clientX, e.clientY);
   });
   canvas.addEventListener('mouseleave', () => {
@@ -605,6 +623,7 @@ var SumtrailWeb = (function () {
     const name = gameKeyName(e);
     if (!name || (e.repeat && !kRepeatingKeys.has(name)) || pageCardShown()) return;
     e.preventDefault();  // no scrolling, no leaving the page's focus, no history step back
+    if (name === 'enter' || name === 'space') copyCardInGesture(1, 0, 0);
     gameKeys.push(name);
   });
   // The keys typed since the last frame, as ASCII names joined by spaces, at most `capacity`
@@ -786,19 +805,24 @@ var SumtrailWeb = (function () {
   }
 
   // Browsers start audio only from a user gesture: the first touch, click or key starts it.
+  // WebKit unlocks a context only for a sound started inside the gesture, and counts a touch
+  // as a gesture only at its end: a moment of silence is played at each until it runs.
   function userGesture() {
-    if (audio) {
-      if (audio.context.state === 'suspended') audio.context.resume();
-      return;
+    if (!audio) {
+      const context = makeContext();
+      if (!context) return;
+      audio = { context: context, send: null, ready: false };
+      const started = context.audioWorklet ? startWorklet(audio) : Promise.reject(new Error('no AudioWorklet'));
+      started.catch(() => {
+        if (!audio.ready) startScriptProcessor(audio);
+      });
     }
-    const context = makeContext();
-    if (!context) return;
-    audio = { context: context, send: null, ready: false };
-    const started = context.audioWorklet ? startWorklet(audio) : Promise.reject(new Error('no AudioWorklet'));
-    started.catch(() => {
-      if (!audio.ready) startScriptProcessor(audio);
-    });
-    context.resume();
+    if (audio.context.state === 'running') return;
+    const silence = audio.context.createBufferSource();
+    silence.buffer = audio.context.createBuffer(1, 1, audio.context.sampleRate);
+    silence.connect(audio.context.destination);
+    silence.start(0);
+    audio.context.resume();
   }
 
   function audioRunning() {
@@ -869,6 +893,61 @@ var SumtrailWeb = (function () {
     noticeShown = kind;
     notice.textContent = kNotices[kind];
     notice.hidden = kind === 0 || dismissed.has(kind);
+  }
+
+  // ---- storage the browser may delete ----
+  // A browser may clear a site's storage under pressure, and WebKit clears what a site's scripts
+  // wrote after a week without a visit unless the site is installed. At the first progress the
+  // player earns, the browser is asked to keep it; its answer (granted, refused, or missing: a
+  // browser without the question) is stored, so that it is asked once. A refusal, while the game
+  // is not installed, is told once, in a quiet line on the menu: the answer comes during the
+  // exam that earned the pi, and a line there would draw the eye, or move what a finger aims at.
+  const kPersistenceKey = 'sumtrail.persistence';
+  const kToldKey = 'sumtrail.persistence.told';
+  const kNotKeptLine = 'Install the game to keep your progress safe.';
+  const quietLine = document.getElementById('quiet-line');
+  quietLine.textContent = kNotKeptLine;
+  let menuShown = false;
+  function installed() {
+    const shown = (mode) => !!(window.matchMedia && window.matchMedia('(display-mode: ' + mode + ')').matches);
+    return shown('standalone') || shown('fullscreen') || navigator.standalone === true;
+  }
+  // The line stands over the bottom of the picture and takes no touch (index.html); it shows
+  // the first time the menu is in front after a refusal, until the player's next touch or key
+  // (on the smallest screens it may lie over a caption) or the menu gives way.
+  const hideQuietLine = () => { quietLine.hidden = true; };
+  function updateQuietLine() {
+    if (menuShown && quietLine.hidden && storageGet(kPersistenceKey).value === 'refused' &&
+        storageGet(kToldKey).value === null && !installed()) {
+      try {
+        window.localStorage.setItem(kToldKey, '1');
+      } catch (e) {
+        return;  // storage gone altogether: the store's own notice says so
+      }
+      quietLine.hidden = false;
+      for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, hideQuietLine, { once: true, capture: true });
+    } else if (!menuShown) {
+      hideQuietLine();
+    }
+  }
+  function menuInFront(shown) {
+    menuShown = shown;
+    updateQuietLine();
+  }
+  function keepPersistenceAnswer(answer) {
+    try {
+      window.localStorage.setItem(kPersistenceKey, answer);
+    } catch (e) {
+      return;  // storage gone altogether: the store's own notice says so
+    }
+    updateQuietLine();
+  }
+  function askToKeepStorage() {
+    const asked = storageGet(kPersistenceKey);
+    if (!asked.ok || asked.value !== null) return;
+    if (!navigator.storage || typeof navigator.storage.persist !== 'function') return keepPersistenceAnswer('missing');
+    navigator.storage.persist().then((granted) => keepPersistenceAnswer(granted ? 'granted' : 'refused'),
+                                     () => keepPersistenceAnswer('refused'));
   }
 
   // ---- one tab at a time: the store belongs to one tab ----
@@ -1066,13 +1145,30 @@ var SumtrailWeb = (function () {
   // The device's share sheet where there is one, else the clipboard; the answer goes back to
   // the game by the share's id, in ShareOutcome's order.
   const kCopied = 0, kShared = 1, kFailed = 2, kCancelled = 3;
+  const hasShareSheet = (text) => !!navigator.share && (!navigator.canShare || navigator.canShare({ text: text }));
+  const canCopy = () => !!(navigator.clipboard && navigator.clipboard.writeText);
+  // WebKit writes the clipboard only inside a gesture, while the game presses its share control
+  // at its next frame: a gesture that is about to press it, where the card goes to the
+  // clipboard, copies the card at once (the game names the card, main.cpp), and the share that
+  // follows takes that copy's answer.
+  let copiedInGesture = null;  // { text, copied: a promise of whether it was }
+  function copyCardInGesture(key, x, y) {
+    copiedInGesture = null;
+    if (!Module['_sumtrail_card_shared_by'] || !canCopy()) return;
+    const text = UTF8ToString(Module['_sumtrail_card_shared_by'](key, x, y));
+    if (!text || hasShareSheet(text)) return;
+    copiedInGesture = { text: text, copied: navigator.clipboard.writeText(text).then(() => true, () => false) };
+  }
   function share(text, id) {
     const answer = (outcome) => Module['_sumtrail_share_answered'](id, outcome);
     const copy = () => {
-      if (!navigator.clipboard || !navigator.clipboard.writeText) return answer(kFailed);
+      const early = copiedInGesture;
+      copiedInGesture = null;
+      if (early && early.text === text) return early.copied.then((copied) => answer(copied ? kCopied : kFailed));
+      if (!canCopy()) return answer(kFailed);
       navigator.clipboard.writeText(text).then(() => answer(kCopied), () => answer(kFailed));
     };
-    if (navigator.share && (!navigator.canShare || navigator.canShare({ text: text }))) {
+    if (hasShareSheet(text)) {
       // A player who closes the sheet meant not to share; any other refusal falls back to a copy.
       navigator.share({ text: text }).then(() => answer(kShared),
                                            (e) => (e && e.name === 'AbortError' ? answer(kCancelled) : copy()));
@@ -1126,6 +1222,8 @@ var SumtrailWeb = (function () {
     storageGet: storageGet,
     storageWrite: storageWrite,
     showStorageNotice: showStorageNotice,
+    askToKeepStorage: askToKeepStorage,
+    menuInFront: menuInFront,
     showTurnCard: showTurnCard,
     storeHeld: () => storeState === 'held',
     firstFrame: firstFrame,

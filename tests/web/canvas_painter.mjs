@@ -13,6 +13,14 @@ function paintChecks() {
   const kScale = 1.625, kOffsetX = 0, kOffsetY = 71, kW = 720, kH = 1280;  // 26 device pixels are 16 logical
   const canvas = document.getElementById('game');
   const context = canvas.getContext('2d');
+  // The scene fills a logical screen at kScale: a canvas too small for it (an engine without a
+  // device scale) is made as large, since engines anti-alias a stroke cut by the canvas's edge
+  // in their own ways, and a picture moved in from the edge would then differ there.
+  const [wanted, height] = [Math.ceil(kW * kScale + kOffsetX), Math.ceil(kH * kScale + kOffsetY)];
+  if (canvas.width < wanted || canvas.height < height) {
+    canvas.style.width = `${wanted / devicePixelRatio}px`;
+    canvas.style.height = `${height / devicePixelRatio}px`;
+  }
   const pixels = () => context.getImageData(0, 0, canvas.width, canvas.height).data;
   // Whether two pictures are alike: anti-aliased edges drawn on a surface at another origin
   // may differ a little at a few hundred pixels, a misplaced or cut picture differs by far more.

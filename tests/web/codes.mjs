@@ -13,20 +13,23 @@ const kDevices = {
     navigator.share = (data) => { window.sharedTexts.push(data.text); return Promise.resolve(); };
   },
   sheetClosed: () => {
-    navigator.share = () => Promise.reject(new DOMException('Share canceled', 'AbortError'));
+    navigator.share = () => {
+      window.sheetClosed = true;
+      return Promise.reject(new DOMException('Share canceled', 'AbortError'));
+    };
   },
   clipboardOnly: () => { delete Navigator.prototype.share; },
 };
 
 async function examEnd(game) {
-  const menu = await game.until('the menu is shown', onMenu, 20000);
+  const menu = await game.until('the menu is shown', onMenu);
   await game.tap(menu.elements.menuPlayBtn);
   let s;
   do {
     await solveOne(game);
     s = await game.state();
   } while (s.boards.some((b) => !b.solved));
-  return game.until('the share control is shown', (x) => shown(x, 'shareBtn') && x.resultCard !== '', 20000);
+  return game.until('the share control is shown', (x) => shown(x, 'shareBtn') && x.resultCard !== '');
 }
 
 async function shareOn(engine, url, device, options = {}) {
@@ -60,7 +63,8 @@ export async function codesSuite(engine, url) {
   await step('a share sheet closed by the player shares nothing and says nothing', async () => {
     const { game, context } = await shareOn(engine, url, 'sheetClosed');
     try {
-      await game.page.waitForTimeout(500);
+      await game.page.waitForFunction(() => window.sheetClosed);
+      await game.frames(10);  // the game takes the answer at its next frame
       assertEqual((await game.state()).shareNotice, '', 'the notice');
     } finally {
       await context.close();
@@ -72,7 +76,7 @@ export async function codesSuite(engine, url) {
       { permissions: ['clipboard-read', 'clipboard-write'] });
     try {
       await game.until('the notice says "Copied"', (s) => s.shareNotice === 'Copied');
-      assertEqual(await game.page.evaluate(() => navigator.clipboard.readText()), end.resultCard, 'the clipboard');
+      assertEqual(await game.page.clipboardText(), end.resultCard, 'the clipboard');
     } finally {
       await context.close();
     }
@@ -82,7 +86,7 @@ export async function codesSuite(engine, url) {
     const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
-      const menu = await game.until('the menu is shown', onMenu, 20000);
+      const menu = await game.until('the menu is shown', onMenu);
       assert(shown(menu, 'codeEntryBtn'), 'the menu offers no code box');
       await game.tap(menu.elements.codeEntryBtn);
       await game.page.waitForSelector('#code-box', { state: 'visible' });
@@ -142,7 +146,7 @@ export async function codesSuite(engine, url) {
     const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
-      const menu = await game.until('the menu is shown', onMenu, 20000);
+      const menu = await game.until('the menu is shown', onMenu);
       await game.tap(menu.elements.schoolNameText);  // the first touch lays the back trap
       await game.page.evaluate((code) => { location.hash = code; }, kFirstExam);
       const opened = await game.until('the exam of the code is shown', (s) => s.screens.game && s.codedExam);

@@ -1,5 +1,6 @@
-// The browser tests in every engine: run.mjs once for each, in a process of its own, one after
-// the other; each line of a run names its engine, and a closing line counts them all.
+// The browser tests in every engine: run.mjs once for each, in a process of its own, all at
+// once (much of a run waits on the page); each line of a run names its engine, and a closing
+// line counts them all.
 //   SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/each_engine.mjs [ENGINE...]
 import { spawn } from 'node:child_process';
 import { join } from 'node:path';
@@ -38,9 +39,7 @@ function runIn(engine) {
 }
 
 const total = { passed: 0, failed: 0, skipped: 0 };
-for (const engine of engines) {
-  const counts = await runIn(engine);
+for (const counts of await Promise.all(engines.map(runIn)))
   for (const key of Object.keys(total)) total[key] += counts[key];
-}
 console.log(`${total.passed} passed, ${total.failed} failed, ${total.skipped} skipped`);
 process.exit(total.failed ? 1 : 0);

@@ -7,6 +7,20 @@ export const onMenu = (s) => s.screens.menu && !s.screens.splash && !s.screens.g
 export const buttonsRevealed = (s) =>
   s.screens.game && s.examStart && s.numberBtns.length > 0 && [...s.numberBtns, ...s.signBtns].every((b) => b.visible);
 
+// Whether two rectangles ({ left, top, w, h }) share more than an edge.
+export const overlap = (a, b) => Math.min(a.left + a.w, b.left + b.w) - Math.max(a.left, b.left) > 0.5 &&
+  Math.min(a.top + a.h, b.top + b.h) - Math.max(a.top, b.top) > 0.5;
+
+// The page's quiet line, shown over the picture, must stand inside it and over no control.
+export async function checkQuietLine(game, state, what) {
+  const box = await game.page.box('#quiet-line');
+  const line = { left: box.x, top: box.y, w: box.width, h: box.height };
+  const { screen } = state;
+  assert(line.left >= screen.left - 0.5 && line.top >= screen.top - 0.5 && line.left + line.w <= screen.left + screen.w + 0.5 &&
+    line.top + line.h <= screen.top + screen.h + 0.5, `${what}: the quiet line ${JSON.stringify(line)} outside the picture`);
+  assertEqual(state.controls.filter((c) => overlap(c, line)).map((c) => c.name), [], `${what}: controls under the quiet line`);
+}
+
 // The buttons that spell a board's formula, each number and sign button used once.
 export function formulaPath(state, board) {
   const used = new Set();
@@ -44,14 +58,9 @@ export async function solveOne(game, { shotName } = {}) {
   return board;
 }
 
-// A board's pi is paid 0.75 s after its solve; the balance is then steady.
-export async function steadyPi(game) {
-  let last = (await game.state()).pi;
-  for (;;) {
-    await game.page.waitForTimeout(1200);
-    const now = await game.state();
-    if (now.pi === last) return now;
-    last = now.pi;
-  }
+// A board's pi is paid a moment after its solve, owed in the store until then: the balance is
+// steady once nothing is owed.
+export function steadyPi(game) {
+  return game.until('every solve is paid', (s) => !s.progress.UnpaidPi);
 }
 

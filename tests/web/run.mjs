@@ -77,8 +77,10 @@ async function playerSession(engine, server, report) {
     await game.shot(shots, '02-menu');
   });
 
-  await step('the first visit downloads each file once: the offline copy comes from what the page loaded', async () => {
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+  const once = 'the first visit downloads each file once: the offline copy comes from what the page loaded';
+  if (!can.httpCache) skip(once, 'the engine keeps no HTTP cache under automation, so every request is sent whole');
+  else await step(once, async () => {
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     const bodies = {};
     for (const r of server.sent.slice(firstResponse)) if (r.status === 200) bodies[r.path] = (bodies[r.path] || 0) + 1;
     const twice = Object.entries(bodies).filter(([, count]) => count > 1).map(([path]) => path);
@@ -125,12 +127,13 @@ async function playerSession(engine, server, report) {
   });
 
   await step(`a ${finger} on play starts an exam, and the sound with it`, async () => {
+    await game.load(url);  // from here on the exams are the fixed seed's (the offline copy serves any address)
     const audioRunning = () => game.page.evaluate(() => SumtrailWeb.audioRunning());
     assert(!(await audioRunning()), 'audio plays before any touch');
-    const menu = await game.state();
+    const menu = await game.until('the menu is shown', onMenu);
     await game.tap(menu.elements.menuPlayBtn);
     const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
-    await game.page.waitForFunction(() => SumtrailWeb.audioRunning(), null, { timeout: 5000 });
+    await game.page.waitForFunction(() => SumtrailWeb.audioRunning());
     assert(exam.boards.length > 0 && exam.boards.every((b) => !b.solved && b.formul), 'the exam has no boards to solve');
     await game.shot(shots, '03-exam');
   });
@@ -183,6 +186,22 @@ async function playerSession(engine, server, report) {
     await game.shot(shots, '07-after-gestures');
   });
 
+  await step('the canvas covers the visual viewport, and follows it as it shrinks and grows', async () => {
+    const { width, height } = kPhone.viewport;
+    const placement = () => game.page.evaluate(() => {
+      const canvas = document.getElementById('game').getBoundingClientRect();
+      const view = window.visualViewport;
+      return { canvas: [canvas.top, canvas.height].map(Math.round), view: [view.offsetTop, view.height].map(Math.round) };
+    });
+    for (const h of [height - 300, height]) {
+      await game.page.resize(width, h);  // a keyboard or a browser's bar over part of the page
+      const laidOut = await game.until('the picture is laid out for the new height', (s) => s.screen.top + s.screen.h <= h + 0.5);
+      const placed = await placement();
+      assertEqual(placed.canvas, placed.view, `the canvas and the visual viewport at ${h} px`);
+      assert(laidOut.screen.h > 0, 'no picture');
+    }
+  });
+
   await step('a reload keeps the pi balance and the exam counter', async () => {
     let s = await game.state();
     const examBefore = s.school.currentExam;
@@ -226,12 +245,11 @@ async function playerSession(engine, server, report) {
     const before = await game.until('the menu is shown', onMenu);
     // The address changes without a history entry, so that the back navigation below finds its own.
     await game.page.evaluate(() => history.replaceState(null, '', '#not-a-code'));
-    await game.page.waitForTimeout(500);
+    // The refusal shows in the code box, over the menu, as a code typed there would.
+    await game.page.waitForSelector('#code-box', { state: 'visible' });
     const refused = await game.state();
     assert(onMenu(refused) && !refused.codedExam, 'a bad code left the menu');
     assertEqual(refused.pi, before.pi, 'a refused code changed the balance');
-    // The refusal shows in the code box, over the menu, as a code typed there would.
-    await game.page.waitForSelector('#code-box', { state: 'visible' });
     assertEqual(await codeTyped(game), 'not-a-code', 'the refused code in the box');
     await game.page.click('#code-cancel');
     const code = '327L8P2325S4PQ';  // the first exam of the first school
@@ -295,7 +313,7 @@ async function playerSession(engine, server, report) {
   });
 
   await step('after the first visit the game plays offline', async () => {
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await context.setOffline(true);
     try {
       await game.load();

@@ -25,28 +25,48 @@ function chainWords(formula, target) {
   return `${words} is ${target}, a target.`;
 }
 
+// A frame's words come as one announcement, which may say more than one thing (an exam's end
+// and the balance, where the engine drew both in one frame): what follows a match is read next.
 class Listener {
   constructor(game) {
     this.game = game;
     this.read = 0;  // announcements already matched
+    this.rest = null;  // the unread part of the last one matched
   }
 
   all() {
     return this.game.page.evaluate(() => window.heard);
   }
 
-  // Waits for an announcement after the last one matched that contains `words` (a text or a
-  // pattern); returns it.
+  // Waits for `words` (a text, or a pattern read from the start of an announcement or of its
+  // unread part) after the last words matched; returns the announcement, or its unread part,
+  // that holds them.
   async hear(words, timeoutMs = 10000) {
-    const matches = (text) => (typeof words === 'string' ? text.includes(words) : words.test(text));
+    const match = (text) => {
+      if (typeof words === 'string') {
+        const at = text.indexOf(words);
+        return at < 0 ? null : { said: text, rest: text.slice(at + words.length).trim() };
+      }
+      const found = words.exec(text);
+      return found ? { said: text, rest: text.slice(found.index + found[0].length).trim() } : null;
+    };
     const end = Date.now() + timeoutMs;
     let heard = [];
     while (Date.now() < end) {
+      if (this.rest) {
+        const found = match(this.rest);
+        if (found) {
+          this.rest = found.rest;
+          return found.said;
+        }
+      }
       heard = await this.all();
-      const at = heard.findIndex((text, i) => i >= this.read && matches(text));
+      const at = heard.findIndex((text, i) => i >= this.read && match(text));
       if (at >= 0) {
+        const found = match(heard[at]);
         this.read = at + 1;
-        return heard[at];
+        this.rest = found.rest;
+        return found.said;
       }
       await this.game.frames(3);
     }
@@ -106,7 +126,7 @@ async function examByKeyboard(engine, url) {
         const left = targets.slice(i + 1);
         if (left.length) assert(solved.includes(`left: ${list(left)}.`), `the targets left after ${board.score}: "${solved}"`);
         if (i === state.boards.length - 1) {
-          await ear.hear(/^Exam complete\. [A-Z]+, grade [ABC] (plus|minus)\. Total time \d+ seconds?\.$/);
+          await ear.hear(/^Exam complete\. [A-Z]+, grade [ABC] (plus|minus)\. Total time \d+ seconds?\.(?= |$)/);
         }
         pi += earned;
         await ear.hear(`Balance ${pi} pi.`);

@@ -4,7 +4,7 @@
 // phone; a card where even the layout for the screen's shape would be too small to play; a
 // notice that leaves every control free.
 import { GamePage, assert, assertEqual, can, shots, skip, step } from './harness.mjs';
-import { buttonsRevealed, onMenu, shown, solveOne, steadyPi } from './player.mjs';
+import { buttonsRevealed, checkQuietLine, onMenu, overlap, shown, solveOne, steadyPi } from './player.mjs';
 
 // Insets as such devices report them (a notch or status bar on top, a home indicator below,
 // the notch at the side in landscape).
@@ -17,8 +17,9 @@ const kSizes = [
   { width: 844, height: 390, safeArea: { left: 47, right: 47, bottom: 21 } },
 ];
 // A small phone on its side above a home indicator: too low for the landscape layout, while
-// upright it has room.
-const kTooSmall = { width: 600, height: 300, safeArea: { bottom: 30 } };
+// upright it has room. Without insets, a screen as low as the room above the indicator.
+const kTooSmall = can.safeArea ? { width: 600, height: 300, safeArea: { bottom: 30 } } : { width: 600, height: 270 };
+const kUpright = { width: 300, height: 600 };
 const kLeastControl = 44;  // CSS pixels under a fingertip
 
 // A player far into the game: every school up to the last finished, the last one selected, so
@@ -39,14 +40,16 @@ export async function seedProgress(context, doc) {
 const insets = (size) => (can.safeArea ? size.safeArea : undefined);
 const kInsetsNote = can.safeArea ? '' : ' (no insets emulated here)';
 
+// A size the engine's window cannot take is said to be skipped.
+const kNarrowNote = `the engine's window is never narrower than ${can.leastWidth} px`;
+const tooNarrow = (...sizes) => sizes.some((size) => size.width < (can.leastWidth ?? 0));
+
 const safeRect = (size) => {
   const inset = { top: 0, right: 0, bottom: 0, left: 0, ...insets(size) };
   return { left: inset.left, top: inset.top, w: size.width - inset.left - inset.right, h: size.height - inset.top - inset.bottom };
 };
 const inside = (r, outer) => r.left >= outer.left - 0.5 && r.top >= outer.top - 0.5 &&
   r.left + r.w <= outer.left + outer.w + 0.5 && r.top + r.h <= outer.top + outer.h + 0.5;
-const overlap = (a, b) => Math.min(a.left + a.w, b.left + b.w) - Math.max(a.left, b.left) > 0.5 &&
-  Math.min(a.top + a.h, b.top + b.h) - Math.max(a.top, b.top) > 0.5;
 // A phone upright and taller than 9:16 (up to the tallest logical screen, 720 x 1728) is filled
 // from the top of its safe area to the bottom: no band above or below the picture.
 function checkFilled(state, area, what) {
@@ -76,37 +79,50 @@ export function checkLayout(state, area, what) {
   assertEqual(faults, [], `${what}: controls`);
 }
 
+// A browser that refused to keep the storage of a game not installed: the menu shows the quiet
+// line that says so.
+const refusedToKeep = () => {
+  if (localStorage.getItem('sumtrail.persistence') === null) localStorage.setItem('sumtrail.persistence', 'refused');
+};
+
 const refuseWrites = () => {
   Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
 };
 
-async function openAt(engine, url, size, { full = false } = {}) {
+async function openAt(engine, url, size, { full = false, refused = false } = {}) {
   const context = await engine.newContext({
     viewport: { width: size.width, height: size.height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   await seedProgress(context, kAdvancedProgress);
   if (full) await context.addInitScript(refuseWrites);
+  if (refused) await context.addInitScript(refusedToKeep);
   const game = await GamePage.open(context, url, { safeArea: insets(size) });
   return { context, game };
 }
 
 async function playableSize(engine, url, size) {
   const name = `${size.width}x${size.height}`;
-  await step(`${name}: the menu and an exam fit the safe area, every control a fingertip wide and free${kInsetsNote}`, async () => {
-    const { context, game } = await openAt(engine, url, size);
+  const title = `${name}: the menu and an exam fit the safe area, every control a fingertip wide and free, the quiet line over none${kInsetsNote}`;
+  if (tooNarrow(size)) return skip(title, kNarrowNote);
+  await step(title, async () => {
+    const { context, game } = await openAt(engine, url, size, { refused: true });
     try {
       const area = safeRect(size);
       const menu = await game.until('the menu is shown', onMenu);
       checkLayout(menu, area, `${name} menu`);
       checkFilled(menu, area, `${name} menu`);
+      await game.page.waitForSelector('#quiet-line', { state: 'visible' });
+      await checkQuietLine(game, menu, `${name} menu`);
       await game.shot(shots, `size-${name}-menu`);
       // The first school, finished, is in challenge mode: its challenge buttons show too.
       await game.tap(menu.elements['schoolBtns[0]']);
       const challenge = await game.until('the challenge buttons are shown', (s) => shown(s, 'challengeBtns[0]'));
       checkLayout(challenge, area, `${name} menu in challenge mode`);
+      assertEqual(await game.page.visible('#quiet-line'), false, 'the quiet line after a touch');
       await game.tap(challenge.elements['schoolBtns[6]']);
       await game.tap((await game.until('the last school is selected', (s) => s.school.name === 'Olympiad')).elements.menuPlayBtn);
       const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
+      assertEqual(await game.page.visible('#quiet-line'), false, 'the quiet line during the exam');
       assertEqual(exam.numberBtns.length, 6, 'numbers of an exam of the last school');
       checkLayout(exam, area, `${name} exam`);
       checkFilled(exam, area, `${name} exam`);
@@ -121,8 +137,10 @@ async function playableSize(engine, url, size) {
 // Turned from upright to its side in the middle of an exam, and back: the exam goes on with its
 // solved boards, its clock and its balance, and each layout fits the screen.
 async function turnedDuringAnExam(engine, url) {
-  await step(`a phone turned during an exam keeps the exam, and each way up fits its layout${kInsetsNote}`, async () => {
-    const upright = kSizes[2], side = kSizes[5];
+  const upright = kSizes[2], side = kSizes[5];
+  const title = `a phone turned during an exam keeps the exam, and each way up fits its layout${kInsetsNote}`;
+  if (tooNarrow(upright, side)) return skip(title, kNarrowNote);
+  await step(title, async () => {
     const { context, game } = await openAt(engine, url, upright);
     try {
       const menu = await game.until('the menu is shown', onMenu);
@@ -154,17 +172,19 @@ async function turnedDuringAnExam(engine, url) {
 // waits under it.
 async function tooSmallSize(engine, url, size) {
   const name = `${size.width}x${size.height}`;
-  await step(`${name}: a card asks to turn the phone, and the game goes on once it is upright${kInsetsNote}`, async () => {
+  const title = `${name}: a card asks to turn the phone, and the game goes on once it is upright${kInsetsNote}`;
+  if (tooNarrow(size, kUpright)) return skip(title, kNarrowNote);
+  await step(title, async () => {
     const { context, game } = await openAt(engine, url, size);
     try {
-      await game.page.waitForSelector('#turn-card', { state: 'visible', timeout: 5000 });
+      await game.page.waitForSelector('#turn-card', { state: 'visible' });
       assertEqual(await game.page.text('#turn-card h1'), 'Turn your phone upright', 'the card');
       const waiting = await game.state();
-      await game.page.waitForTimeout(500);
+      await game.frames(30);  // the page's own frames go on
       assertEqual((await game.state()).frame, waiting.frame, 'game frames while the card is shown');
       await game.shot(shots, `size-${name}-turn`);
-      await game.page.resize(size.height, size.width);
-      await game.page.waitForSelector('#turn-card', { state: 'hidden', timeout: 5000 });
+      await game.page.resize(kUpright.width, kUpright.height);
+      await game.page.waitForSelector('#turn-card', { state: 'hidden' });
       await game.until('the menu is shown upright', onMenu);
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
@@ -199,14 +219,16 @@ async function underTheNotch(engine, url) {
 // With storage full, the notice says so and stays clear of every control: a press on the lowest
 // number button starts a chain.
 async function noticeLeavesControlsFree(engine, url) {
-  await step(`the storage notice covers no control at 320x568${kInsetsNote}`, async () => {
-    const size = kSizes[0];
+  const size = kSizes[0];
+  const title = `the storage notice covers no control at 320x568${kInsetsNote}`;
+  if (tooNarrow(size)) return skip(title, kNarrowNote);
+  await step(title, async () => {
     const { context, game } = await openAt(engine, url, size, { full: true });
     try {
       const menu = await game.until('the menu is shown', onMenu);
       await game.tap(menu.elements.menuPlayBtn);
       const exam = await game.until('the exam buttons are revealed', buttonsRevealed);
-      await game.page.waitForSelector('#storage-notice', { state: 'visible', timeout: 5000 });
+      await game.page.waitForSelector('#storage-notice', { state: 'visible' });
       await game.frames(3);
       const state = await game.state();
       const box = await game.page.box('#storage-notice');

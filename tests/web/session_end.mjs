@@ -1,6 +1,6 @@
 // The browser's back button and the end of a session: back toggles the exit panel however
 // fast it is pressed, only the panel's YES leaves, and a tab of its own ends on a clean card.
-import { GamePage, assert, assertEqual, kPhone, pressByKeys, seeded, shots, step } from './harness.mjs';
+import { GamePage, assert, assertEqual, can, kPhone, pressByKeys, seeded, shots, skip, step } from './harness.mjs';
 import { onMenu, shown } from './player.mjs';
 
 // Presses 40 ms apart while the page is busy for a moment, as a slow phone is, so that each
@@ -29,14 +29,20 @@ async function quickBackPresses(engine, url) {
       const game = await GamePage.open(context, url, { from: before });
       const menu = await game.until('the menu is shown', onMenu);
       await game.tap(menu.elements.schoolNameText);  // the player's first touch, on no control
+      await game.page.evaluate(() => {
+        window.backsArrived = 0;
+        addEventListener('popstate', () => window.backsArrived++);
+      });
       await quickPresses(game, 3);
-      await game.page.waitForTimeout(1000);
+      // Each press has arrived once the page has seen its entry popped, or another page is shown.
+      await game.page.waitForFunction(() => window.backsArrived === undefined || window.backsArrived >= 3);
+      await game.frames(5);  // the game takes one press a frame
       const at = await game.page.url();
       assert(at === seeded(url), `three quick presses of back left the game for ${at}`);
       const open = await game.until('the exit panel is open', exitShown);
       await game.shot(shots, 'back-three-presses');
       assertEqual(await game.errors(), [], 'page errors');
-      const leaving = game.page.waitForURL(before, { timeout: 10000 });
+      const leaving = game.page.waitForURL(before);
       await game.fingerDown(open.elements.exitYesBtn);  // a tap whose end leaves the page
       await game.frames(3);
       await game.fingerUp(open.elements.exitYesBtn);
@@ -48,7 +54,9 @@ async function quickBackPresses(engine, url) {
 }
 
 async function endCard(engine, url) {
-  await step('YES in a tab of its own ends on a card with the game\'s name and a way to play again by the keys', async () => {
+  const name = 'YES in a tab of its own ends on a card with the game\'s name and a way to play again by the keys';
+  if (!can.forgetHistory) return skip(name, 'the engine opens no tab without a page before the game');
+  await step(name, async () => {
     const context = await engine.newContext(kPhone);
     try {
       const game = await GamePage.open(context, url);
@@ -57,8 +65,11 @@ async function endCard(engine, url) {
       await game.page.press('Escape');
       const open = await game.until('the exit panel is open', exitShown);
       await game.tap(open.elements.exitYesBtn);
-      await game.page.waitForSelector('#ended', { state: 'visible', timeout: 5000 });
-      await game.page.waitForTimeout(500);
+      await game.page.waitForSelector('#ended', { state: 'visible' });
+      await game.page.waitForFunction(() => {  // the game gone from under the card
+        const canvas = document.getElementById('game');
+        return !canvas || canvas.getClientRects().length === 0 || getComputedStyle(canvas).visibility === 'hidden';
+      });
       const card = await game.page.evaluate(() => {
         const ended = document.getElementById('ended').getBoundingClientRect();
         const visible = (id) => { const e = document.getElementById(id); return !!e && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden'; };
@@ -72,7 +83,7 @@ async function endCard(engine, url) {
       assertEqual(card, { covers: true, canvas: false, title: 'Sumtrail', button: 'PLAY AGAIN' }, 'the end card');
       await game.shot(shots, 'session-ended');
       await pressByKeys(game.page, '#ended button');
-      await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null, null, { timeout: 30000 });
+      await game.page.waitForFunction(() => window.sumtrail && window.sumtrail.firstFrameMs !== null);
       await game.until('the menu is shown again', onMenu);
       assertEqual(await game.errors(), [], 'page errors');
     } finally {

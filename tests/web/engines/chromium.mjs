@@ -2,7 +2,7 @@
 // with a phone's viewport, trusted touch and safe-area insets.
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { ClientPage } from './page.mjs';
+import { ClientPage, kHangMs } from './page.mjs';
 
 function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
@@ -55,7 +55,7 @@ class ChromiumContext {
   close() { return this.context.close(); }
 }
 
-const kCan = { touch: true, cancelTouch: true, safeArea: true, deviceScale: true };
+const kCan = { touch: true, cancelTouch: true, safeArea: true, deviceScale: true, forgetHistory: true, httpCache: true, leastWidth: 0 };
 
 export async function launchChromium() {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
@@ -65,7 +65,11 @@ export async function launchChromium() {
   return {
     name: 'chromium',
     can: kCan,
-    newContext: async (options) => new ChromiumContext(await browser.newContext(options)),
+    async newContext(options) {
+      const context = await browser.newContext(options);
+      context.setDefaultTimeout(kHangMs);  // a wait ends on the page's state, not on a clock
+      return new ChromiumContext(context);
+    },
     close: () => browser.close(),
   };
 }

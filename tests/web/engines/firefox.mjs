@@ -2,9 +2,9 @@
 // phone's viewport and trusted touch (BiDi's touch actions). It has no cancelled touch, no
 // safe-area insets and no offline switch of its own: the harness's server goes offline instead.
 import puppeteer from 'puppeteer-core';
-import { ClientPage } from './page.mjs';
+import { ClientPage, kHangMs } from './page.mjs';
 
-const kCan = { touch: true, cancelTouch: false, safeArea: false, deviceScale: true };
+const kCan = { touch: true, cancelTouch: false, safeArea: false, deviceScale: true, forgetHistory: true, httpCache: true, leastWidth: 0 };
 
 class FirefoxPage extends ClientPage {
   constructor(page, viewport) {
@@ -31,7 +31,7 @@ class FirefoxPage extends ClientPage {
   }
 
   // The toolbar's back button, as BiDi traverses the history; the press does not wait for the
-  // page to answer.
+  // page to answer (a test waits on the page seeing it).
   async pressBack() {
     await this.page.goBack({ timeout: 5000 }).catch(() => {});
   }
@@ -59,15 +59,18 @@ class FirefoxContext {
     this.viewport = { ...viewport, deviceScaleFactor, isMobile, hasTouch };
   }
 
+  // Run in the site's pages only, as Playwright's: a tab's first blank page has no storage.
   async addInitScript(fn, arg) {
-    this.scripts.push([fn, arg]);
-    for (const page of this.pages) await page.page.evaluateOnNewDocument(fn, arg);
+    const script = `if (location.protocol.startsWith('http')) (${fn})(${arg === undefined ? '' : JSON.stringify(arg)});`;
+    this.scripts.push(script);
+    for (const page of this.pages) await page.page.evaluateOnNewDocument(script);
   }
 
   async newPage() {
     const page = await this.context.newPage();
+    page.setDefaultTimeout(kHangMs);  // a wait ends on the page's state, not on a clock
     await page.setViewport(this.viewport);
-    for (const [fn, arg] of this.scripts) await page.evaluateOnNewDocument(fn, arg);
+    for (const script of this.scripts) await page.evaluateOnNewDocument(script);
     const wrapped = new FirefoxPage(page, this.viewport);
     this.pages.push(wrapped);
     return wrapped;
@@ -88,6 +91,7 @@ export async function launchFirefox(server) {
     headless: true,
     extraPrefsFirefox: {
       'dom.w3c_touch_events.enabled': 1,  // touch events on a desktop build
+      'media.cubeb.force_mock_context': true,  // an audio device on a machine with none, as chromium's headless has
       'dom.events.asyncClipboard.readText': true,
       'dom.events.testing.asyncClipboard': true,  // the clipboard read with no paste prompt
     },

@@ -3,16 +3,25 @@
 // firefox.mjs, webkit.mjs) gives only the steps that need the browser itself.
 //
 // The interface a test sees, on every engine:
-//   engine:  name, can { touch, safeArea, deviceScale }, newContext(options), close()
+//   engine:  name, can { touch, cancelTouch, safeArea, deviceScale, forgetHistory, httpCache, leastWidth },
+//            newContext(options), close()
 //   context: addInitScript(fn, arg), newPage(), setOffline(offline), close()
 //   page:    goto(url), reload(), url(), goBack(), pressBack(), forgetHistory(), bringToFront(),
 //            evaluate(fn, arg), screenshot(path), resize(width, height), setSafeArea(insets),
 //            press(key), type(text), click(selector), touch(type, points), mouse(type, point),
-//            manifest(), errors(), and the helpers below.
-// `touch` needs can.touch (trusted touch events); `setSafeArea` needs can.safeArea.
+//            manifest(), clipboardText(), errors(), and the helpers below.
+// `touch` needs can.touch (trusted touch events; touchCancel needs can.cancelTouch),
+// `setSafeArea` can.safeArea, `forgetHistory` can.forgetHistory; a copy confirmed with the
+// server (304) needs can.httpCache; `resize` and the context's
+// viewport go no narrower than can.leastWidth.
+//
+// Every wait is for a state of the page; kHangMs only ends a wait that would hang, so it is far
+// longer than any state takes to come, however loaded the machine.
+export const kHangMs = 180000;
+
 export class ScriptedPage {
   // Resolves once `fn(arg)` is truthy in the page; a page between two documents is asked again.
-  async waitForFunction(fn, arg, { timeout = 15000 } = {}) {
+  async waitForFunction(fn, arg, { timeout = kHangMs } = {}) {
     const end = Date.now() + timeout;
     for (;;) {
       const value = await this.evaluate(fn, arg).catch(() => undefined);
@@ -34,7 +43,7 @@ export class ScriptedPage {
     }, selector);
   }
 
-  async waitForSelector(selector, { state = 'visible', timeout = 15000 } = {}) {
+  async waitForSelector(selector, { state = 'visible', timeout = kHangMs } = {}) {
     const end = Date.now() + timeout;
     while ((await this.visible(selector).catch(() => null)) !== (state === 'visible')) {
       if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${selector} to be ${state}`);
@@ -67,7 +76,7 @@ export class ScriptedPage {
     }, [selector, text]);
   }
 
-  async waitForURL(url, { timeout = 15000 } = {}) {
+  async waitForURL(url, { timeout = kHangMs } = {}) {
     const end = Date.now() + timeout;
     while ((await this.url().catch(() => null)) !== url) {
       if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${url}`);
@@ -79,7 +88,7 @@ export class ScriptedPage {
   async newDocumentAfter(act) {
     await this.evaluate(() => { window.sumtrailOldDocument = true; });
     await act();
-    await this.waitForFunction(() => !window.sumtrailOldDocument && document.readyState !== 'loading', null, { timeout: 30000 });
+    await this.waitForFunction(() => !window.sumtrailOldDocument && document.readyState !== 'loading');
   }
 
   // The manifest the page links, read as a browser that does not parse it itself would.
@@ -122,6 +131,7 @@ export class ClientPage extends ScriptedPage {
   type(text) { return this.page.keyboard.type(text); }
   click(selector) { return this.page.click(selector); }
   async errors() { return [...this.seen]; }
+  clipboardText() { return this.page.evaluate(() => navigator.clipboard.readText()); }
 
   // type: down, move or up.
   async mouse(type, point) {

@@ -6,12 +6,14 @@
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { ScriptedPage } from './page.mjs';
+import { ScriptedPage, kHangMs } from './page.mjs';
 
-const kCan = { touch: false, cancelTouch: false, safeArea: false, deviceScale: false };
+// MiniBrowser's window, with its toolbar, is never narrower than 447 CSS pixels, and its
+// automation session keeps no HTTP cache (every request is sent whole, never confirmed).
+const kCan = { touch: false, cancelTouch: false, safeArea: false, deviceScale: false, forgetHistory: false, httpCache: false, leastWidth: 447 };
 
 // The WebDriver key values of the keys the tests press.
-const kKeys = { Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003' };
+const kKeys = { Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', Control: '\uE009' };
 
 function freePort() {
   return new Promise((done, fail) => {
@@ -41,7 +43,8 @@ class WebDriver {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
-    });
+      signal: AbortSignal.timeout(kHangMs),  // a command that hangs fails, naming itself
+    }).catch((e) => { throw new Error(`WebDriver ${method} ${path}: ${e.message}`); });
     const { value } = await response.json();
     if (value && value.error) throw new Error(`WebDriver ${path}: ${value.error}: ${value.message}`);
     return value;
@@ -95,8 +98,22 @@ class WebKitPage extends ScriptedPage {
   goto(url) { return this.send('POST', '/url', { url }); }
   reload() { return this.send('POST', '/refresh', {}); }
   url() { return this.send('GET', '/url'); }
-  goBack() { return this.send('POST', '/back', {}); }
-  pressBack() { return this.goBack(); }
+  // WebKitWebDriver's back waits for a page load, which an entry of the page's own (pushState)
+  // never brings: the page's history goes back instead, one entry a press as WebKit's back
+  // button takes it. WebKit keeps one scripted traversal at a time (a second replaces the
+  // first), so a press waits until its own has arrived, or the page is left, and presses made
+  // at once go one after the other.
+  goBack() {
+    return this.evaluate(() => new Promise((done) => {
+      addEventListener('popstate', () => done(), { once: true });
+      addEventListener('pagehide', () => done(), { once: true });  // a back that leaves the page
+      history.back();
+    })).catch(() => {});  // the page left before it could answer
+  }
+  pressBack() {
+    this.presses = (this.presses ?? Promise.resolve()).then(() => this.goBack());  // one after the other
+    return this.presses;
+  }
   bringToFront() {
     this.session.current = null;  // switching to the window again brings it to the front
     return this.send('GET', '/window');
@@ -127,9 +144,8 @@ class WebKitPage extends ScriptedPage {
     throw new Error('WebKitGTK has no safe-area insets to emulate');
   }
 
-  async forgetHistory() {
-    const length = await this.evaluate(() => history.length);
-    if (length !== 1) throw new Error(`the window has ${length} pages in its history, and WebKit cannot forget them`);
+  forgetHistory() {
+    throw new Error('every window of WebKitWebDriver has a blank page before its first');
   }
 
   keys(values) {
@@ -138,6 +154,25 @@ class WebKitPage extends ScriptedPage {
   }
 
   press(key) { return this.keys([kKeys[key] ?? key]); }
+
+  // WebKit reads the clipboard to a script only at a paste the player makes: the keys paste it
+  // into a field of the test's own, which is then taken away.
+  async clipboardText() {
+    await this.evaluate(() => {
+      const field = document.body.appendChild(document.createElement('textarea'));
+      field.id = 'sumtrail-test-paste';
+      field.focus();
+    });
+    const control = kKeys.Control;
+    await this.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [
+      { type: 'keyDown', value: control }, { type: 'keyDown', value: 'v' }, { type: 'keyUp', value: 'v' }, { type: 'keyUp', value: control }] }] });
+    await this.waitForFunction(() => document.getElementById('sumtrail-test-paste').value !== '');
+    return this.evaluate(() => {
+      const field = document.getElementById('sumtrail-test-paste');
+      field.remove();
+      return field.value;
+    });
+  }
   type(text) { return this.keys([...text]); }
 
   async click(selector) {
@@ -200,7 +235,7 @@ class WebKitContext {
   async newPage() {
     const handle = this.pages.length === 0
       ? await this.session.driver.call('GET', `${this.session.path}/window`)
-      : (await this.session.driver.call('POST', `${this.session.path}/window/new`, { type: 'tab' })).handle;
+      : (await this.session.driver.call('POST', `${this.session.path}/window/new`, { type: 'window' })).handle;
     const page = new WebKitPage(this.session, handle, this.size);
     this.pages.push(page);
     await page.resize(this.size.width, this.size.height);
@@ -219,13 +254,21 @@ class WebKitContext {
 export async function launchWebKit(server) {
   const xvfb = await startXvfb();
   const driver = await startDriver(xvfb.display);
+  const stop = () => {
+    driver.stop();
+    xvfb.stop();
+  };
+  process.on('exit', stop);  // a run that ends on an error leaves no display or driver behind
+  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
   let open = null;  // one session at a time: the server holds its init scripts
   return {
     name: 'webkit',
     can: kCan,
     async newContext(options) {
       if (open) throw new Error('WebKit runs one context at a time');
-      const { sessionId } = await driver.client.call('POST', '/session', { capabilities: { alwaysMatch: {} } });
+      const timeouts = { script: kHangMs, pageLoad: kHangMs };  // a wait ends on the page's state, not on a clock
+      const { sessionId } = await driver.client.call('POST', '/session', { capabilities: { alwaysMatch: { timeouts } } })
+        .catch(() => driver.client.call('POST', '/session', { capabilities: { alwaysMatch: { timeouts } } }));  // a browser that failed to start, once
       open = new WebKitContext(new Session(driver.client, sessionId), options, server);
       const close = open.close.bind(open);
       open.close = async () => {
@@ -234,10 +277,7 @@ export async function launchWebKit(server) {
       };
       return open;
     },
-    async close() {
-      driver.stop();
-      xvfb.stop();
-    },
+    close: stop,
   };
 }
 launchWebKit.can = kCan;
