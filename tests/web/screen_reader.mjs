@@ -17,6 +17,12 @@ function listenToAnnouncements() {
   });
 }
 
+// The script faces the page fetched: a language's only once a text of its script is drawn.
+function facesFetched(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name)
+    .filter((name) => name.includes('/fonts/')).map((name) => name.slice(name.lastIndexOf('/') + 1)).sort());
+}
+
 const kSignWords = { '+': 'plus', '-': 'minus', X: 'times', '/': 'divided by' };
 
 // What the region says of a chain that spells `formula` and hits `target`.
@@ -134,6 +140,7 @@ async function examByKeyboard(engine, url) {
       }
       const end = await game.state();
       assertEqual(end.pi, pi, 'the balance the region said');
+      assertEqual(await facesFetched(page), [], 'the script faces fetched in English');
       assert(!end.examStart && end.boards.every((b) => b.solved), 'the exam is not complete');
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
@@ -185,6 +192,9 @@ async function examByKeyboardIn(engine, url, language) {
       const end = await game.until('the exam is complete', (s) => s.boards.every((b) => b.solved));
       assert(!end.examStart, 'the exam did not end');
       if (words) for (const said of (await ear.all()).slice(ear.read)) assert(script.test(said) || !/[a-z]{3}/.test(said), `English in ${language}: "${said}"`);
+      const face = language === 'ar' ? 'arabic' : 'japanese';
+      const fetched = await facesFetched(game.page);  // the other script's too, if its name was shown on the way
+      assert([`${face}-bold.woff2`, `${face}-regular.woff2`].every((f) => fetched.includes(f)), `the faces fetched in ${language}: ${fetched}`);
       await game.shot(shots, `screen-reader-${language}`);
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
