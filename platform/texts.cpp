@@ -141,16 +141,19 @@ std::string ClosestLanguage(const std::vector<std::string>& wanted) {
   return kSource;
 }
 
+std::vector<std::string> ListOf(std::string_view list, char separator) {
+  std::vector<std::string> items;
+  while (!list.empty()) {
+    const size_t end = std::min(list.find(separator), list.size());
+    if (end > 0) items.emplace_back(list.substr(0, end));
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return items;
+}
+
 std::vector<std::string> SystemLanguages(const char* (*get)(const char*)) {
   std::vector<std::string> wanted;
-  if (const char* list = get("LANGUAGE")) {
-    std::string_view rest = list;
-    while (!rest.empty()) {
-      const size_t colon = std::min(rest.find(':'), rest.size());
-      if (colon > 0) wanted.emplace_back(rest.substr(0, colon));
-      rest.remove_prefix(std::min(colon + 1, rest.size()));
-    }
-  }
+  if (const char* list = get("LANGUAGE")) wanted = ListOf(list, ':');
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = get(variable);
     if (value && *value) {

@@ -78,5 +78,7 @@ std::optional<std::string> Closest(std::string_view name);
 // The languages the desktop's environment asks for, in gettext's order: LANGUAGE's list, then
 // the first set of LC_ALL, LC_MESSAGES and LANG. `get` reads a variable (nullptr: unset).
 std::vector<std::string> SystemLanguages(const char* (*get)(const char*));
+// The items of a list with a separator ("pt_BR:pt", "de-DE,de"), empty ones left out.
+std::vector<std::string> ListOf(std::string_view list, char separator);
 
 }  // namespace texts

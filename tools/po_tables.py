@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Turns the catalogues of po/ into the C++ tables that the game embeds (platform/texts.hpp).
 
-usage: po_tables.py POT OUT.cpp PO...
+usage: po_tables.py POT OUT.cpp OUT.js PO...
 
 Each PO file gives one language: its code from the file name (pt_BR.po is "pt-BR"), its name in
 its own language from the header X-Language-Name, its plurals from Plural-Forms, evaluated here
-for every count the game looks up. The pseudo-language (xx-pseudo) is made from the template:
+for every count the game looks up. OUT.js holds the words of the browser's page itself
+(frontends/web/platform.js), for the page to show before the game runs and beside it. The
+pseudo-language (xx-pseudo) is made from the template:
 every text accented and about 40 % longer, its arguments ("{0}") and line breaks kept, so that a
 text that escapes the lookup, or one that a longer translation pushes out of its box, shows.
 """
+import json
 import os
 import re
 import sys
@@ -260,10 +263,32 @@ def translated(entries, path):
     return messages
 
 
+PAGE_SOURCE = "frontends/web/platform.js"
+
+
+def page_table(template, languages):
+    """The page's own words (those of PAGE_SOURCE) of each language, as a script."""
+    page = {e["msgid"] for e in template if any(r.split(":")[0] == PAGE_SOURCE for r in e["refs"])}
+    table = {"offered": [code for code, _, listed in languages if listed],
+             "languages": {code: {k: v[0] for k, v in sorted(messages.items()) if k in page and v[0]}
+                           for code, messages, _ in languages}}
+    return ("// Made by tools/po_tables.py from po/: do not edit.\n"
+            "var SumtrailTexts = " + json.dumps(table, ensure_ascii=False, sort_keys=True) + ";\n")
+
+
+def write_if_changed(path, text):
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    previous = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+    if previous != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def main(argv):
-    if len(argv) < 3:
+    if len(argv) < 4:
         sys.exit(__doc__)
-    pot, out, pos = argv[0], argv[1], argv[2:]
+    pot, out, page_out, pos = argv[0], argv[1], argv[2], argv[3:]
+    languages = []
     bodies, entries_out = [], []
     template = read_po(pot)
     pseudo_messages = {}
@@ -281,23 +306,23 @@ def main(argv):
         if not name:
             raise PoError(f"{path}: the header needs X-Language-Name: the language's name in itself")
         count, table = plural_table(fields.get("Plural-Forms"), path)
-        body, entry = catalogue(language_code(path), name, count, table, translated(entries, path), True)
+        messages = translated(entries, path)
+        languages.append((language_code(path), messages, True))
+        body, entry = catalogue(language_code(path), name, count, table, messages, True)
         bodies.append(body)
         entries_out.append(entry)
     body, entry = catalogue(PSEUDO_CODE, pseudo("Pseudo"), 2, [int(n != 1) for n in range(200)], pseudo_messages, False)
     bodies.append(body)
     entries_out.append(entry)
+    languages.append((PSEUDO_CODE, pseudo_messages, False))
+    write_if_changed(page_out, page_table(template, languages))
     text = ("// Made by tools/po_tables.py from po/: do not edit.\n"
             "#include \"content/catalogues.hpp\"\n\n"
             "namespace {\n" + "\n\n".join(bodies) + "\n"
             "const texts::Catalogue kAll[] = {\n    " + ",\n    ".join(entries_out) + "};\n"
             "}  // namespace\n\n"
             "std::span<const texts::Catalogue> EmbeddedCatalogues() { return kAll; }\n")
-    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
-    previous = open(out, encoding="utf-8").read() if os.path.exists(out) else None
-    if previous != text:
-        with open(out, "w", encoding="utf-8") as f:
-            f.write(text)
+    write_if_changed(out, text)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/catalogues.hpp"
 #include "content/sounds.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/code_box.hpp"
@@ -22,6 +23,7 @@
 #include "game/app.hpp"
 #include "controller/game_play_manager.hpp"
 #include "platform/components.hpp"
+#include "platform/texts.hpp"
 #include "platform/world.hpp"
 
 namespace {
@@ -84,6 +86,20 @@ EM_JS(double, js_seed_asked, (), {
 EM_JS(int, js_prefers_reduced_motion, (), {
   return SumtrailWeb.prefersReducedMotion() ? 1 : 0;
 });
+// The browser's languages (navigator.languages, most wanted first, joined by commas) or, with
+// `asked`, the one the address asks for (?lang=CODE, as the desktop's --lang); a malloc'd text,
+// or 0 for none.
+EM_JS(char*, js_languages, (int asked), {
+  const list = asked ? new URLSearchParams(location.search).get('lang') : SumtrailWeb.languages();
+  if (!list) return 0;
+  const bytes = lengthBytesUTF8(list) + 1;
+  const text = _malloc(bytes);
+  stringToUTF8(list, text, bytes);
+  return text;
+});
+EM_JS(void, js_show_language, (const char* code), {
+  SumtrailWeb.showLanguage(UTF8ToString(code));
+});
 // clang-format on
 
 // Every control takes the pointer over at least kLeastTouch logical pixels (platform/geometry.hpp),
@@ -104,6 +120,7 @@ struct WebGame {
   bool askedToKeepStorage = false;
   bool menuInFront = false;  // what the page was last told (TellMenuInFront)
   bool turnCardShown = false;
+  std::string pageLanguage;  // the language the page's own words are in (ShowLanguageOnPage)
   std::string state;  // the last snapshot handed to the page
 };
 
@@ -180,10 +197,26 @@ void TellMenuInFront() {
   js_menu_in_front(inFront);
 }
 
+// The page's own words follow the language the game shows (the menu's control changes it).
+void ShowLanguageOnPage() {
+  if (texts::Language() == game->pageLanguage) return;
+  game->pageLanguage = texts::Language();
+  js_show_language(game->pageLanguage.c_str());
+}
+
+std::vector<std::string> BrowserLanguages() {
+  char* list = js_languages(0);
+  if (!list) return {};
+  std::vector<std::string> languages = texts::ListOf(list, ',');
+  std::free(list);
+  return languages;
+}
+
 void PlayFrame(float dt, const InputState& input) {
   game->app->Frame(dt, input);
   AskToKeepStorageOnFirstProgress();
   TellMenuInFront();
+  ShowLanguageOnPage();
   if (const std::string& words = game->app->announcement(); !words.empty()) js_announce(words.c_str());
   game->app->RenderChanges(game->painter);
   // The sounds are made a little after each frame, and the music as it plays (no threads here).
@@ -262,12 +295,18 @@ int main() {
   const double seedAsked = js_seed_asked();
   options.seed = seedAsked >= 0 ? static_cast<uint64_t>(seedAsked) : FreshSeed();
   options.reducedMotion = js_prefers_reduced_motion() != 0;
+  options.systemLanguages = BrowserLanguages();
+  if (char* asked = js_languages(1)) {
+    if (EmbeddedLanguageFor(asked)) options.language = asked;
+    std::free(asked);
+  }
   auto share = std::make_unique<WebShare>();
   game->share = share.get();
   options.share = std::move(share);
   options.codeEntry = std::make_unique<WebCodeBox>();
   options.audioFeed = &game->audioFeed;
   game->app = std::make_unique<GameApp>(std::move(options));
+  ShowLanguageOnPage();
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;
 }

@@ -3,6 +3,33 @@
 // about progress. The C++ side calls in through EM_JS functions (frontends/web/*.cpp).
 var SumtrailWeb = (function () {
   'use strict';
+
+  // ---- the page's own words, in the language the game shows ----
+  // SumtrailTexts (made from po/ by tools/po_tables.py) holds them; a word left untranslated
+  // shows in English. Until the game says which language it shows, the page shows the one of
+  // the browser's languages closest to a catalogue, as the game chooses it (platform/texts.hpp).
+  const N_ = (english) => english;  // a mark for the catalogue (make po)
+  function Tr(english) {
+    const words = SumtrailTexts.languages[pageLanguage];
+    return (words && words[english]) || english;
+  }
+  function closestLanguage(wanted) {
+    const offered = SumtrailTexts.offered;
+    // Written without destructuring, which the build's minifier mangles.
+    for (const tag of wanted) {
+      const asked = tag.toLowerCase().split('-');
+      if (asked[0] === 'en') return 'en';
+      const fits = (code) => {
+        const parts = code.toLowerCase().split('-');
+        return parts[0] !== asked[0] ? 0 : parts[1] === asked[1] ? 3 : parts[1] === undefined ? 2 : 1;
+      };
+      const best = offered.reduce((a, b) => (fits(b) > fits(a) ? b : a), offered[0]);
+      if (best && fits(best) > 0) return best;
+    }
+    return 'en';
+  }
+  let pageLanguage = closestLanguage(navigator.languages || [navigator.language || 'en']);
+
   const canvas = document.getElementById('game');
   const screenCtx = canvas.getContext('2d', { alpha: false });
   // Where drawing goes: the screen, or the innermost open group's layer.
@@ -881,7 +908,7 @@ var SumtrailWeb = (function () {
   // The notice stands below the game's picture (index.html), so it covers no control; a tap
   // puts away what it says for good. What it says: 1, progress is not being kept; 2, stored
   // progress could not be read and was kept aside.
-  const kNotices = ['', 'This browser is not saving your progress.', 'Unreadable saved progress was kept aside.'];
+  const kNotices = ['', N_('This browser is not saving your progress.'), N_('Unreadable saved progress was kept aside.')];
   const notice = document.getElementById('storage-notice');
   const dismissed = new Set();
   let noticeShown = 0;
@@ -891,7 +918,7 @@ var SumtrailWeb = (function () {
   });
   function showStorageNotice(kind) {
     noticeShown = kind;
-    notice.textContent = kNotices[kind];
+    notice.textContent = Tr(kNotices[kind]);
     notice.hidden = kind === 0 || dismissed.has(kind);
   }
 
@@ -1045,16 +1072,50 @@ var SumtrailWeb = (function () {
   }
   Module['preRun'] = [].concat(Module['preRun'] || [], electStore);
 
+  // ---- the page's own words where they stand (the lookup is at the top) ----
+  // The page's words by where they stand: [selector, attribute (null: the text), English].
+  const kPageWords = [
+    ['#game', 'aria-label', N_('Sumtrail, an arithmetic puzzle game, played with the keys')],
+    ['#keys', null, N_('Type digits and signs to join numbers into a chain that hits a target, Backspace to take the last one back, and Enter to release it. Tab and the arrow keys move between controls, Enter presses one, Escape goes back.')],
+    ['#turn-card p', null, N_('The game is paused until there is room to play it.')],
+    ['#tab-card h1', null, N_('Sumtrail is open in another tab')],
+    ['#tab-card p', null, N_('Progress is kept by one tab at a time. Play here, and the other tab stops.')],
+    ['#tab-card button', null, N_('PLAY HERE')],
+    ['#code-title', null, N_('Play an exam code')],
+    ['#code-box p:not([id])', null, N_('Type or paste the code of an exam a friend shared.')],
+    ['#code-input', 'aria-label', N_('Exam code')],
+    ['#code-cancel', null, N_('CANCEL')],
+    ['#code-box button[type=submit]', null, N_('PLAY')],
+    ['#ended p', null, N_('Thanks for playing.')],
+    ['#ended button', null, N_('PLAY AGAIN')],
+  ];
+  function showLanguage(code) {
+    pageLanguage = code;
+    document.documentElement.lang = code;
+    for (const word of kPageWords) {
+      const element = document.querySelector(word[0]);
+      if (!element) continue;
+      if (word[1]) element.setAttribute(word[1], Tr(word[2]));
+      else element.textContent = Tr(word[2]);
+    }
+    if (!turnCard.hidden) showTurnCard(true);
+    if (noticeShown) notice.textContent = Tr(kNotices[noticeShown]);
+    // The install prompt's name and description, in the language too (made by the build).
+    const manifest = document.querySelector('link[rel=manifest]');
+    if (manifest) manifest.href = code === 'en' ? 'manifest.json' : 'manifest.' + code + '.json';
+  }
+
   // ---- the card that asks for room: the picture would be too small to play ----
 
   const turnCard = document.getElementById('turn-card');
   function showTurnCard(show) {
     if (show) {
       turnCard.querySelector('h1').textContent =
-        window.innerWidth > window.innerHeight ? 'Turn your phone upright' : 'Make the window larger';
+        Tr(window.innerWidth > window.innerHeight ? N_('Turn your phone upright') : N_('Make the window larger'));
     }
     turnCard.hidden = !show;
   }
+  showLanguage(pageLanguage);
 
   // ---- what a screen reader says: the game's words (presentation/announcer.hpp) ----
   // Each frame's words are a paragraph of their own in the polite live region, so that a reader
@@ -1225,6 +1286,8 @@ var SumtrailWeb = (function () {
     askToKeepStorage: askToKeepStorage,
     menuInFront: menuInFront,
     showTurnCard: showTurnCard,
+    showLanguage: showLanguage,
+    languages: () => (navigator.languages || [navigator.language || 'en']).join(','),
     storeHeld: () => storeState === 'held',
     firstFrame: firstFrame,
     announce: announce,

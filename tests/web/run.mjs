@@ -9,6 +9,7 @@ import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { GamePage, assert, assertEqual, can, engineName, finger, kPhone, launchEngine, results, serve, shots, skip, step } from './harness.mjs';
 import { canvasPainterSuite } from './canvas_painter.mjs';
 import { codeTyped, codesSuite } from './codes.mjs';
+import { languagesSuite } from './languages.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
 import { screenReaderSuite } from './screen_reader.mjs';
@@ -374,6 +375,7 @@ try {
   await sessionEnd(engine, server.url);
   await storeSuite(engine, server.url);
   await codesSuite(engine, server.url);
+  await languagesSuite(engine, server.url);
   await canvasPainterSuite(engine, server.url);
 } finally {
   await engine.close();
