@@ -931,9 +931,9 @@ var SumtrailWeb = (function () {
   // exam that earned the pi, and a line there would draw the eye, or move what a finger aims at.
   const kPersistenceKey = 'sumtrail.persistence';
   const kToldKey = 'sumtrail.persistence.told';
-  const kNotKeptLine = 'Install the game to keep your progress safe.';
+  const kNotKeptLine = N_('Install the game to keep your progress safe.');
   const quietLine = document.getElementById('quiet-line');
-  quietLine.textContent = kNotKeptLine;
+  quietLine.textContent = Tr(kNotKeptLine);
   let menuShown = false;
   function installed() {
     const shown = (mode) => !!(window.matchMedia && window.matchMedia('(display-mode: ' + mode + ')').matches);
@@ -1088,6 +1088,7 @@ var SumtrailWeb = (function () {
     ['#code-box button[type=submit]', null, N_('PLAY')],
     ['#ended p', null, N_('Thanks for playing.')],
     ['#ended button', null, N_('PLAY AGAIN')],
+    ['#quiet-line', null, kNotKeptLine],
   ];
   function showLanguage(code) {
     pageLanguage = code;
