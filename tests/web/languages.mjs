@@ -13,8 +13,12 @@ const pageWords = (game) => game.page.evaluate(() => ({
 
 export async function languagesSuite(engine, url) {
   await step("the browser's languages choose the closest catalogue, and the page follows the menu's control", async () => {
-    const context = await engine.newContext({ ...kPhone, locale: 'pt-PT' });
+    const context = await engine.newContext(kPhone);
     try {
+      // A browser set to European Portuguese, then English (every engine: before the page's script).
+      await context.addInitScript(() => {
+        Object.defineProperty(navigator, 'languages', { get: () => ['pt-PT', 'en'] });
+      });
       const game = await GamePage.open(context, url);
       const menu = await game.until('the menu is shown', onMenu);
       assertEqual((await pageWords(game)).lang, 'pt-BR', 'the language of a Portuguese browser');
