@@ -85,6 +85,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 FittedText FitText(const std::string& text, Vec2 box, float size, bool bold, int maxLines,
                    std::span<const float> scale, Painter& measurer) {
+  // Most texts fit on one line as they are, and every frame fits every label: one measure.
+  if (text.find('\n') == std::string::npos && measurer.MeasureText(text, size, bold).x <= box.x)
+    return {text, size, true};
   std::vector<float> sizes{size};
   for (auto it = scale.rbegin(); it != scale.rend(); ++it)
     if (*it < size) sizes.push_back(*it);
