@@ -1,6 +1,7 @@
 // The browser tests: the built site in one browser engine on a phone-sized page, touched where
 // the engine has trusted touch. A player's session in steps (each leaves a screenshot), then
-// storage that the browser refuses. each_engine.mjs runs them in every engine.
+// storage that the browser refuses, and last the monkey (monkey.mjs). each_engine.mjs runs them
+// in every engine.
 //   SUMTRAIL_ENGINE=chromium|firefox|webkit SUMTRAIL_SITE=build-web/site SUMTRAIL_SHOTS=build-web/test-shots node tests/web/run.mjs
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,6 +11,7 @@ import { GamePage, assert, assertEqual, can, engineName, finger, kPhone, launchE
 import { canvasPainterSuite } from './canvas_painter.mjs';
 import { codeTyped, codesSuite } from './codes.mjs';
 import { languagesSuite } from './languages.mjs';
+import { monkeySuite } from './monkey.mjs';
 import { buttonsRevealed, expectStill, formulaPath, onMenu, shown, solveOne, steadyPi } from './player.mjs';
 import { phoneSizes } from './screens.mjs';
 import { screenReaderSuite } from './screen_reader.mjs';
@@ -377,6 +379,7 @@ try {
   await codesSuite(engine, server.url);
   await languagesSuite(engine, server.url);
   await canvasPainterSuite(engine, server.url);
+  await monkeySuite(engine, server.url);
 } finally {
   await engine.close();
   await server.close();
