@@ -97,8 +97,7 @@ var SumtrailWeb = (function () {
       range: 'U+3000-30FF, U+31F0-31FF, U+3400-4DBF, U+4E00-9FFF, U+F900-FAFF, U+FF00-FFEF',
       pattern: /[\u3000-\u30FF\u31F0-\u31FF\u3400-\u4DBF\u4E00-\u9FFF\uF900-\uFAFF\uFF00-\uFFEF]/ },
   ];
-  const kFonts = kScripts.map((s) => '"' + s.family + '", ').join('') +
-    '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
+  const kFonts = '"DejaVu Sans", Roboto, "Helvetica Neue", Arial, sans-serif';
   const measured = new Map();
   let facesArrived = false;  // a face came since the last frame: texts measure and draw anew
 
@@ -497,8 +496,11 @@ var SumtrailWeb = (function () {
     ctx.fill('nonzero');
   }
 
-  function font(size, bold) {
-    return (bold ? 'bold ' : '') + size + 'px ' + kFonts;
+  // A script's face is named only for a text of that script: an engine that loads the first
+  // face of the list for the line's metrics (WebKit) then fetches none for an English text.
+  function font(size, bold, str) {
+    const faces = kScripts.filter((s) => s.pattern.test(str)).map((s) => '"' + s.family + '", ').join('');
+    return (bold ? 'bold ' : '') + size + 'px ' + faces + kFonts;
   }
 
   // The block of lines is centred vertically on y; align 0 left, 1 centre, 2 right.
@@ -507,7 +509,7 @@ var SumtrailWeb = (function () {
     needFaces(str);
     const lines = str.split('\n');
     const lineHeight = size * kLineHeight;
-    ctx.font = font(size, bold);
+    ctx.font = font(size, bold, str);
     ctx.direction = directionOf(str);
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
@@ -526,7 +528,7 @@ var SumtrailWeb = (function () {
     let width = measured.get(key);
     if (width === undefined) {
       needFaces(str);
-      ctx.font = font(size, bold);
+      ctx.font = font(size, bold, str);
       ctx.direction = directionOf(str);
       width = 0;
       for (const line of str.split('\n')) width = Math.max(width, ctx.measureText(line).width);
