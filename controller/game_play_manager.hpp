@@ -240,6 +240,9 @@ class GamePlayManager : public Behaviour {
   // The menu's words that the game writes (the school buttons' names, the title, the exam
   // counter), in the language of the run.
   void WriteMenuTexts();
+  // The words of the running exam that the game wrote (its header, and after its end the praise
+  // and the news of a best), in the language of the run.
+  void WriteExamTexts();
   void ChallengeButtonClicked(int ind);
   int GetDailyQuizIndex();
   void DailyQuizBtnClicked();
@@ -319,6 +322,14 @@ class GamePlayManager : public Behaviour {
   void MendNegativeBalance();
   void StorePayment(int pi, int stillOwed);
 
+  // What the exam's header names, kept so that it can be written again in another language.
+  struct ExamHeading {
+    const SchoolSetup* school = nullptr;  // none: the daily quiz
+    bool challenge = false;               // the counter says so instead of counting
+    std::string count;                    // "3/9", or empty
+  };
+  ExamHeading examHeading_;
+  std::string shownPraise_;  // the praise shown at the exam's end, in English; empty until then
   int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board
   int rewardSerial_ = 0;
   struct UnpaidReward {

@@ -150,7 +150,7 @@ void GameApp::SetLanguage(const std::string& code) {
 // The scene's own words as they were built, in the language shown until now, and as they are
 // built in the new one: each label that still shows the first takes the second. The places
 // come from the new build too (a longer word fits a smaller size), and the game writes its
-// menu texts again; the texts of a running exam follow at the next.
+// menu texts and those of the running exam again.
 void GameApp::ShowLanguage() {
   const std::string now = texts::Language();
   texts::SetLanguage(language_);
@@ -160,5 +160,6 @@ void GameApp::ShowLanguage() {
   TakeTexts(world_->root(), was.world().root(), rebuilt.world().root());
   TakeLayout(rebuilt.scene(), rebuilt.world());
   controller().WriteMenuTexts();
+  controller().WriteExamTexts();
   language_ = now;
 }

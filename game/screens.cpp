@@ -12,6 +12,7 @@
 #include "services/services.hpp"
 #include "platform/texts.hpp"
 #include "progression/school_names.hpp"
+#include "progression/school_records.hpp"
 
 void GamePlayManager::SplashEnded() {
   splashUI->SetActive(false);
@@ -75,12 +76,9 @@ void GamePlayManager::GenerateLevel() {
   ResetTabela();
   cheatPanel->SetActive(false);
 
-  examSchoolName->text = SchoolTitle(school, true);
   examSchoolName->color = school.color;
-
-  examCounter->text = school.challengeMode
-                          ? texts::Tr("Challenge")
-                          : std::to_string(school.currentExam) + "/" + std::to_string(school.examCount);
+  examHeading_ = {&school, school.challengeMode, std::to_string(school.currentExam) + "/" + std::to_string(school.examCount)};
+  shownPraise_.clear();
 
   if (!dailyQuiz && !codedExam) {
     if (school.hasSavedLevel) {
@@ -101,16 +99,14 @@ void GamePlayManager::GenerateLevel() {
     int quizSchool = GetDailyQuizIndex();
     assert(quizSchool >= 0 && quizSchool < static_cast<int>(schoolBtns.size()));
     examSchoolName->color = schoolBtns[quizSchool]->school->color;
-    examSchoolName->text = texts::Tr("Daily Quiz");
-    examCounter->text = "";
+    examHeading_ = {};
     GenerateLevelValues(quizSchool);
     examCode = CodeOfThisExam(quizSchool, 0);
   } else if (codedExam) {
     const SchoolSetup& from = *schoolBtns[size_t(codedExam->schoolIndex)]->school;
-    examSchoolName->text = SchoolTitle(from, true);
     examSchoolName->color = from.color;
     int number = codedExam->level.examNumber;
-    examCounter->text = number > 0 ? std::to_string(number) + "/" + std::to_string(from.examCount) : "";
+    examHeading_ = {&from, false, number > 0 ? std::to_string(number) + "/" + std::to_string(from.examCount) : ""};
     customLevel = codedExam->level;
     CustomLevel();
     examCode = CodeOfThisExam(codedExam->schoolIndex, number);
@@ -125,6 +121,7 @@ void GamePlayManager::GenerateLevel() {
     examCode = CodeOfThisExam(schoolInd, school.challengeMode ? 0 : school.currentExam);
   }
 
+  WriteExamTexts();
   Fill();
   if (codedExam) ForgoPaidCodeRewards();
 
@@ -133,6 +130,15 @@ void GamePlayManager::GenerateLevel() {
   sequences.Stop(gameOverAnimRun_);
   sequences.Stop(generateAnimRun_);
   generateAnimRun_ = sequences.Start(GenerateAnim());
+}
+
+void GamePlayManager::WriteExamTexts() {
+  if (examSerial_ == 0) return;  // before the first exam the header keeps the scene's words
+  examSchoolName->text = examHeading_.school ? SchoolTitle(*examHeading_.school, true) : texts::Tr("Daily Quiz");
+  examCounter->text = examHeading_.challenge ? texts::Tr("Challenge") : examHeading_.count;
+  if (shownPraise_.empty()) return;
+  temenni->GetInChildren<Label>()->text = texts::Tr(shownPraise_);
+  newBestText->text = BestNewsText(bestNews);
 }
 
 void GamePlayManager::MusicBtnClicked() {

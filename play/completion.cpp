@@ -132,6 +132,7 @@ void GamePlayManager::Success() {
   resultCard = ResultCardOfThisExam(grade.grade, texts::Tr(grade.praise), FinishTimeText(total));
   examCodeText->text = examCode;
   newBestText->text = BestNewsText(bestNews);
+  shownPraise_ = grade.praise;
   if (!codedExam) AdvanceSchool(*this, progress);
   LearnLesson(progress);
   if (!Store().Apply(progress))

@@ -206,4 +206,29 @@ TEST_F(Languages, TheLanguageControlChangesTheSceneAtOnceAndTheChoiceIsKept) {
   }
 }
 
+// A language chosen in the middle of an exam reaches the words the game wrote for it at once:
+// the header while it runs, the praise and the news of a best at its end.
+TEST_F(Languages, ALanguageChosenDuringAnExamReachesTheWordsWrittenForIt) {
+  checking_ = false;
+  Start({});
+  driver_->Restart({{keys::HowToPlay, 2}});
+  driver_->Wait(3);
+  driver_->Tap("menuPlayBtn");
+  driver_->Wait(1.5f);
+  ASSERT_TRUE(Shown("gameUI"));
+  const std::string title = c().examSchoolName->text;
+  for (const char* when : {"an exam running", "an exam's end"}) {
+    Step(std::string(when) + ", the pseudo-language chosen then");
+    driver_->SetLanguage(kPseudo);
+    checking_ = true;
+    driver_->Frames(1);
+    checking_ = false;
+    driver_->SetLanguage("en");
+    EXPECT_EQ(c().examSchoolName->text, title) << when << ", back in English";
+    SolveAll();
+    driver_->Wait(3);
+    ASSERT_TRUE(Shown("derece"));
+  }
+}
+
 }  // namespace
