@@ -56,7 +56,7 @@ class OverlayBuilder : public SceneBuild {
     Element* notice = Node(&root, "StorageNotice", layout().storageNoticeAt, layout().storageNoticeSize);
     notice->layer = kCoverLayer;
     PaintPill(notice, kWarning);
-    gm().storageNotice = &Write(notice, "Progress is not being saved", kTypeBody, kText);
+    gm().storageNotice = &Write(notice, Tr("Progress is not being saved"), kTypeBody, kText);
     notice->SetActive(false);
   }
 
