@@ -141,8 +141,9 @@ inline constexpr float kSideCaptionBelow = 20, kSideCaptionW = 184;
 // The height of a line of text per size: DejaVu Sans's line skip, as the painters lay text out.
 inline constexpr float kLineSkip = 1.164f;
 
-// A conservative width estimate of DejaVu Sans text (the game's font) in logical pixels, used
-// to size labels whose text comes from content; the scene tests check it with the real font.
+// A conservative width estimate of DejaVu Sans text (the game's font) and of CJK in its own face,
+// in logical pixels, used to size labels whose text comes from content; the scene tests check it
+// with the real font.
 inline float EstimateTextWidth(std::string_view text, float size, bool bold) {
   float em = 0, widest = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -153,7 +154,11 @@ inline float EstimateTextWidth(std::string_view text, float size, bool bold) {
       continue;
     }
     if ((c & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
-    float w = c == ' '                  ? 0.33f
+    // Lead bytes E3 to ED and EF begin U+3000 to U+DFFF and U+F000 on: CJK, kana, Hangul and
+    // the full-width forms, each a whole em wide.
+    const bool wholeEm = (c >= 0xE3 && c <= 0xED) || c == 0xEF;
+    float w = wholeEm                   ? 1.0f
+              : c == ' '                ? 0.33f
               : (c >= 'A' && c <= 'Z')  ? 0.78f
               : (c >= '0' && c <= '9')  ? 0.66f
               : (c == 'i' || c == 'l' || c == 'j' || c == 't' || c == 'f' || c == 'r' || c == '.' || c == ':')

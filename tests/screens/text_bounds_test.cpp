@@ -119,6 +119,19 @@ void CheckFrame(Driver& d, Painter& measurer, const std::string& where) {
       EXPECT_FALSE(Clash(t, painter.drawn[j]))
           << where << ": \"" << t.text << "\" overlaps \"" << painter.drawn[j].text << "\"";
   }
+  // A locked school's lock is an icon, not a text: it stands clear of its name's letters. The
+  // menu's names and locks alternate, each lock after its name.
+  ForEachElement(d.app().world().root(), [&](Element& names) {
+    if (names.name != "SchoolNames" || !names.activeInHierarchy()) return;
+    for (size_t i = 0; i + 1 < names.childCount(); i += 2) {
+      const Element& lock = *names.child(i + 1);
+      const Rect name = names.child(i)->DrawnRect();
+      if (!lock.activeInHierarchy()) continue;
+      for (const BoundsPainter::Drawn& t : painter.drawn)
+        if (t.box.x == name.x && t.box.y == name.y)
+          EXPECT_FALSE(Overlap(Letters(t), lock.DrawnRect())) << where << ": the lock overlaps \"" << t.text << "\"";
+    }
+  });
 }
 
 // English; the pseudo-language, whose every text runs about 40 % longer; Arabic, right to
