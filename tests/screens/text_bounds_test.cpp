@@ -127,9 +127,10 @@ void CheckFrame(Driver& d, Painter& measurer, const std::string& where) {
       const Element& lock = *names.child(i + 1);
       const Rect name = names.child(i)->DrawnRect();
       if (!lock.activeInHierarchy()) continue;
-      for (const BoundsPainter::Drawn& t : painter.drawn)
-        if (t.box.x == name.x && t.box.y == name.y)
-          EXPECT_FALSE(Overlap(Letters(t), lock.DrawnRect())) << where << ": the lock overlaps \"" << t.text << "\"";
+      for (const BoundsPainter::Drawn& t : painter.drawn) {
+        if (t.box.x != name.x || t.box.y != name.y) continue;
+        EXPECT_FALSE(Overlap(Letters(t), lock.DrawnRect())) << where << ": the lock overlaps \"" << t.text << "\"";
+      }
     }
   });
 }
