@@ -197,7 +197,16 @@ async function playerSession(engine, server, report) {
       return { canvas: [canvas.top, canvas.height].map(Math.round), view: [view.offsetTop, view.height].map(Math.round) };
     });
     for (const h of [height - 300, height]) {
+      const before = await placement();
       await game.page.resize(width, h);  // a keyboard or a browser's bar over part of the page
+      // The canvas follows at the page's next layout: wait until the viewport's height has changed
+      // and the canvas stands over it; if that never comes, the comparison below says how far.
+      await game.page.waitForFunction((old) => {
+        const canvas = document.getElementById('game').getBoundingClientRect();
+        const view = window.visualViewport;
+        return Math.round(view.height) !== old && Math.round(canvas.top) === Math.round(view.offsetTop) &&
+          Math.round(canvas.height) === Math.round(view.height);
+      }, before.view[1]).catch(() => {});
       const laidOut = await game.until('the picture is laid out for the new height', (s) => s.screen.top + s.screen.h <= h + 0.5);
       const placed = await placement();
       assertEqual(placed.canvas, placed.view, `the canvas and the visual viewport at ${h} px`);
