@@ -247,8 +247,8 @@ class GamePlayManager : public Behaviour {
   int GetDailyQuizIndex();
   void DailyQuizBtnClicked();
   // Opens the exam of a code as an extra exam (after the splash, when it is still showing).
-  // A code that names no exam changes nothing: the reason is returned, else an empty text.
-  std::string OpenExamCode(const std::string& code);
+  // A code that names no exam changes nothing: the reason is returned, else no phrase.
+  texts::Phrase OpenExamCode(const std::string& code);
   // Hands the result card of the exam just completed to the device to share.
   void ShareResult();
   void OpenCloseRecords();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace texts {
 namespace {
@@ -12,10 +13,10 @@ std::span<const Catalogue> installed;
 const Catalogue* current = nullptr;  // null: English
 std::string currentCode = kSource;
 
-const Message* Find(const char* key) {
-  if (!current) return nullptr;
-  const Message* begin = current->messages;
-  const Message* end = begin + current->messageCount;
+const Message* Find(const Catalogue* in, const char* key) {
+  if (!in) return nullptr;
+  const Message* begin = in->messages;
+  const Message* end = begin + in->messageCount;
   const Message* at = std::lower_bound(begin, end, key, [](const Message& m, const char* k) { return std::strcmp(m.key, k) < 0; });
   return at != end && std::strcmp(at->key, key) == 0 ? at : nullptr;
 }
@@ -85,19 +86,50 @@ std::vector<Choice> Choices() {
   return choices;
 }
 
-std::string Tr(const char* english) {
+namespace {
+std::string TrIn(const Catalogue* in, const char* english) {
   if (!english[0]) return "";  // the catalogue's header is kept under the empty key
-  const Message* m = Find(english);
+  const Message* m = Find(in, english);
   return m && m->forms[0][0] ? m->forms[0] : english;
 }
 
-std::string TrN(const char* singular, const char* plural, long long n) {
-  if (const Message* m = Find(singular)) {
-    const int form = PluralForm(*current, n);
+std::string TrNIn(const Catalogue* in, const char* singular, const char* plural, long long n) {
+  if (const Message* m = Find(in, singular)) {
+    const int form = PluralForm(*in, n);
     if (form < m->formCount && m->forms[form][0]) return m->forms[form];
   }
   return n == 1 ? singular : plural;
 }
+}  // namespace
+
+std::string Tr(const char* english) { return TrIn(current, english); }
+
+std::string TrN(const char* singular, const char* plural, long long n) { return TrNIn(current, singular, plural, n); }
+
+Phrase::Phrase(std::string pattern, std::vector<Phrase> args) : pattern_(std::move(pattern)), args_(std::move(args)) {}
+
+Phrase::Phrase(const char* singular, const char* plural, long long count, std::vector<Phrase> args)
+    : pattern_(singular), plural_(plural), count_(count), args_(std::move(args)) {}
+
+Phrase Phrase::Verbatim(std::string text) {
+  Phrase phrase(std::move(text));
+  phrase.verbatim_ = true;
+  return phrase;
+}
+
+Phrase Phrase::Number(long long n) { return Verbatim(std::to_string(n)); }
+
+std::string Phrase::Said(const Catalogue* in) const {
+  if (verbatim_) return pattern_;
+  std::vector<std::string> args;
+  for (const Phrase& arg : args_) args.push_back(arg.Said(in));
+  const std::string words = plural_ ? TrNIn(in, pattern_.c_str(), plural_, count_) : TrIn(in, pattern_.c_str());
+  return Fill(words, args);
+}
+
+std::string Phrase::English() const { return Said(nullptr); }
+
+std::string Tr(const Phrase& phrase) { return phrase.Said(current); }
 
 std::string Fill(const std::string& pattern, const std::vector<std::string>& args) {
   std::string out;

@@ -64,6 +64,35 @@ std::string Tr(const char* english);
 inline std::string Tr(const std::string& english) { return Tr(english.c_str()); }
 std::string TrN(const char* singular, const char* plural, long long n);
 
+// A sentence made where the language it is read in is not known yet (a code's refusal, made by
+// the rules): its English pattern, marked by N_ or NN_ where it is written, and its arguments,
+// each a phrase of its own (a clause, a school's name: looked up as well) or a text kept as it
+// is (digits, a character as typed). Where a player sees it, Tr() says it in the run's
+// language; logs and tools print English(), the English words as they always were.
+class Phrase {
+ public:
+  Phrase() = default;  // no phrase: empty()
+  explicit Phrase(std::string pattern, std::vector<Phrase> args = {});
+  // A pattern with a plural: its form for `count`, as TrN chooses it.
+  Phrase(const char* singular, const char* plural, long long count, std::vector<Phrase> args = {});
+  static Phrase Verbatim(std::string text);
+  static Phrase Number(long long n);
+
+  bool empty() const { return pattern_.empty(); }
+  std::string English() const;
+  friend std::string Tr(const Phrase& phrase);
+
+ private:
+  std::string Said(const Catalogue* in) const;
+
+  std::string pattern_;
+  const char* plural_ = nullptr;
+  long long count_ = 0;
+  std::vector<Phrase> args_;
+  bool verbatim_ = false;
+};
+std::string Tr(const Phrase& phrase);
+
 // Fills each "{i}" of `pattern` (i a digit) with args[i].
 std::string Fill(const std::string& pattern, const std::vector<std::string>& args);
 

@@ -19,18 +19,18 @@ SchoolList Schools(const std::vector<SchoolBtn*>& buttons) {
 }
 }  // namespace
 
-std::string GamePlayManager::OpenExamCode(const std::string& code) {
+texts::Phrase GamePlayManager::OpenExamCode(const std::string& code) {
   ExamCodeResult decoded = DecodeExamCode(code, Schools(schoolBtns));
   if (!decoded.exam) return decoded.error;
   // Until the splash has ended the menu is not there to come back to.
   if (splashUI->activeSelf()) {
     pendingCodedExam_ = std::move(decoded.exam);
-    return "";
+    return {};
   }
   // An unfinished exam is left as through the menu control, and so saved.
   if (gameUI->activeSelf()) Menu();
   PlayCodedExam(std::move(*decoded.exam));
-  return "";
+  return {};
 }
 
 void GamePlayManager::EnterExamCode() {

@@ -26,7 +26,40 @@ constexpr uint32_t kCrcPolynomial = 0x233;  // CRC-10: x^10 + x^9 + x^5 + x^4 + 
 constexpr int kNumberCountBits = 3, kDigitBits = 4, kSignCountBits = 3, kSignBits = 2, kOperationBits = 2,
               kBoardCountBits = 3, kVarintDataBits = 3;
 
-const char* const kRowNames[kBoardRows] = {"first", "second", "third"};
+using texts::Phrase;
+
+// A row's reasons, a whole sentence for each row: a language may decline "row" differently in
+// each of them. Where the exam has no signs, the sentence says "none" in words of its own.
+struct RowSentences {
+  const char* tooManyBoards[2];          // singular, plural
+  const char* unfitOperations[2][2];     // [signs, none][singular, plural]
+  const char* unreachableTarget[2];      // signs, none
+};
+const RowSentences kRowSentences[kBoardRows] = {
+    // TRANSLATORS: why an exam code is refused, a clause put after "…the game cannot build: "
+    // (lower case, no full stop). {1} lists the numbers ("2 3 5"), {2} the signs ("+ -").
+    {{NN_("the first row has {0} board; a row holds at most {1}", "the first row has {0} boards; a row holds at most {1}")},
+     {{NN_("the first row's boards need {0} operation, which the numbers {1} and the signs {2} cannot give",
+           "the first row's boards need {0} operations, which the numbers {1} and the signs {2} cannot give")},
+      {NN_("the first row's boards need {0} operation, which the numbers {1} and the signs none cannot give",
+           "the first row's boards need {0} operations, which the numbers {1} and the signs none cannot give")}},
+     {N_("the target {0} in the first row cannot be made from the numbers {1} with the signs {2}"),
+      N_("the target {0} in the first row cannot be made from the numbers {1} with the signs none")}},
+    {{NN_("the second row has {0} board; a row holds at most {1}", "the second row has {0} boards; a row holds at most {1}")},
+     {{NN_("the second row's boards need {0} operation, which the numbers {1} and the signs {2} cannot give",
+           "the second row's boards need {0} operations, which the numbers {1} and the signs {2} cannot give")},
+      {NN_("the second row's boards need {0} operation, which the numbers {1} and the signs none cannot give",
+           "the second row's boards need {0} operations, which the numbers {1} and the signs none cannot give")}},
+     {N_("the target {0} in the second row cannot be made from the numbers {1} with the signs {2}"),
+      N_("the target {0} in the second row cannot be made from the numbers {1} with the signs none")}},
+    {{NN_("the third row has {0} board; a row holds at most {1}", "the third row has {0} boards; a row holds at most {1}")},
+     {{NN_("the third row's boards need {0} operation, which the numbers {1} and the signs {2} cannot give",
+           "the third row's boards need {0} operations, which the numbers {1} and the signs {2} cannot give")},
+      {NN_("the third row's boards need {0} operation, which the numbers {1} and the signs none cannot give",
+           "the third row's boards need {0} operations, which the numbers {1} and the signs none cannot give")}},
+     {N_("the target {0} in the third row cannot be made from the numbers {1} with the signs {2}"),
+      N_("the target {0} in the third row cannot be made from the numbers {1} with the signs none")}},
+};
 
 // The longest code that the reader below could take in: every count at its widest, every
 // value a varint of 32 bits. A longer text is no code, whatever its letters.
@@ -149,36 +182,41 @@ uint32_t Crc10(const std::vector<int>& letters) {
   return crc;
 }
 
-std::string List(const std::vector<int>& values, bool asSigns) {
+// The numbers or signs of an exam as a code names them, with a space between (the sentences
+// say "none" for no signs; an exam with no numbers is refused before).
+Phrase List(const std::vector<int>& values, bool asSigns) {
   std::string text;
   for (int v : values) {
     if (!text.empty()) text += " ";
     text += asSigns ? std::string(1, IslemChar(static_cast<Islem>(v))) : std::to_string(v);
   }
-  return text.empty() ? "none" : text;
+  return Phrase::Verbatim(text);
 }
 
-std::string RowProblem(const CodeFields& f, int row, std::map<int64_t, std::string>& formulas) {
+// What is wrong with a row of the exam, or no phrase.
+Phrase RowProblem(const CodeFields& f, int row, std::map<int64_t, std::string>& formulas) {
   const std::vector<int64_t>& targets = f.targets[size_t(row)];
-  std::string name = std::string("the ") + kRowNames[row] + " row";
+  const RowSentences& says = kRowSentences[row];
   if (targets.size() > size_t(kBoardsPerRow))
-    return name + " has " + std::to_string(targets.size()) + " boards; a row holds at most " +
-           std::to_string(kBoardsPerRow);
-  if (targets.empty()) return "";
+    return Phrase(says.tooManyBoards[0], says.tooManyBoards[1], (long long)targets.size(),
+                  {Phrase::Number((long long)targets.size()), Phrase::Number(kBoardsPerRow)});
+  if (targets.empty()) return {};
   int rowSigns = f.signCount - row;
-  if (rowSigns < 1 || !ValidEnumerationInput(f.numbers, rowSigns, f.signs).empty())
-    return name + "'s boards need " + std::to_string(rowSigns) + " operations, which the numbers " +
-           List(f.numbers, false) + " and the signs " + List(f.signs, true) + " cannot give";
+  if (rowSigns < 1 || !ValidEnumerationInput(f.numbers, rowSigns, f.signs).empty()) {
+    const char* const* sentence = says.unfitOperations[f.signs.empty()];
+    return Phrase(sentence[0], sentence[1], rowSigns,
+                  {Phrase::Number(rowSigns), List(f.numbers, false), List(f.signs, true)});
+  }
   std::map<int64_t, std::string> reachable;
   for (const ScorePtr& s : ReachableScores(f.numbers, rowSigns, f.signs)) reachable.emplace(s->score, s->formul);
   for (int64_t target : targets) {
     auto it = reachable.find(target);
     if (it == reachable.end())
-      return "the target " + std::to_string(target) + " in " + name + " cannot be made from the numbers " +
-             List(f.numbers, false) + " with the signs " + List(f.signs, true);
+      return Phrase(says.unreachableTarget[f.signs.empty()],
+                    {Phrase::Number(target), List(f.numbers, false), List(f.signs, true)});
     formulas[target] = it->second;
   }
-  return "";
+  return {};
 }
 
 // Each row's formulas by target.
@@ -186,32 +224,38 @@ using RowFormulas = std::array<std::map<int64_t, std::string>, kBoardRows>;
 
 // Everything that the screen and the rules ask of an exam; the same checks for a code read
 // and a code made, so that no code names an exam that the game could not play.
-std::string FieldsProblem(const CodeFields& f, const SchoolList& schools, RowFormulas& formulas) {
+Phrase FieldsProblem(const CodeFields& f, const SchoolList& schools, RowFormulas& formulas) {
+  using N = Phrase;
   if (f.school < 0 || f.school >= int64_t(schools.size()))
-    return "it names school " + std::to_string(f.school + 1) + ", and this game has " + std::to_string(schools.size());
+    // TRANSLATORS: why an exam code is refused, a clause put after "…the game cannot build: ".
+    return Phrase(N_("it names school {0}, and this game has {1}"),
+                  {N::Number(f.school + 1), N::Number((long long)schools.size())});
   const SchoolSetup& school = *schools[size_t(f.school)];
   if (f.examNumber < 0 || f.examNumber > school.examCount)
-    return "it names exam " + std::to_string(f.examNumber) + " of " + school.sName + ", which has " +
-           std::to_string(school.examCount);
+    // TRANSLATORS: {1} is a school's name (Primary), {2} the number of its exams.
+    return Phrase(N_("it names exam {0} of {1}, which has {2}"),
+                  {N::Number(f.examNumber), Phrase(school.sName), N::Number(school.examCount)});
   if (f.numbers.empty() || f.numbers.size() > size_t(kNumberSlots))
-    return "it has " + std::to_string(f.numbers.size()) + " numbers; an exam has 1 to " + std::to_string(kNumberSlots);
+    return Phrase(NN_("it has {0} number; an exam has 1 to {1}", "it has {0} numbers; an exam has 1 to {1}"),
+                  (long long)f.numbers.size(), {N::Number((long long)f.numbers.size()), N::Number(kNumberSlots)});
   for (int n : f.numbers)
-    if (n < 1 || n > 9) return "it has the number " + std::to_string(n) + "; numbers are the digits 1 to 9";
+    if (n < 1 || n > 9) return Phrase(N_("it has the number {0}; numbers are the digits 1 to 9"), {N::Number(n)});
   if (f.signs.size() > size_t(kSignSlots))
-    return "it has " + std::to_string(f.signs.size()) + " signs; an exam has at most " + std::to_string(kSignSlots);
+    return Phrase(NN_("it has {0} sign; an exam has at most {1}", "it has {0} signs; an exam has at most {1}"),
+                  (long long)f.signs.size(), {N::Number((long long)f.signs.size()), N::Number(kSignSlots)});
   for (int s : f.signs)
-    if (s < 0 || s >= kIslemCount) return "it has the sign code " + std::to_string(s) + "; signs are 0 to 3";
+    if (s < 0 || s >= kIslemCount) return Phrase(N_("it has the sign code {0}; signs are 0 to 3"), {N::Number(s)});
   if (f.signCount < kMinSignCount || f.signCount > kMaxSignCount)
-    return "its boards have " + std::to_string(f.signCount) + " operations; boards have " +
-           std::to_string(kMinSignCount) + " to " + std::to_string(kMaxSignCount);
+    return Phrase(NN_("its boards have {0} operation; boards have {1} to {2}", "its boards have {0} operations; boards have {1} to {2}"),
+                  f.signCount, {N::Number(f.signCount), N::Number(kMinSignCount), N::Number(kMaxSignCount)});
   size_t boards = 0;
   for (int row = 0; row < kBoardRows; ++row) {
-    std::string problem = RowProblem(f, row, formulas[size_t(row)]);
+    Phrase problem = RowProblem(f, row, formulas[size_t(row)]);
     if (!problem.empty()) return problem;
     boards += f.targets[size_t(row)].size();
   }
-  if (boards == 0) return "it has no boards";
-  return "";
+  if (boards == 0) return Phrase(N_("it has no boards"));
+  return {};
 }
 
 CodedExam ExamOf(const CodeFields& f, const SchoolSetup& school, const RowFormulas& formulas) {
@@ -331,9 +375,10 @@ std::string SealExamCode(std::string_view versionAndPayload) {
 
 std::string EncodeExamCode(const CodedExam& exam, const SchoolList& schools, std::string* error) {
   RowFormulas formulas;
-  std::string problem = FieldsProblem(FieldsOf(exam), schools, formulas);
+  const Phrase problem = FieldsProblem(FieldsOf(exam), schools, formulas);
   if (!problem.empty()) {
-    if (error) *error = "This exam cannot have a code: " + problem + ".";
+    // Only designers and the log see this: it stays English.
+    if (error) *error = "This exam cannot have a code: " + problem.English() + ".";
     return "";
   }
   return SpellExamCode(exam);
@@ -357,46 +402,51 @@ std::string NormalizeExamCode(std::string_view typed) {
 }
 
 ExamCodeResult DecodeExamCode(std::string_view typed, const SchoolList& schools) {
-  auto refuse = [](const std::string& why) { return ExamCodeResult{std::nullopt, why}; };
+  auto refuse = [](Phrase why) { return ExamCodeResult{std::nullopt, std::move(why)}; };
   const std::string code = NormalizeExamCode(typed);
-  if (code.empty()) return refuse("No exam code was given.");
+  if (code.empty()) return refuse(Phrase(N_("No exam code was given.")));
   if (code.size() > size_t(kMaxCodeLetters))
-    return refuse("This is too long for an exam code: a code has at most " + std::to_string(kMaxCodeLetters) +
-                  " letters.");
+    return refuse(Phrase(NN_("This is too long for an exam code: a code has at most {0} letter.",
+                             "This is too long for an exam code: a code has at most {0} letters."),
+                         kMaxCodeLetters, {Phrase::Number(kMaxCodeLetters)}));
 
   std::vector<int> letters;
   for (size_t i = 0; i < code.size();) {
     const Utf8Char c = ReadUtf8(code, i);
     size_t at = kAlphabet.find(static_cast<char>(std::toupper(static_cast<unsigned char>(code[i]))));
     if (c.bytes > 1 || at == std::string_view::npos) {
-      if (!c.point) return refuse("This is not an exam code: it holds bytes that are not text.");
-      return refuse("This is not an exam code: \"" + code.substr(i, c.bytes) +
-                    "\" is not one of its letters (2 to 9 and A to Z without I and O).");
+      if (!c.point) return refuse(Phrase(N_("This is not an exam code: it holds bytes that are not text.")));
+      // TRANSLATORS: {0} is the character as the player typed it.
+      return refuse(Phrase(N_("This is not an exam code: \"{0}\" is not one of its letters (2 to 9 and A to Z without I and O)."),
+                           {Phrase::Verbatim(code.substr(i, c.bytes))}));
     }
     letters.push_back(int(at));
     i += c.bytes;
   }
   if (letters.front() != kVersion)
-    return refuse("This exam code is of version " + std::to_string(letters.front()) +
-                  ", which this game does not know (it reads version " + std::to_string(kVersion) + ").");
-  if (letters.size() < size_t(1 + kCheckLetters)) return refuse("This exam code is too short.");
+    return refuse(Phrase(N_("This exam code is of version {0}, which this game does not know (it reads version {1})."),
+                         {Phrase::Number(letters.front()), Phrase::Number(kVersion)}));
+  if (letters.size() < size_t(1 + kCheckLetters)) return refuse(Phrase(N_("This exam code is too short.")));
 
   std::vector<int> body(letters.begin(), letters.end() - kCheckLetters);
   uint32_t check = uint32_t(letters[letters.size() - 2]) << kLetterBits | uint32_t(letters.back());
-  if (Crc10(body) != check) return refuse("This exam code is mistyped or changed: its check letters do not match.");
+  if (Crc10(body) != check)
+    return refuse(Phrase(N_("This exam code is mistyped or changed: its check letters do not match.")));
 
   std::vector<bool> bits;
   for (size_t i = 1; i < body.size(); ++i)
     for (int b = kLetterBits - 1; b >= 0; --b) bits.push_back((body[i] >> b) & 1);
   BitReader reader(bits);
   CodeFields f;
-  if (!Unpack(reader, f)) return refuse("This exam code is cut short.");
-  if (!reader.OnlyPaddingLeft()) return refuse("This exam code has letters left over.");
+  if (!Unpack(reader, f)) return refuse(Phrase(N_("This exam code is cut short.")));
+  if (!reader.OnlyPaddingLeft()) return refuse(Phrase(N_("This exam code has letters left over.")));
 
   RowFormulas formulas;
-  std::string problem = FieldsProblem(f, schools, formulas);
-  if (!problem.empty()) return refuse("This exam code names an exam the game cannot build: " + problem + ".");
-  return {ExamOf(f, *schools[size_t(f.school)], formulas), ""};
+  Phrase problem = FieldsProblem(f, schools, formulas);
+  if (!problem.empty())
+    // TRANSLATORS: {0} is one of the clauses "the first row has 5 boards; …", "it has no boards".
+    return refuse(Phrase(N_("This exam code names an exam the game cannot build: {0}."), {std::move(problem)}));
+  return {ExamOf(f, *schools[size_t(f.school)], formulas), {}};
 }
 
 nlohmann::json CodedExamToJson(const CodedExam& exam, const SchoolList& schools) {

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/texts.hpp"
 #include "rules/records.hpp"
 
 // The letters of every code the game spells (exam codes, progress codes).
@@ -29,7 +30,9 @@ struct CodedExam {
 
 struct ExamCodeResult {
   std::optional<CodedExam> exam;
-  std::string error;  // what is wrong with the code, when there is no exam
+  // What is wrong with the code, when there is no exam: Tr() where a player sees it, English()
+  // for logs and tools.
+  texts::Phrase error;
 };
 
 using SchoolList = std::vector<std::shared_ptr<SchoolSetup>>;

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "platform/quoted_text.hpp"
 #include "rules/exam_code.hpp"
 #include "rules/progress_keys.hpp"
 
@@ -64,7 +66,9 @@ std::optional<std::string> LettersToBytes(std::vector<int>::const_iterator begin
   return bytes;
 }
 
-ProgressCodeResult Refuse(const std::string& why) { return {std::nullopt, why}; }
+using texts::Phrase;
+
+ProgressCodeResult Refuse(Phrase why) { return {std::nullopt, std::move(why)}; }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -117,35 +121,40 @@ std::string EncodeProgressCode(const StoredValues& values) {
 ProgressCodeResult DecodeProgressCode(std::string_view code) {
   std::vector<int> letters;
   bool marked = false;
-  for (char c : code) {
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
     if (std::isspace(static_cast<unsigned char>(c)) || c == '-') continue;
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (!marked) {
-      if (upper != kMark) return Refuse("This is not a progress code: a progress code begins with P.");
+      if (upper != kMark) return Refuse(Phrase(N_("This is not a progress code: a progress code begins with P.")));
       marked = true;
       continue;
     }
     size_t at = kCodeLetters.find(upper);
-    if (at == std::string_view::npos)
-      return Refuse(std::string("This is not a progress code: \"") + c +
-                    "\" is not one of its letters (2 to 9 and A to Z without I and O).");
+    if (at == std::string_view::npos) {
+      // Named whole, as typed: a character of several bytes, never one byte of it.
+      const size_t bytes = CharacterBytes(code.substr(i));
+      if (bytes == 0) return Refuse(Phrase(N_("This is not a progress code: it holds bytes that are not text.")));
+      return Refuse(Phrase(N_("This is not a progress code: \"{0}\" is not one of its letters (2 to 9 and A to Z without I and O)."),
+                           {Phrase::Verbatim(std::string(code.substr(i, bytes)))}));
+    }
     letters.push_back(int(at));
   }
-  if (!marked) return Refuse("No progress code was given.");
-  if (letters.size() < size_t(1 + kProgressCheckLetters)) return Refuse("This progress code is cut short.");
+  if (!marked) return Refuse(Phrase(N_("No progress code was given.")));
+  if (letters.size() < size_t(1 + kProgressCheckLetters)) return Refuse(Phrase(N_("This progress code is cut short.")));
   if (letters.front() != kProgressVersion)
-    return Refuse("This progress code is of version " + std::to_string(letters.front()) +
-                  ", which this game does not know (it reads version " + std::to_string(kProgressVersion) + ").");
+    return Refuse(Phrase(N_("This progress code is of version {0}, which this game does not know (it reads version {1})."),
+                         {Phrase::Number(letters.front()), Phrase::Number(kProgressVersion)}));
   const std::vector<int> body(letters.begin(), letters.end() - kProgressCheckLetters);
   const std::vector<int> check(letters.end() - kProgressCheckLetters, letters.end());
   if (CheckLetters(Crc32(body)) != check)
-    return Refuse("This progress code is damaged or cut short: its check letters do not match.");
+    return Refuse(Phrase(N_("This progress code is damaged or cut short: its check letters do not match.")));
   std::optional<std::string> bytes = LettersToBytes(body.begin() + 1, body.end());
   const nlohmann::json j = nlohmann::json::parse(bytes.value_or(""), nullptr, false);
   std::string error;
   std::optional<StoredValues> values = j.is_discarded() ? std::nullopt : StoredValuesFromJson(j, error);
-  if (!values) return Refuse("This progress code holds nothing the game can read.");
-  return {std::move(values), ""};
+  if (!values) return Refuse(Phrase(N_("This progress code holds nothing the game can read.")));
+  return {std::move(values), {}};
 }
 
 ProgressSummary SummarizeProgress(const StoredValues& values) {

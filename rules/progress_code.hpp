@@ -15,12 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store.hpp"
+#include "platform/texts.hpp"
 
 using StoredValues = std::map<std::string, KeyValueStore::Value>;
 
 struct ProgressCodeResult {
   std::optional<StoredValues> values;
-  std::string error;  // why the code is refused, when there are no values
+  texts::Phrase error;  // why the code is refused, when there are no values (as ExamCodeResult's)
 };
 
 std::string EncodeProgressCode(const StoredValues& values);

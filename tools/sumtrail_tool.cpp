@@ -244,7 +244,7 @@ int Code(int argc, char** argv) {
   if (direction == "decode") {
     if (positional.empty()) return Fail("code decode needs a CODE");
     ExamCodeResult decoded = DecodeExamCode(positional[0], schools);
-    if (!decoded.exam) return std::cerr << "sumtrail-tool: " << decoded.error << "\n", 1;
+    if (!decoded.exam) return std::cerr << "sumtrail-tool: " << decoded.error.English() << "\n", 1;
     std::cout << CodedExamToJson(*decoded.exam, schools).dump(2) << "\n";
     return 0;
   }
@@ -271,7 +271,7 @@ int Progress(int argc, char** argv) {
   if (direction == "decode") {
     if (positional.empty()) return Fail("progress decode needs a CODE");
     ProgressCodeResult decoded = DecodeProgressCode(positional[0]);
-    if (!decoded.values) return std::cerr << "sumtrail-tool: " << decoded.error << "\n", 1;
+    if (!decoded.values) return std::cerr << "sumtrail-tool: " << decoded.error.English() << "\n", 1;
     std::cout << nlohmann::json{{"format", kStoredFormat}, {"values", StoredValuesToJson(*decoded.values)}}.dump(2) << "\n";
     return 0;
   }

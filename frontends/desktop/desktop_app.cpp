@@ -508,13 +508,13 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
       options.examCode = argv[++i];
       ExamCodeResult decoded = DecodeExamCode(options.examCode, LoadEmbeddedContent().content.schools);
       if (!decoded.exam) {
-        error = "--exam: " + decoded.error;
+        error = "--exam: " + decoded.error.English();
         return std::nullopt;
       }
     } else if (arg == "--import" && hasValue) {
       ProgressCodeResult decoded = DecodeProgressCode(argv[++i]);
       if (!decoded.values) {
-        error = "--import: " + decoded.error;
+        error = "--import: " + decoded.error.English();
         return std::nullopt;
       }
       options.import = std::move(decoded.values);

@@ -423,7 +423,7 @@ std::string ScreenShown(const GamePlayManager& c) {
 }  // namespace
 
 void Driver::OpenExamCode(const std::string& code) {
-  impl_->codeRefusal = controller().OpenExamCode(code);
+  impl_->codeRefusal = controller().OpenExamCode(code).English();
   if (!impl_->codeRefusal.empty()) LogNotice(impl_->codeRefusal);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/game_play_manager.hpp"
+#include "platform/texts.hpp"
 
 namespace {
 // clang-format off
@@ -32,7 +33,7 @@ void WebCodeBox::Open() { js_open_code_box(); }
 void WebCodeBox::TakeTypedCode(GamePlayManager& game) {
   char* typed = js_take_typed_code();
   if (!typed) return;
-  std::string refusal = game.OpenExamCode(typed);
+  const texts::Phrase refusal = game.OpenExamCode(typed);
   std::free(typed);
-  js_answer_typed_code(refusal.c_str());
+  js_answer_typed_code(texts::Tr(refusal).c_str());
 }

@@ -232,10 +232,10 @@ void RunFrame() {
   game->painter.BeginFrame();
   game->share->DeliverAnswers();
   if (char* code = js_take_exam_code()) {
-    std::string refusal = game->app->controller().OpenExamCode(code);
+    const texts::Phrase refusal = game->app->controller().OpenExamCode(code);
     if (!refusal.empty()) {
-      LogNotice(refusal);
-      js_refuse_linked_code(code, refusal.c_str());
+      LogNotice(refusal.English());
+      js_refuse_linked_code(code, texts::Tr(refusal).c_str());
     }
     std::free(code);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "frontends/headless/driver.hpp"
 #include "controller/game_play_manager.hpp"
 #include "platform/texts.hpp"
+#include "rules/content.hpp"
+#include "rules/exam_code.hpp"
+#include "rules/limits.hpp"
+#include "rules/progress_code.hpp"
 #include "rules/progress_keys.hpp"
 
 namespace {
@@ -228,6 +233,55 @@ TEST_F(Languages, ALanguageChosenDuringAnExamReachesTheWordsWrittenForIt) {
     SolveAll();
     driver_->Wait(3);
     ASSERT_TRUE(Shown("derece"));
+  }
+}
+
+// A refused code's reason, as the code box and the address's notice show it, is in the language
+// of the run: every kind of reason, with its arguments (counts, a school's name, the numbers and
+// signs, a character as typed), has no English word left in the pseudo-language.
+TEST_F(Languages, ARefusedCodesReasonIsShownInTheLanguageOfTheRun) {
+  checking_ = false;
+  DriverOptions options;
+  options.language = kPseudo;
+  Start(std::move(options));
+  const SchoolList schools = LoadEmbeddedContent().content.schools;
+  const CodedExam authored{0, schools[0]->customlevels.front()};
+  const std::string good = SpellExamCode(authored);
+  const auto changed = [&](const std::function<void(CustomLevel&)>& change) {
+    CodedExam exam = authored;
+    change(exam.level);
+    return SpellExamCode(exam);
+  };
+  const auto tampered = [](std::string code) {
+    code[4] = code[4] == 'A' ? 'B' : 'A';
+    return code;
+  };
+  const std::vector<std::string> examCodes = {
+      "", "hello", std::string(300, 'A'), "327L\xE0\xA4", "4" + good.substr(1), "3Z", tampered(good),
+      SealExamCode(good.substr(0, good.size() - 2) + "2"),
+      SealExamCode(good.substr(0, good.size() - 5)),
+      changed([](CustomLevel& l) { l.firstRow.tabelas[0].score = 500; }),
+      changed([](CustomLevel& l) { l.firstRow.tabelas.resize(kBoardsPerRow + 1, {7, "2+5"}); }),
+      changed([](CustomLevel& l) { l.secondRow.tabelas = {{7, "2+5"}}; }),
+      changed([](CustomLevel& l) {
+        l.signPatern.signs.clear();
+        l.thirdRow.tabelas = {{7, "2+5"}};
+      }),
+      changed([](CustomLevel& l) { l.examNumber = 99; }),
+      changed([](CustomLevel& l) { l.usedNumbers.resize(7, 1); }),
+      changed([](CustomLevel& l) { l.firstRow.tabelas.clear(); })};
+  for (const std::string& code : examCodes) {
+    const texts::Phrase refusal = c().OpenExamCode(code);
+    ASSERT_FALSE(refusal.empty()) << code;
+    const std::string shown = texts::Tr(refusal);
+    for (const std::string& word : PlainWords(shown)) Leak("exam code " + code + ": \"" + shown + "\" (" + word + ")");
+  }
+  for (const std::string& code : {std::string(), std::string("hello"), std::string("P\xC3\x89"), std::string("P23"),
+                                   tampered(EncodeProgressCode({{keys::PiCount, 5}}))}) {
+    const ProgressCodeResult decoded = DecodeProgressCode(code);
+    ASSERT_FALSE(decoded.values) << code;
+    const std::string shown = texts::Tr(decoded.error);
+    for (const std::string& word : PlainWords(shown)) Leak("progress code " + code + ": \"" + shown + "\" (" + word + ")");
   }
 }
 

@@ -97,6 +97,21 @@ TEST_F(Texts, ArgumentsFillTheirSlotsWhereverTheTranslationPutsThem) {
   EXPECT_EQ(texts::Fill("{1} stays {9}", {"a"}), "{1} stays {9}") << "a slot without its argument is left";
 }
 
+// A phrase made before its language is known: said in the run's language (each argument that
+// is a phrase looked up too, a verbatim one never), and in English for logs whatever the run's.
+TEST_F(Texts, APhraseIsSaidInTheRunsLanguageAndKeepsItsEnglish) {
+  using texts::Phrase;
+  const Phrase exams(NN_("{0} exam", "{0} exams"), 5, {Phrase::Number(5)});
+  const Phrase sentence("{0}: {1}, {2}", {Phrase("Play"), Phrase::Verbatim("Play"), exams});
+  texts::SetLanguage("ru");
+  EXPECT_EQ(texts::Tr(sentence), "Играть: Play, 5 экзаменов");
+  EXPECT_EQ(sentence.English(), "Play: Play, 5 exams");
+  EXPECT_EQ(texts::Tr(Phrase(NN_("{0} exam", "{0} exams"), 21, {Phrase::Number(21)})), "21 экзамен");
+  texts::SetLanguage(texts::kSource);
+  EXPECT_EQ(texts::Tr(sentence), sentence.English());
+  EXPECT_TRUE(Phrase().empty());
+}
+
 TEST_F(Texts, TheClosestCatalogueIsChosenByLanguageThenRegion) {
   struct Case {
     std::vector<std::string> wanted;

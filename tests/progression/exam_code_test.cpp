@@ -20,7 +20,7 @@ class ExamCodeTest : public ProgressionTest {
   }
   CodedExam Decoded(const std::string& code) {
     ExamCodeResult r = DecodeExamCode(code, SchoolsShown());
-    EXPECT_TRUE(r.exam) << code << ": " << r.error;
+    EXPECT_TRUE(r.exam) << code << ": " << r.error.English();
     return r.exam.value_or(CodedExam{});
   }
   // The targets and formulas of the boards shown, row by row.
@@ -106,7 +106,7 @@ TEST_F(ExamCodeTest, AnAuthoredExamShowsItsCodeAndTheCodeOpensIt) {
   ExpectShownExamIs(Decoded(code), /*sameFormulas=*/false);
   BackToMenu();
 
-  ASSERT_EQ(game().OpenExamCode(code), "");
+  ASSERT_EQ(game().OpenExamCode(code).English(), "");
   EXPECT_TRUE(game().codedExam);
   EXPECT_EQ(game().examCode, code);
   ExpectShownExamIs(Decoded(code));
@@ -124,7 +124,7 @@ TEST_F(ExamCodeTest, ACodedExamPaysAsUsualAndLeavesProgressAndTheSavedExamAlone)
   driver->Wait(1.0f);  // the solved board's pi is paid
   int piBefore = Pi();
 
-  ASSERT_EQ(game().OpenExamCode(CodeFromElsewhere()), "");
+  ASSERT_EQ(game().OpenExamCode(CodeFromElsewhere()).English(), "");
   EXPECT_TRUE(Shown("gameUI"));
   EXPECT_EQ(game().examSchoolName->text, "Beta\nSchool");
   EXPECT_EQ(game().examCounter->text, "1/3");
@@ -156,7 +156,7 @@ TEST_F(ExamCodeTest, ACodePaysEachBoardOnceAndWritesNoRecordOfTheSchoolsExam) {
   PastSplash();
   const std::string code = CodeFromElsewhere();  // Beta is locked
   const int piBefore = Pi();
-  ASSERT_EQ(game().OpenExamCode(code), "");
+  ASSERT_EQ(game().OpenExamCode(code).English(), "");
   int pays = 0;
   for (const Tabela* t : game().tabelas) pays += t->piCount;
   driver->Wait(1.0f);
@@ -175,7 +175,7 @@ TEST_F(ExamCodeTest, ACodePaysEachBoardOnceAndWritesNoRecordOfTheSchoolsExam) {
   // Opened again, after a restart too, the code pays nothing at all.
   Restart();
   PastSplash();
-  ASSERT_EQ(game().OpenExamCode(code), "");
+  ASSERT_EQ(game().OpenExamCode(code).English(), "");
   FinishExam();
   EXPECT_EQ(Pi(), piBefore + pays);
 
@@ -190,7 +190,7 @@ TEST_F(ExamCodeTest, OpeningACodeLeavesTheExamPlayedAsTheMenuDoesAndACodedExamIs
   PlayFromMenu();
   driver->Wait(1.0f);
   SolveBoard(game().tabelas[0]);
-  ASSERT_EQ(game().OpenExamCode(CodeFromElsewhere()), "");
+  ASSERT_EQ(game().OpenExamCode(CodeFromElsewhere()).English(), "");
   EXPECT_TRUE(school(0).hasSavedLevel) << "the exam being played was left through the menu, and saved";
   EXPECT_EQ(game().solveCount, 0);
   driver->Wait(1.0f);
@@ -206,7 +206,7 @@ TEST_F(ExamCodeTest, OpeningACodeLeavesTheExamPlayedAsTheMenuDoesAndACodedExamIs
 TEST_F(ExamCodeTest, ACodeOpenedDuringTheSplashWaitsForIt) {
   Start(AuthoredSchools(2));
   std::string code = CodeFromElsewhere();
-  ASSERT_EQ(game().OpenExamCode(code), "");
+  ASSERT_EQ(game().OpenExamCode(code).English(), "");
   EXPECT_TRUE(Shown("splashUI"));
   PastSplash();
   EXPECT_TRUE(Shown("gameUI"));
@@ -222,8 +222,8 @@ TEST_F(ExamCodeTest, ARefusedCodeChangesNothing) {
   std::map<std::string, KeyValueStore::Value> before = store().All();
   std::string code = CodeFromElsewhere();
   code[3] = code[3] == 'A' ? 'B' : 'A';
-  EXPECT_EQ(game().OpenExamCode(code), "This exam code is mistyped or changed: its check letters do not match.");
-  EXPECT_EQ(game().OpenExamCode("hello"),
+  EXPECT_EQ(game().OpenExamCode(code).English(), "This exam code is mistyped or changed: its check letters do not match.");
+  EXPECT_EQ(game().OpenExamCode("hello").English(),
             "This is not an exam code: \"o\" is not one of its letters (2 to 9 and A to Z without I and O).");
   EXPECT_EQ(store().All(), before);
   EXPECT_TRUE(Shown("gameUI"));

@@ -21,7 +21,7 @@ class RecordsTest : public ProgressionTest {
   std::string OpenedCode() {
     std::string code = game().examCode;
     Tap(Shown("playBtn") ? kGameMenu : "dailyQuizEndBtn");
-    EXPECT_EQ(game().OpenExamCode(code), "");
+    EXPECT_EQ(game().OpenExamCode(code).English(), "");
     return code;
   }
 };

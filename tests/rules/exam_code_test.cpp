@@ -52,7 +52,7 @@ ExamCodeResult RoundTrip(const CodedExam& exam, std::string& code) {
 // The same exam from its start. Formulas come from the enumeration: for a generated exam the
 // very ones it was drawn with; an authored one may teach another formula of the same target.
 void ExpectFreshCopy(const ExamCodeResult& back, const CodedExam& exam, const std::string& code, bool sameFormulas) {
-  ASSERT_TRUE(back.exam) << code << ": " << back.error;
+  ASSERT_TRUE(back.exam) << code << ": " << back.error.English();
   EXPECT_EQ(back.exam->schoolIndex, exam.schoolIndex);
   const CustomLevel& level = back.exam->level;
   EXPECT_EQ(level.examNumber, exam.level.examNumber);
@@ -156,7 +156,7 @@ TEST(ExamCode, EveryMistypedLetterAndEverySwapIsCaught) {
     if (i + 1 < code.size() && code[i] != code[i + 1]) {
       std::string swapped = code;
       std::swap(swapped[i], swapped[i + 1]);
-      EXPECT_EQ(DecodeExamCode(swapped, ShippedSchools()).error,
+      EXPECT_EQ(DecodeExamCode(swapped, ShippedSchools()).error.English(),
                 "This exam code is mistyped or changed: its check letters do not match.")
           << swapped;
     }
@@ -188,7 +188,7 @@ TEST_P(BadCodes, AreRefusedWithTheirMessage) {
   std::string code = GetParam().make();
   ExamCodeResult result = DecodeExamCode(code, ShippedSchools());
   EXPECT_FALSE(result.exam) << code;
-  EXPECT_EQ(result.error, GetParam().error) << code;
+  EXPECT_EQ(result.error.English(), GetParam().error) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(

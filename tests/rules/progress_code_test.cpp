@@ -41,14 +41,14 @@ TEST(ProgressCode, EveryStoredKeyComesBackAsItWas) {
   const std::string code = EncodeProgressCode(values);
   ASSERT_EQ(code.find_first_not_of(std::string("P") + std::string(kCodeLetters)), std::string::npos) << code;
   ProgressCodeResult back = DecodeProgressCode(code);
-  ASSERT_TRUE(back.values) << back.error;
+  ASSERT_TRUE(back.values) << back.error.English();
   EXPECT_EQ(*back.values, values);
 
   // As a player may copy it: in lower case, broken over lines, in groups with dashes.
   std::string copied;
   for (size_t i = 0; i < code.size(); ++i) copied += std::string(i % 40 == 39 ? "\n" : i % 5 == 4 ? "-" : "") + char(std::tolower(code[i]));
   back = DecodeProgressCode("  " + copied + "\n");
-  ASSERT_TRUE(back.values) << back.error;
+  ASSERT_TRUE(back.values) << back.error.English();
   EXPECT_EQ(*back.values, values);
   EXPECT_EQ(*DecodeProgressCode(EncodeProgressCode({})).values, StoredValues{});
 }
@@ -92,12 +92,14 @@ TEST(ProgressCode, ACodeCutShortForeignOrEmptyIsRefusedWithItsReason) {
       {"   ", "No progress code was given."},
       {"327L8P2325S4PQ", "This is not a progress code: a progress code begins with P."},  // an exam code
       {"P2AB!", "This is not a progress code: \"!\" is not one of its letters (2 to 9 and A to Z without I and O)."},
+      {"P2A\u00C9", "This is not a progress code: \"\u00C9\" is not one of its letters (2 to 9 and A to Z without I and O)."},
+      {"P2A\xC3", "This is not a progress code: it holds bytes that are not text."},
       {"P2ABC", "This progress code is cut short."},
       {"P3" + code.substr(2), "This progress code is of version 1, which this game does not know (it reads version 0)."},
       {code.substr(0, code.size() - 8) + code.substr(code.size() - 7),
        "This progress code is damaged or cut short: its check letters do not match."},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeProgressCode(c.code).error, c.says) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(DecodeProgressCode(c.code).error.English(), c.says) << c.code;
 }
 
 TEST(ProgressCode, ValuesThatAreNotStoredValuesAreRefused) {
