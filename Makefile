@@ -64,7 +64,8 @@ bench: build
 
 # What a field added to a class costs a rebuild of $(BUILD): the steps rerun and their time on
 # two cores, for each HEADER:CLASS of REBUILD_FIELDS (bench/rebuild/field_rebuild says how).
-REBUILD_FIELDS ?= controller/game_play_manager.hpp:GamePlayManager controller/player_records.hpp:SchoolRecords \
+REBUILD_FIELDS ?= controller/game_play_manager.hpp:GamePlayManager controller/game_state.hpp:GameState \
+  controller/scene_elements.hpp:SceneElements controller/player_records.hpp:SchoolRecords \
   presentation/scene_dressing.hpp:SceneDressing
 bench-rebuild: build
 	JOBS=$(JOBS) bench/rebuild/field_rebuild $(BUILD) $(REBUILD_FIELDS)

@@ -13,8 +13,13 @@
 // saved exam) and the record ::CustomLevel. Inside the class the plain names mean the
 // operations, so the types are written with a leading "::".
 //
-// Fields named "scene" below are set once by the scene builder and never replaced; the rest is
-// game state that the operations change.
+// Its fields are in the headers of their readers, so that a field added to one rebuilds only the
+// files that read it: the scene fields, which the scene builder sets once and never replaces, in
+// SceneElements (controller/scene_elements.hpp, for the builders); the game state that the
+// operations change and the presentation reads in GameState (controller/game_state.hpp); the
+// state that only the operations use here, private. Everything else that needs the controller
+// only to hand it on forward-declares it; controls bind its operations through
+// controller/controls.hpp.
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,165 +27,20 @@
 #include <string>
 #include <vector>
 
-#include "controller/lesson.hpp"
+#include "controller/game_state.hpp"
 #include "controller/operations.hpp"
-#include "controller/player_records.hpp"
 #include "platform/components.hpp"
 #include "platform/sequence.hpp"
 #include "platform/store.hpp"
 #include "rules/enumeration.hpp"
-#include "rules/exam_code.hpp"
-#include "rules/records.hpp"
-#include "rules/islem.hpp"
 
-class TimeCounter;
-class MakeNoise;
-class GiveMeTheMusic;
-class Shake;
-class Tabela;
-class ConnectLine;
-class SchoolBtn;
-class Advertising;
-class AnalyticsClient;
-class SocialSdk;
 class KeyValueStore;
-class ShareService;
-class CodeEntry;
 enum class ShareOutcome;
 
-class GamePlayManager : public Behaviour {
+class GamePlayManager : public Behaviour, public GameState {
  public:
-  // ---- fields, in declaration order ----
-  // The pi balance's labels on every screen (pi/balance.cpp).
-  std::vector<Label*> piCounts;
-  std::string piChar = "\xCF\x80";  // π
-  // Screens and the menu (game/screens.cpp, progression/menu.cpp).
-  Element* gameUI = nullptr;
-  Element* menuUI = nullptr;
-  Element* splashUI = nullptr;
-  Element* seperator = nullptr;
-  Element* soundBtn = nullptr;
-  Element* dailyQuizBtn = nullptr;
-  std::vector<SchoolBtn*> schoolBtns;
-  int schoolInd = 0;
-  Label* schoolNameText = nullptr;
-  Label* schoolExamText = nullptr;
-  std::vector<AlphaGroup*> challengeBtns;
-  Label* musicBtnText = nullptr;
-  std::vector<Color> musicBtnTextColors;
-  Label* soundBtnText = nullptr;
-  std::vector<Color> soundBtnTextColors;
-  // The motion switch's label: entry 0 while the player asks for reduced motion, 1 for full motion.
-  Label* reducedMotionBtnText = nullptr;
-  std::vector<Color> reducedMotionBtnTextColors;
-  // The store panel: a rewarded video for pi (pi/hints.cpp), of this many pi.
-  static constexpr int kStoreVideoReward = 30;
-  Element* store = nullptr;
-  Element* storeVideoRewardBtn = nullptr;
-  TimeCounter* timeCounter = nullptr;  // the exam timer (play/time_counter.cpp)
-  // The chain under the finger: its numbers, signs and buttons, in order (play/chain.cpp).
-  std::vector<int> selectedNumberValues;
-  std::vector<Islem> selectedSigns;
-  std::vector<::ConnectLine*> selectedConnectLines;
-  MakeNoise* makeNoise = nullptr;
-  GiveMeTheMusic* giveMeTheMusic = nullptr;
-  Shake* shake = nullptr;
-  Element* block = nullptr;  // covers the game screen while an exam's end takes no input
-  // The boards, row by row; tabelas is every board shown, in scene order (exams/boards.cpp).
-  Element* firstRow = nullptr;
-  std::vector<Tabela*> firstRowTabelas;
-  Element* secondRow = nullptr;
-  std::vector<Tabela*> secondRowTabelas;
-  Element* thirsRow = nullptr;
-  std::vector<Tabela*> thirdRowTabelas;
-  std::vector<Tabela*> tabelas;
-  // The exam's buttons and the dots that stand in for them while they appear (effects/sequences.cpp).
-  std::vector<::ConnectLine*> numberBtns;
-  std::vector<::ConnectLine*> signBtns;
-  Animator* dotsAnimation = nullptr;
-  std::vector<Element*> numberDots;
-  std::vector<Element*> signDots;
-  // The exam's end: grade, praise word, finish time and the next-exam buttons (play/completion.cpp).
-  bool dailyQuiz = false;  // the exam shown is the daily quiz
-  Element* playBtn = nullptr;
-  Element* dailyQuizEndBtn = nullptr;
-  Element* temenni = nullptr;
-  Element* derece = nullptr;
-  Element* finishTime = nullptr;
-  bool touched = false;  // the pointer went down and the chain may grow (play/chain.cpp)
-  int selectedInd = 0;   // index of the chain's last button in selectedConnectLines
-  // Colours of the scene's theme; signColors and islemColors are indexed by Islem or sign count - 1.
-  Color resultTextColor;
-  Color lineColor;
-  Color numberColor;
-  std::vector<Color> signColors;
-  std::vector<Color> islemColors;
-  std::vector<Material> numberMaterials;
-  // The exam screen's header and the running result of the chain.
-  Label* examSchoolName = nullptr;
-  Label* examCounter = nullptr;
-  Label* timerText = nullptr;
-  Label* resultText = nullptr;
-  Image* resultUnderline = nullptr;
-  Element* resultSign = nullptr;
-  int result = 0;
-  // The hint panel for the board in cheatTabela (pi/hints.cpp). It sells at most
-  // min(signCount, 3) - 1 hints a board (SetupCheatUI); the board's own hint button goes away
-  // after signCount - 1 (SetTabelaValues in exams/boards.cpp). The two limits differ from four
-  // signs on: the panel's is the one that stops the sale.
-  Element* cheatPanel = nullptr;
-  Element* videoBtn = nullptr;
-  Element* videoNotReadyBtn = nullptr;
-  Element* piCribBtn = nullptr;
-  std::vector<Label*> piCribPriceTexts;
-  Label* cheatFormul = nullptr;
-  Tabela* cheatTabela = nullptr;
-  // The graduation screen (effects/sequences.cpp).
-  Button* graduateBtn = nullptr;
-  Image* graduateCap = nullptr;
-  Label* graduateSname = nullptr;
-  Element* graduateText = nullptr;
-  Element* graduateParticle = nullptr;
-  // The exam's values, from generation or a restored exam (exams/level_values.cpp, exams/saved_level.cpp).
-  std::vector<int> numberRange;
-  std::vector<int> usedNumbers;
-  std::vector<int> usedSigns;
-  int signCount = 0;
-  std::vector<int32_t> maximumScoreValues;
-  bool scoreCantBeZero = true;
-  std::vector<bool> scoresCantBeMinus;
-  // Every candidate target of each row for the exam, as enumerated (rules/enumeration.cpp).
-  std::vector<ScorePtr> firstRowScores;
-  std::vector<ScorePtr> secondRowScores;
-  std::vector<ScorePtr> thirdRowScores;
-  // The exam under way (play/).
-  int solvedTabelaInd = -1;  // the board the chain matches now, -1 for none
-  int solveCount = 0;
-  bool examStart = false;      // an exam is active: the chain input runs
-  float geniusSolveTime = 0;   // the par time: the sum of the boards' solve times
-  std::optional<::CustomLevel> customLevel;  // the authored or saved exam to restore next
-  Advertising* advertising = nullptr;
-  // This game's own analytics client and social-network SDK, set with the scene.
-  AnalyticsClient* analytics = nullptr;
-  SocialSdk* socialNetworkSdk = nullptr;
-  // Exam codes and records (progression/).
-  std::optional<CodedExam> codedExam;        // an exam opened from a code, while it is played
-  std::string examCode;                      // the code of the exam being played; empty when it has none
-  std::vector<SchoolRecords> schoolRecords;  // by school, in schoolBtns order
-  int32_t dailyQuizzesPlayed = 0;
-  BestNews bestNews;                         // what the last completed exam did to its best
-  // The exam end's code, its news of a best and the result card to share (progression/result_card.cpp).
-  Label* examCodeText = nullptr;
-  Label* newBestText = nullptr;      // "New best" with the best before; empty when none fell
-  Label* shareNotice = nullptr;      // says for a moment what became of the shared card
-  Label* storageNotice = nullptr;    // says that progress is not being stored (a full disk)
-  ShareService* sharing = nullptr;   // this game's own, set with the scene
-  CodeEntry* codeEntry = nullptr;    // the front end's code box; none where it has none
-  std::vector<int> solveOrder;       // indices into tabelas, in the order solved since the exam started
-  std::string resultCard;            // the spoiler-free card of the last completed exam
-  Element* recordsPanel = nullptr;   // the selected school's records, over the menu (progression/records_panel.cpp)
-  // The lesson that the next exam teaches, Done once every one is learnt (game/lessons.cpp).
-  Lesson howToPlay = Lesson::Drag;
+  // Its scene fields are SceneElements' (controller/scene_elements.hpp) and its state that the
+  // presentation reads GameState's (controller/game_state.hpp); what follows only the operations use.
   // Shows the scene in the language of the run once it changed (the app's, GameApp::ShowLanguage).
   std::function<void()> showLanguage;
 
@@ -282,7 +142,6 @@ class GamePlayManager : public Behaviour {
 
   // The selected school.
   SchoolSetup& SelectedSchool() const;
-  int examSerial() const { return examSerial_; }  // counts exam starts
   KeyValueStore& Store() const;
 
  private:
@@ -330,7 +189,6 @@ class GamePlayManager : public Behaviour {
   };
   ExamHeading examHeading_;
   std::string shownPraise_;  // the praise shown at the exam's end, in English; empty until then
-  int examSerial_ = 0;  // counts exam starts: a solve sequence touches only its own exam's board
   int rewardSerial_ = 0;
   struct UnpaidReward {
     int pi = 0;

@@ -366,7 +366,7 @@ class ExamBuilder : public SceneBuild {
   ::ConnectLine* Connect(Element* e, bool number) {
     ::ConnectLine& c = e->Add<::ConnectLine>();
     c.number = number;
-    c.Awake(gm());
+    c.Awake(*gm_);
     e->Get<HitArea>()->onPointerOver = [gm = gm_, &c] { gm->ConnectLine(&c); };
     Pops(e);
     return &c;

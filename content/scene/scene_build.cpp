@@ -2,7 +2,6 @@
 #include "content/scene/scene_build.hpp"
 
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "platform/texts.hpp"
 
 using namespace theme;
@@ -32,7 +31,7 @@ Element* SceneBuild::PiPill(Element* parent, const std::string& controlName) {
   Element* plus = Node(pill, "Plus", {at.x + kPiPillW / 2 - 30, at.y}, {40, 40});
   Paint(plus, Shape::Circle, kGold);
   Icon(plus, "Icon", CentreOf(plus), 20, Shape::IconPlus, kSurface, 5);
-  OnPress(pill, [gm = gm_] { gm->OpenCloseStore(); });
+  OnPress(pill, controls_.Run(Operation::OpenCloseStore));
   Control(controlName, pill);
   Spoken(pill, N_("Store"));
   return pill;

@@ -1,23 +1,30 @@
 #pragma once
 // content/scene/: what the builders of the screens share while the scene is built: the world,
-// the content, the layout of the screen, the controller that the scene's fields are bound to,
-// the named controls and the presentation that follows game state. Each screen's builder is in the file of its name.
+// the content, the layout of the screen, the controller's scene fields that it sets, the actions
+// its controls run on the controller, the named controls and the presentation that follows game
+// state. Each screen's builder is in the file of its name. The builders do not include the
+// controller's class: a field added to it rebuilds none of them.
 #include <functional>
 #include <string>
 
 #include "content/layout.hpp"
 #include "content/scene/parts.hpp"
 #include "content/scene_builder.hpp"
+#include "controller/controls.hpp"
+#include "controller/scene_elements.hpp"
 #include "presentation/scene_dressing.hpp"
 
 class SceneBuild {
  public:
+  // `fields` are the controller's own (the controller is its scene fields and more).
   SceneBuild(World& world, const GameContent& content, const Layout& layout, Scene& scene, GamePlayManager& gm,
-             SceneDressing& dressing)
-      : world_(world), content_(content), layout_(&layout), scene_(&scene), gm_(&gm), dressing_(&dressing) {}
+             SceneElements& fields, SceneDressing& dressing)
+      : world_(world), content_(content), layout_(&layout), scene_(&scene), gm_(&gm), fields_(&fields),
+        controls_{&gm}, dressing_(&dressing) {}
 
  protected:
-  GamePlayManager& gm() { return *gm_; }
+  // The controller's scene fields, which the builders set.
+  SceneElements& gm() { return *fields_; }
   const Layout& layout() const { return *layout_; }
   // A new element that covers the whole screen.
   Element* ScreenNode(Element* parent, const std::string& name) const;
@@ -55,7 +62,9 @@ class SceneBuild {
   const GameContent& content_;
   const Layout* layout_;
   Scene* scene_;
-  GamePlayManager* gm_;
+  GamePlayManager* gm_;  // handed on to the components that call it back
+  SceneElements* fields_;
+  Controls controls_;  // what a control's press runs on the controller
   SceneDressing* dressing_;
 };
 

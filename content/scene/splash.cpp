@@ -2,7 +2,6 @@
 // the tagline rises.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "effects/companions.hpp"
 #include "platform/texts.hpp"
 
