@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
@@ -25,7 +25,7 @@ using ChildParts = std::initializer_list<ChildPart>;
 // `parts` are children by index, named after a dot. Boards and school buttons bring parts of
 // their own (ForEachBoardPart, ForEachSchoolButtonPart).
 template <class Visitor>
-void ForEachSceneField(const GamePlayManager& c, Visitor& v) {
+void ForEachSceneField(const GameState& c, Visitor& v) {
   const ChildParts labelAndLine{{"label", 0}, {"line", 1}};
   v.Many("piCounts", c.piCounts, {});
   v.One("gameUI", c.gameUI, {});

@@ -6,7 +6,6 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "effects/shake.hpp"
 #include "exams/tabela.hpp"
 #include "platform/world.hpp"
@@ -86,7 +85,7 @@ class ExamBuilder : public SceneBuild {
     Element* menuBtn = Node(content, "gameMenuBtn", menuAt, {kIconButton, kIconButton});
     Paint(menuBtn, Shape::Circle, kSurfaceHigh);
     Icon(menuBtn, "Icon", menuAt, 40, Shape::IconMenu, kText, 5);
-    OnPress(menuBtn, [gm = gm_] { gm->Menu(); });
+    OnPress(menuBtn, controls_.Run(Operation::Menu));
     Control("gameMenuBtn", menuBtn);
     Spoken(menuBtn, N_("Menu"));
     PiPill(content, "gameStoreBtn");
@@ -191,7 +190,7 @@ class ExamBuilder : public SceneBuild {
 
     Tabela& tabela = board->Add<Tabela>();
     tabela.Awake();
-    OnPress(hint, [gm = gm_, &tabela] { gm->CheatBtnClicked(&tabela); });
+    OnPress(hint, controls_.CheatBtnClicked(&tabela));
     dressing_->marks.push_back({&tabela, &card, {openMark, solvedMark}, &solvedValue, tick});
     return board;
   }
@@ -286,7 +285,7 @@ class ExamBuilder : public SceneBuild {
     teaching.reading->element->SetActive(false);
 
     teaching.skip = PillButton(header, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, Tr(guide::kSkip),
-                               kText, [gm = gm_] { gm->SkipLessons(); });
+                               kText, controls_.Run(Operation::SkipLessons));
     teaching.skip->SetActive(false);
     Control("lessonSkipBtn", teaching.skip);
   }
@@ -367,7 +366,7 @@ class ExamBuilder : public SceneBuild {
     ::ConnectLine& c = e->Add<::ConnectLine>();
     c.number = number;
     c.Awake(*gm_);
-    e->Get<HitArea>()->onPointerOver = [gm = gm_, &c] { gm->ConnectLine(&c); };
+    e->Get<HitArea>()->onPointerOver = controls_.ConnectLine(&c);
     Pops(e);
     return &c;
   }

@@ -1,7 +1,6 @@
 // content/scene/exam_end.cpp: the exam's end: the praise, the grade, the total time and the ways on.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "platform/texts.hpp"
 
 using namespace theme;
@@ -57,8 +56,8 @@ class ExamEndBuilder : public SceneBuild {
 
     BuildCodeAndShare(content, finish);
 
-    gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, [gm = gm_] { gm->NextLevelBtnClicked(); });
-    gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, [gm = gm_] { gm->Menu(); });
+    gm().playBtn = RoundEndButton(content, "PlayBtn", Shape::IconPlay, kPositive, controls_.Run(Operation::NextLevelBtnClicked));
+    gm().dailyQuizEndBtn = RoundEndButton(content, "DailyQuizEndBtn", Shape::IconMenu, kAccent, controls_.Run(Operation::Menu));
     Spoken(gm().playBtn, N_("Next exam"));
     Spoken(gm().dailyQuizEndBtn, N_("Menu"));
     // Over the slot buttons' raised glyphs: the card gathers the result in the buttons' place.
@@ -87,7 +86,7 @@ class ExamEndBuilder : public SceneBuild {
     dressing_->fitted.push_back({&codeText, kEndCodeSize.x - 48, kTypeBody});
 
     Element* share = PillButton(content, "ShareBtn", l.shareBtnPos, kShareBtnSize, kAccent, Tr("SHARE"), kText,
-                                [gm = gm_] { gm->ShareResult(); });
+                                controls_.Run(Operation::ShareResult));
     Control("shareBtn", share);
     // Over the code, for a moment after a share: the code is what went.
     Element* notice = Node(share, "Notice", at, kEndCodeSize);

@@ -1,7 +1,6 @@
 // content/scene/graduation.cpp: the graduation, over the whole game screen.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "platform/texts.hpp"
 
 using namespace theme;
@@ -60,7 +59,7 @@ class GraduationBuilder : public SceneBuild {
     TextNode(words, "Headline", {l.graduateX, l.headlineY}, {640, 80}, Tr("GRADUATED!"), FitStep(Tr("GRADUATED!"), 620, kTypeDisplay, true), kGold, true);
     TextNode(words, "Caption", {l.graduateX, l.graduateCaptionY}, {620, 40}, Tr("Challenge mode is open"), kTypeBody, kTextMuted);
     Element* btn = PillButton(words, "GraduateBtn", {l.graduateX, l.graduateBtnY}, kMenuPlaySize, kAccent, Tr("CONTINUE"), kText, {});
-    Button& press = OnPress(btn, [gm = gm_] { gm->Menu(); });
+    Button& press = OnPress(btn, controls_.Run(Operation::Menu));
     press.interactable = false;
     // The way on shows last, after the cap and the name.
     Appears(text, btn, kIn, Delayed(In(), kLastShownDelay));

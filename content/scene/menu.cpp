@@ -6,7 +6,6 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "presentation/guide_texts.hpp"
 #include "progression/school_btn.hpp"
 #include "rules/limits.hpp"
@@ -43,10 +42,10 @@ class MenuBuilder : public SceneBuild {
              FitStep("Sumtrail", l.wordmarkW, kTypeLabel, true), kText, true);
     Element* motion = Node(menu, "ReducedMotionBtn", {l.motionBtnX, l.topBarY}, {kIconButton, kIconButton});
     gm().reducedMotionBtnText =
-        &Toggle(motion, Shape::IconMotion, Tr("MOTION"), [gm = gm_] { gm->ReducedMotionBtnClicked(); });
+        &Toggle(motion, Shape::IconMotion, Tr("MOTION"), controls_.Run(Operation::ReducedMotionBtnClicked));
     Control("reducedMotionBtn", motion);
     Element* music = Node(menu, "MusicBtn", {l.musicBtnX, l.topBarY}, {kIconButton, kIconButton});
-    gm().musicBtnText = &Toggle(music, Shape::IconMusic, Tr("MUSIC"), [gm = gm_] { gm->MusicBtnClicked(); });
+    gm().musicBtnText = &Toggle(music, Shape::IconMusic, Tr("MUSIC"), controls_.Run(Operation::MusicBtnClicked));
     Control("musicBtn", music);
     KeepCaptionsApart(*gm().reducedMotionBtnText, *gm().musicBtnText, *gm().soundBtnText);
     PiPill(menu, "storeOpenBtn");
@@ -72,18 +71,18 @@ class MenuBuilder : public SceneBuild {
       Paint(chosen, Shape::Outline, kText, 4).cornerRadius = kChallengeSize.y / 2;
       gm().challengeBtns.push_back(&b->Add<AlphaGroup>());
       dressing_->chosenMarks.push_back({gm().challengeBtns.back(), chosen});
-      OnPress(b, [gm = gm_, i] { gm->ChallengeButtonClicked(i); });
+      OnPress(b, controls_.ChallengeButtonClicked(i));
     }
 
     BuildSchoolButtons(menu);
 
     Element* play = PillButton(menu, "menuPlayBtn", {l.menuX, l.menuPlayY}, kMenuPlaySize, kAccent, Tr("PLAY"), kText,
-                               [gm = gm_] { gm->PlayGameBtnClicked(); }, Shape::IconPlay);
+                               controls_.Run(Operation::PlayGameBtnClicked), Shape::IconPlay);
     Control("menuPlayBtn", play);
-    Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, Tr("RECORDS"), [gm = gm_] { gm->OpenCloseRecords(); });
+    Element* records = SideButton(menu, "recordsOpenBtn", l.recordsBtnAt, Tr("RECORDS"), controls_.Run(Operation::OpenCloseRecords));
     ChartIcon(records, l.recordsBtnAt);
     // Only a front end with a box to type a code in offers it.
-    Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, Tr("CODE"), [gm = gm_] { gm->EnterExamCode(); });
+    Element* code = SideButton(menu, "codeEntryBtn", l.codeBtnAt, Tr("CODE"), controls_.Run(Operation::EnterExamCode));
     TextNode(code, "Hash", l.codeBtnAt, {60, 44}, "#", kTypeLabel, kGold, true);
     code->SetActive(gm().codeEntry != nullptr);
 
@@ -96,17 +95,17 @@ class MenuBuilder : public SceneBuild {
     TextNode(quiz, "Label", {quizLeft + 64 + quizTextW / 2, quizAt.y}, {300, kDailyQuizSize.y}, quizText,
              kTypeLabel, kText, true);
     Icon(quiz, "Star", {quizLeft + 23, quizAt.y}, 46, Shape::IconStar, kGold, 5);
-    OnPress(quiz, [gm = gm_] { gm->DailyQuizBtnClicked(); });
+    OnPress(quiz, controls_.Run(Operation::DailyQuizBtnClicked));
     gm().dailyQuizBtn = quiz;
 
     // The lessons again, with the exam that PLAY starts.
     Element* lessons =
-        SideButton(menu, "howToPlayBtn", l.howToPlayAt, Tr(guide::kHowToPlay), [gm = gm_] { gm->HowToPlayBtnClicked(); });
+        SideButton(menu, "howToPlayBtn", l.howToPlayAt, Tr(guide::kHowToPlay), controls_.Run(Operation::HowToPlayBtnClicked));
     TextNode(lessons, "Mark", l.howToPlayAt, {60, 44}, "?", kTypeLabel, kGold, true);
 
     // The language of the run, by its name in itself and its code; a press takes the next.
     Element* language =
-        SideButton(menu, "languageBtn", l.languageBtnAt, texts::LanguageName(), [gm = gm_] { gm->LanguageBtnClicked(); });
+        SideButton(menu, "languageBtn", l.languageBtnAt, texts::LanguageName(), controls_.Run(Operation::LanguageBtnClicked));
     TextNode(language, "Code", l.languageBtnAt, {80, 44}, LanguageMark(texts::Language()), kTypeLabel, kGold, true);
     Spoken(language, N_("Language"));
   }
@@ -178,7 +177,7 @@ class MenuBuilder : public SceneBuild {
       b->Add<AlphaGroup>();
       SchoolBtn& sb = b->Add<SchoolBtn>();
       sb.school = content_.schools[i];
-      OnPress(b, [gm = gm_, i] { gm->ChangeSchool(i); });
+      OnPress(b, controls_.ChangeSchool(i));
       gm().schoolBtns.push_back(&sb);
       buttons.push_back(b);
     }

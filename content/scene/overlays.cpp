@@ -2,7 +2,6 @@
 // toggle, the exit panel, the storage notice and the ring of the focused control.
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "effects/companions.hpp"
 #include "platform/texts.hpp"
 
@@ -24,7 +23,7 @@ class OverlayBuilder : public SceneBuild {
     gm().seperator = sep;
 
     Element* sound = Node(&root, "SoundBtn", {l.soundBtnX, l.topBarY}, {kIconButton, kIconButton});
-    gm().soundBtnText = &Toggle(sound, Shape::IconSound, Tr("SOUND"), [gm = gm_] { gm->SoundBtnClicked(); });
+    gm().soundBtnText = &Toggle(sound, Shape::IconSound, Tr("SOUND"), controls_.Run(Operation::SoundBtnClicked));
     gm().soundBtn = sound;
     Control("soundBtn", sound);
   }

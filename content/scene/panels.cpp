@@ -4,7 +4,6 @@
 
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
 #include "presentation/records_view.hpp"
 #include "rules/grades.hpp"
 #include "platform/texts.hpp"
@@ -48,12 +47,12 @@ class PanelBuilder : public SceneBuild {
                               Tr("Every hint for this target is shown.\nThe rest is yours to find."), kTypeCaption,
                               kTextMuted);
     gm().videoBtn = PillButton(card, "VideoBtn", pillAt, kPanelPill, kPositive, Tr("WATCH A VIDEO"), kText,
-                               [gm = gm_] { gm->GetVideoCheat(); }, Shape::IconVideo);
-    gm().videoNotReadyBtn = PricedButton(card, "VideoNotReadyBtn", pillAt, Tr("HALF PRICE"), [gm = gm_] { gm->GetPiCheat(); });
-    gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, Tr("BUY HINT"), [gm = gm_] { gm->GetPiCheat(); });
+                               controls_.Run(Operation::GetVideoCheat), Shape::IconVideo);
+    gm().videoNotReadyBtn = PricedButton(card, "VideoNotReadyBtn", pillAt, Tr("HALF PRICE"), controls_.Run(Operation::GetPiCheat));
+    gm().piCribBtn = PricedButton(card, "PiCribBtn", pillAt, Tr("BUY HINT"), controls_.Run(Operation::GetPiCheat));
     dressing_->placeholders.push_back({allUsed.element, {gm().videoBtn, gm().videoNotReadyBtn, gm().piCribBtn}});
 
-    AddCloseButton(p, "cheatCloseBtn", [gm = gm_] { gm->OpenCloseCheatPanel(); });
+    AddCloseButton(p, "cheatCloseBtn", controls_.Run(Operation::OpenCloseCheatPanel));
     gm().cheatPanel = p.panel;
   }
 
@@ -116,7 +115,7 @@ class PanelBuilder : public SceneBuild {
     view.dailyQuizzes = &TextNode(card, "DailyQuizzes", {times.x, times.y + 958}, {300, 50}, "", kTypeLabel, kText, true);
     gm().recordsPanel = p.panel;
     p.panel->SetActive(false);
-    AddCloseButton(p, "recordsCloseBtn", [gm = gm_] { gm->OpenCloseRecords(); });
+    AddCloseButton(p, "recordsCloseBtn", controls_.Run(Operation::OpenCloseRecords));
   }
 
   // A column of figures whose top centre is `at`.
@@ -161,8 +160,8 @@ class PanelBuilder : public SceneBuild {
     TextNode(card, "NoVideo", offerAt, {kPanelPill.x - kPanelPill.y / 2, kPanelPill.y - 12}, Tr("No video right now.\nSolve boards to earn \xCF\x80."),
              kTypeBody, kTextMuted);
     gm().storeVideoRewardBtn = PillButton(card, "StoreVideoRewardBtn", offerAt, kPanelPill, kPositive,
-                                          texts::Fill(Tr("WATCH  +{0} \xCF\x80"), {std::to_string(GamePlayManager::kStoreVideoReward)}), kText, [gm = gm_] { gm->RewardedPi(); }, Shape::IconVideo);
-    AddCloseButton(p, "storeCloseBtn", [gm = gm_] { gm->OpenCloseStore(); });
+                                          texts::Fill(Tr("WATCH  +{0} \xCF\x80"), {std::to_string(SceneElements::kStoreVideoReward)}), kText, controls_.Run(Operation::RewardedPi), Shape::IconVideo);
+    AddCloseButton(p, "storeCloseBtn", controls_.Run(Operation::OpenCloseStore));
     gm().store = p.panel;
   }
 };

@@ -51,7 +51,7 @@ class Names {
 
 }  // namespace
 
-std::vector<NamedElement> NamedElements(GamePlayManager& c, const Scene& scene, Element* adSkip) {
+std::vector<NamedElement> NamedElements(const GameState& c, const Scene& scene, Element* adSkip) {
   Names n;
   ForEachSceneField(c, n);
   for (auto& [name, e] : scene.controls)
@@ -60,7 +60,7 @@ std::vector<NamedElement> NamedElements(GamePlayManager& c, const Scene& scene, 
   return n.list;
 }
 
-std::array<BoardRow, 3> BoardRows(const GamePlayManager& c) {
+std::array<BoardRow, 3> BoardRows(const GameState& c) {
   return {{{"firstRowTabelas", &c.firstRowTabelas},
            {"secondRowTabelas", &c.secondRowTabelas},
            {"thirdRowTabelas", &c.thirdRowTabelas}}};

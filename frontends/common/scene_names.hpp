@@ -6,7 +6,7 @@
 #include <vector>
 
 class Element;
-class GamePlayManager;
+struct GameState;
 struct Scene;
 class Tabela;
 
@@ -20,11 +20,11 @@ inline const std::string kAdSkipControl = "adSkipBtn";
 
 // Every named element, in the controller's field order, then the fixed controls by name.
 // `adSkip` is the simulated video's skip control, when the game uses that service.
-std::vector<NamedElement> NamedElements(GamePlayManager& controller, const Scene& scene, Element* adSkip);
+std::vector<NamedElement> NamedElements(const GameState& controller, const Scene& scene, Element* adSkip);
 
 // The three rows of boards by field name, top to bottom.
 struct BoardRow {
   const char* name;
   const std::vector<Tabela*>* boards;
 };
-std::array<BoardRow, 3> BoardRows(const GamePlayManager& controller);
+std::array<BoardRow, 3> BoardRows(const GameState& controller);
