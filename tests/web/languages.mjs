@@ -1,6 +1,7 @@
 // The page in the game's language: the browser's languages choose the closest catalogue, the
 // address's ?lang= one for the visit, and the menu's control changes the page's own words, its
 // language attribute (which a screen reader speaks by) and its manifest along with the game's.
+// A refused code's reason, which the game makes, is shown in the same language.
 import { GamePage, assert, assertEqual, kPhone, step } from './harness.mjs';
 import { onMenu } from './player.mjs';
 
@@ -35,17 +36,22 @@ export async function languagesSuite(engine, url) {
     }
   });
 
-  await step('?lang= chooses the language of a visit; the page words are the catalogue\'s, English where it has none', async () => {
+  await step('?lang= chooses the language of a visit; the page words are the catalogue\'s, English where it has none, and a bad code\'s reason is in it too', async () => {
     const context = await engine.newContext(kPhone);
     try {
       const address = new URL(url);
       address.searchParams.set('lang', 'xx-pseudo');
+      address.hash = 'HELLO';  // "O" is no letter of a code
       const game = await GamePage.open(context, address.toString());
       await game.until('the menu is shown', onMenu);
       const words = await pageWords(game);
       assertEqual(words.lang, 'xx-pseudo', 'the language asked for');
       assert(words.codeTitle !== 'Play an exam code' && words.codeTitle.startsWith('['), `the code box says "${words.codeTitle}"`);
       assert(words.tabButton.startsWith('['), `the tab card's button says "${words.tabButton}"`);
+      await game.page.waitForSelector('#code-box', { state: 'visible' });
+      const refusal = await game.page.text('#code-message');
+      // The pseudo-language spells no word of two plain ASCII letters; the typed "O" is one letter.
+      assert(refusal.startsWith('[') && !/[A-Za-z]{2}/.test(refusal), `the refusal says "${refusal}"`);
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
