@@ -70,6 +70,13 @@ class AlphaGroup : public Component {
 // composes that picture where the effects put it, instead of drawing every part anew each frame.
 class CachedLayer : public Component {};
 
+// Marks an element whose scale pulses the whole screen (a shake of the background and of all
+// that stands on it). While its scale is away from 1, a painter that can show its whole picture
+// placed (Painter::PlacesFrame) is given the frame drawn at rest and shows it scaled, as long as
+// all the frame draws but its Clear lies under elements pulsing alike: the pulse then draws
+// again only what changes beneath it. Otherwise the frame is drawn scaled as any other.
+class ScreenPulse : public Component {};
+
 // Eases an element out once the game hides it. For `duration` seconds after an element that was
 // drawn in the last frame is hidden, the renderer still draws it, its subtree fading to nothing;
 // the game, input and the key focus take it as hidden from that moment (it is not active).

@@ -18,6 +18,15 @@ struct LayerPlacement {
   Vec2 Place(Vec2 p) const { return origin + (p - origin) * scale + offset; }
 };
 
+// Where the whole frame's picture is shown: scaled by `scale`, across and down apart, about
+// `origin` (logical pixels). At scale 1 it is shown as drawn.
+struct FramePlacement {
+  Vec2 origin;
+  Vec2 scale{1, 1};
+  bool AtRest() const { return scale.x == 1 && scale.y == 1; }
+  bool operator==(const FramePlacement& o) const { return origin == o.origin && scale == o.scale; }
+};
+
 // What a painter does with a cached layer (Painter::BeginLayer).
 enum class LayerUse {
   kUnsupported,  // it keeps no layers: the caller draws the layer's calls placed itself
@@ -80,6 +89,18 @@ class Painter {
   // gives a cached element's subtree as a layer (BeginLayer, the calls at rest, EndLayer with its
   // placement) in place of drawing it placed.
   virtual bool RecordsLayers() const { return false; }
+  // Screen pulses (ScreenPulse, platform/components.hpp), for a painter given frames by
+  // RetainedFrame. True for a painter that records a frame and can have its whole picture shown
+  // placed (PlaceFrame): RenderScene then draws a pulsing element at rest, its calls between
+  // BeginPulse, with the placement its scale gives, and EndPulse.
+  virtual bool PulsesAtRest() const { return false; }
+  virtual void BeginPulse(const FramePlacement& placement) { (void)placement; }
+  virtual void EndPulse() {}
+  // True for a painter that can show its whole picture placed, at next to no cost (the canvas:
+  // the page's compositor scales it). PlaceFrame, before a frame's first call, says where that
+  // frame's picture shows; it holds until the next PlaceFrame.
+  virtual bool PlacesFrame() const { return false; }
+  virtual void PlaceFrame(const FramePlacement& placement) { (void)placement; }
   // For a painter that wants to know whose calls it is given (a check of what the frame shows):
   // the calls that follow, up to the next DrawingElement, draw `e`'s own parts.
   virtual void DrawingElement(const Element& e) { (void)e; }

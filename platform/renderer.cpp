@@ -18,6 +18,7 @@ struct DrawState {
   float alpha = 1;
   Color flash{1, 1, 1, 0};
   bool inLayer = false;  // drawing a cached layer's picture: layers do not nest
+  bool inPulse = false;  // drawing a screen pulse at rest
   bool rightToLeft = false;  // the element's LayoutDirection in effect
 };
 
@@ -365,9 +366,9 @@ bool AwayFromRest(const Painter& p, const Element& e, const DrawState& s, float 
 
 // The element's whole subtree drawn at rest, in one pass over every draw layer as a group is,
 // and placed where its effects put it: scaled about its place, moved by its offset, faded.
-void DrawLayer(Painter& p, const Element& e, DrawState s, int layer, float alpha) {
+void DrawLayer(Painter& p, const Element& e, DrawState s, int layer, float alpha, Vec2 ownScale) {
   const LayerPlacement placement{s.position, e.fx.scale, e.fx.offset, s.alpha * alpha};
-  s.scale = {s.scale.x * e.localScale.x, s.scale.y * e.localScale.y};
+  s.scale = {s.scale.x * ownScale.x, s.scale.y * ownScale.y};
   s.alpha = 1;
   s.inLayer = true;
   if (p.BeginLayer(reinterpret_cast<uintptr_t>(&e), {}, 0) != LayerUse::kKept) {
@@ -377,8 +378,6 @@ void DrawLayer(Painter& p, const Element& e, DrawState s, int layer, float alpha
   p.EndLayer(placement);
 }
 
-// Draws what of the element's subtree lies in layer `pass`; returns the lowest layer above
-// `pass` that the subtree still has to draw (kNoLayer when none).
 // 1 for a shown element; for a hidden one, what its closing fade still draws of it (0: none).
 float ShownPart(const Element& e) {
   if (e.activeSelf()) return 1;
@@ -386,7 +385,10 @@ float ShownPart(const Element& e) {
   return fade ? fade->Alpha() : 0;
 }
 
-int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
+// Draws what of the element's subtree lies in layer `pass`, with `ownScale` for the element's
+// own scale; returns the lowest layer above `pass` that the subtree still has to draw (kNoLayer
+// when none).
+int DrawScaled(Painter& p, const Element& e, DrawState s, int parentLayer, int pass, Vec2 ownScale) {
   const float shown = ShownPart(e);
   if (shown <= 0) return kNoLayer;
   const int layer = std::max(parentLayer, e.layer);
@@ -398,10 +400,10 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
   if (e.fx.flash.a > 0) s.flash = e.fx.flash;
   if (AwayFromRest(p, e, s, alpha)) {
     if (pass != kEveryLayer && layer < pass) return kNoLayer;  // drawn whole in its own layer's pass
-    DrawLayer(p, e, s, layer, alpha);
+    DrawLayer(p, e, s, layer, alpha, ownScale);
     return kNoLayer;
   }
-  s.scale = {s.scale.x * e.localScale.x * e.fx.scale, s.scale.y * e.localScale.y * e.fx.scale};
+  s.scale = {s.scale.x * ownScale.x * e.fx.scale, s.scale.y * ownScale.y * e.fx.scale};
   s.position = s.position + e.fx.offset;
 
   // A translucent element with several parts (a button's face, line and number; a panel) is
@@ -418,6 +420,18 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
   DrawParts(p, e, s);
   const int next = DrawChildren(p, e, s, layer, translucent ? kEveryLayer : pass);
   if (group) p.EndGroup();
+  return next;
+}
+
+// A screen pulse away from rest is drawn at rest, for a painter that shows the frame placed.
+int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
+  const Vec2 own = e.localScale.xy();
+  if (s.inPulse || s.inLayer || (own.x == 1 && own.y == 1) || !e.Get<ScreenPulse>() || !p.PulsesAtRest())
+    return DrawScaled(p, e, s, parentLayer, pass, own);
+  s.inPulse = true;
+  p.BeginPulse({s.position, own});
+  const int next = DrawScaled(p, e, s, parentLayer, pass, {1, 1});
+  p.EndPulse();
   return next;
 }
 

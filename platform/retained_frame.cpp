@@ -91,7 +91,19 @@ bool operator==(const LayerPlacement& a, const LayerPlacement& b) {
 // Records a frame's calls with their bounds; text is measured by the painter it will go to.
 class Recorder : public Painter {
  public:
-  Recorder(std::vector<Call>& calls, Painter& measurer) : calls_(calls), measurer_(measurer) { calls_.clear(); }
+  // With `pulsesAtRest`, screen pulses are drawn at rest (Painter::PulsesAtRest).
+  Recorder(std::vector<Call>& calls, Painter& measurer, bool pulsesAtRest)
+      : calls_(calls), measurer_(measurer), pulsesAtRest_(pulsesAtRest) {
+    calls_.clear();
+  }
+
+  // Whether screen pulses were drawn at rest, all placed as `placement` says (false: not all
+  // alike). Each call drawn in one is marked `pulsed`.
+  bool Pulsed() const { return pulsed_; }
+  bool PulsesAlike(FramePlacement& placement) const {
+    placement = pulse_;
+    return alike_;
+  }
 
   // A screen of another size changes the Clear call, and so the whole picture.
   void Clear(Color c) override {
@@ -150,7 +162,7 @@ class Recorder : public Painter {
   LayerUse BeginLayer(uint64_t id, Rect, uint64_t) override {
     assert(openLayer_ == kNone && "layers do not nest");
     openLayer_ = calls_.size();
-    calls_.push_back({.kind = Call::kBeginLayer, .layer = id});
+    calls_.push_back({.kind = Call::kBeginLayer, .layer = id, .pulsed = inPulse_});
     return LayerUse::kDraw;
   }
   void EndLayer(const LayerPlacement& placement) override {
@@ -173,9 +185,17 @@ class Recorder : public Painter {
     Add({.kind = Call::kEndLayer, .bounds = placed, .placement = placement});
   }
   bool RecordsLayers() const override { return true; }
+  bool PulsesAtRest() const override { return pulsesAtRest_; }
+  void BeginPulse(const FramePlacement& placement) override {
+    alike_ = alike_ && (!pulsed_ || placement == pulse_);
+    pulse_ = placement;
+    pulsed_ = inPulse_ = true;
+  }
+  void EndPulse() override { inPulse_ = false; }
 
  private:
   void Add(Call c) {
+    c.pulsed = inPulse_;
     c.hash = HashOf(c);
     calls_.push_back(std::move(c));
   }
@@ -184,6 +204,10 @@ class Recorder : public Painter {
   Painter& measurer_;
   std::vector<size_t> open_;
   size_t openLayer_ = kNone;
+  const bool pulsesAtRest_;
+  FramePlacement pulse_;
+  bool pulsed_ = false, inPulse_ = false;
+  bool alike_ = true;  // every pulse so far placed alike
 };
 
 void Draw(Painter& p, const Call& c) {
@@ -630,14 +654,30 @@ void RetainedFrame::DrawWhole(Painter& target, size_t keepBeneath) {
   Replay(target, nullptr, keepBeneath, next_.size());
 }
 
-void RetainedFrame::Render(Element& root, Painter& target, Color background) {
+bool RetainedFrame::Record(Element& root, Painter& target, Color background, bool pulsesAtRest, FramePlacement& placement) {
+  bool pulsed = false, alike = true;
   {
-    Recorder recorder(next_, target);
+    Recorder recorder(next_, target, pulsesAtRest);
     RenderScene(root, recorder, background);
+    pulsed = recorder.Pulsed();
+    alike = recorder.PulsesAlike(placement);
   }
+  MarkHidden(next_, root.size);
+  if (!pulsed) {
+    placement = {};
+    return true;
+  }
+  // What a pulse covers at rest stays covered in the picture placed.
+  return alike && std::all_of(next_.begin(), next_.end(),
+                              [](const Call& c) { return c.pulsed || c.hidden || c.kind == Call::kClear; });
+}
+
+void RetainedFrame::Render(Element& root, Painter& target, Color background) {
+  FramePlacement placement;
+  if (!Record(root, target, background, target.PlacesFrame(), placement)) Record(root, target, background, false, placement);
   const Rect screen{0, 0, root.size.x, root.size.y};
   target.SetScreen(root.size);
-  MarkHidden(next_, root.size);
+  if (target.PlacesFrame()) target.PlaceFrame(placement);
   std::vector<size_t> moved;  // layers kept whole on a painter that composes them apart
   std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;

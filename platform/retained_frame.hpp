@@ -18,6 +18,10 @@
 // frame (a panel's card over its backdrop), or, in frames drawn whole, the calls that two frames
 // running began with alike (a screen beneath confetti). While those calls stay as they are, an
 // area drawn again takes its pixels from that copy and replays only the calls after them.
+//
+// On a painter that shows its whole picture placed (Painter::PlacesFrame), a frame that only
+// screen pulses scale (ScreenPulse) is recorded at rest and shown placed: a pulse of the whole
+// screen then draws again only what changes beneath it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,10 +60,15 @@ class RetainedFrame {
     // Wholly painted over by an opaque rectangle later in the frame: it is neither drawn nor
     // compared, as nothing of it shows.
     bool hidden = false;
+    bool pulsed = false;  // drawn at rest in a screen pulse
     bool operator==(const Call& o) const;
   };
 
  private:
+  // Records the frame's calls in next_, with screen pulses at rest when `pulsesAtRest`, and in
+  // `placement` where its picture shows; false when pulses drawn at rest cannot be shown as one
+  // placed picture (something else is drawn too).
+  bool Record(Element& root, Painter& target, Color background, bool pulsesAtRest, FramePlacement& placement);
   // The areas to draw again, and in `moved` the layers (by index) that a painter composing
   // layers apart only places anew.
   std::vector<Rect> ChangedAreas(bool layersApart, std::vector<size_t>& moved) const;

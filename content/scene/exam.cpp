@@ -50,6 +50,9 @@ class ExamBuilder : public SceneBuild {
     shake.time = 0.5f;
     shake.backGround = scene_->background;
     shake.Awake();
+    // Its pulse scales the whole screen: a painter that can may show the picture scaled instead.
+    content->Add<ScreenPulse>();
+    scene_->background->Add<ScreenPulse>();
     gm().shake = &shake;
 
     BuildHintPanel(*this, game);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +71,9 @@ EM_JS(int, js_begin_layer, (uint32_t idHigh, uint32_t idLow, uint32_t contentHig
 EM_JS(void, js_end_layer, (float originX, float originY, float scale, float moveX, float moveY, float alpha), {
   SumtrailWeb.endLayer(originX, originY, scale, moveX, moveY, alpha);
 });
+EM_JS(void, js_place_frame, (float originX, float originY, float scaleX, float scaleY), {
+  SumtrailWeb.placeFrame(originX, originY, scaleX, scaleY);
+});
 EM_JS(void, js_end_frame, (), {
   SumtrailWeb.endFrame();
 });
@@ -98,7 +102,10 @@ void CanvasPainter::BeginFrame() {
   if (deviceWidth_ != keptWidth_ || deviceHeight_ != keptHeight_ || !SameRect(stage_, keptStage_)) pictureKept_ = false;
   // A script's face that arrived since changes how texts look and measure, though the calls
   // that draw them stay the same: neither the picture nor its underlay shows them right.
-  if (js_take_faces_arrived()) pictureKept_ = underlaySaved_ = false;
+  if (js_take_faces_arrived()) {
+    pictureKept_ = underlaySaved_ = false;
+    widths_.clear();
+  }
 }
 
 Letterbox CanvasPainter::CssLetterbox() const { return Letterbox::FitInside(stage_, screen()); }
@@ -159,7 +166,21 @@ void CanvasPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color
 Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) {
   if (utf8.empty() || size <= 0) return {0, 0};
   const float lines = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
-  return {js_measure_text(utf8.c_str(), size, bold ? 1 : 0), lines * size * kLineHeight};
+  return {Width(utf8, size, bold), lines * size * kLineHeight};
+}
+
+// Every frame measures each text it draws for its bounds: asked of the page, each would cost a
+// string made in JavaScript and a lookup there.
+float CanvasPainter::Width(const std::string& utf8, float size, bool bold) {
+  constexpr size_t kMostWidths = 2000;
+  std::string key(sizeof size + 1, bold ? 'b' : 'r');
+  std::memcpy(key.data(), &size, sizeof size);
+  key += utf8;
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  if (widths_.size() >= kMostWidths) widths_.clear();
+  const float width = js_measure_text(utf8.c_str(), size, bold ? 1 : 0);
+  widths_.emplace(std::move(key), width);
+  return width;
 }
 
 bool CanvasPainter::BeginGroup(float alpha, Rect bounds) {
@@ -190,6 +211,12 @@ void CanvasPainter::EndLayer(const LayerPlacement& placement) {
   --openLayers_;
   js_end_layer(placement.origin.x, placement.origin.y, placement.scale, placement.offset.x, placement.offset.y,
                placement.alpha);
+}
+
+void CanvasPainter::PlaceFrame(const FramePlacement& placement) {
+  const Letterbox box = CssLetterbox();
+  js_place_frame(box.offsetX + placement.origin.x * box.scale, box.offsetY + placement.origin.y * box.scale,
+                 placement.scale.x, placement.scale.y);
 }
 
 void CanvasPainter::EndFrame() {

@@ -2,6 +2,9 @@
 // The scene painter for the browser: Canvas 2D calls in logical pixels, with the logical screen
 // (Painter::screen) letterboxed into the page's stage at the canvas's full device-pixel
 // resolution.
+#include <string>
+#include <unordered_map>
+
 #include "platform/painter.hpp"
 
 class CanvasPainter : public Painter {
@@ -37,6 +40,10 @@ class CanvasPainter : public Painter {
   // Cached layers are offscreen canvases kept by id; one not composed for a while is dropped.
   LayerUse BeginLayer(uint64_t id, Rect bounds, uint64_t content) override;
   void EndLayer(const LayerPlacement& placement) override;
+  // The page's compositor scales the canvas as a whole (a CSS transform): a screen pulse costs
+  // no drawing.
+  bool PlacesFrame() const override { return true; }
+  void PlaceFrame(const FramePlacement& placement) override;
   void EndFrame() override;
   // The canvas keeps its pixels from frame to frame, until it is given a new size.
   bool RedrawOnly(Rect area) override;
@@ -46,6 +53,8 @@ class CanvasPainter : public Painter {
 
  private:
   Letterbox DeviceLetterbox() const;
+  // The widest line's width, kept by text, size and weight until a script's face arrives.
+  float Width(const std::string& utf8, float size, bool bold);
 
   float cssWidth_ = 1, cssHeight_ = 1, deviceWidth_ = 1, deviceHeight_ = 1;
   Rect stage_{0, 0, 1, 1};
@@ -57,4 +66,5 @@ class CanvasPainter : public Painter {
   Rect underlayStage_;                            // and the stage
   bool underlaySaved_ = false;
   int openGroups_ = 0, openLayers_ = 0;
+  std::unordered_map<std::string, float> widths_;
 };

@@ -40,10 +40,34 @@ var SumtrailWeb = (function () {
   let cssWidth = 1, cssHeight = 1, deviceWidth = 1, deviceHeight = 1;
   let stage = { x: 0, y: 0, w: 1, h: 1 };  // the part the picture may use, in the canvas's CSS pixels
 
+  // ---- where the picture shows: scaled as a whole by the page's compositor (a screen pulse),
+  // so that a frame that only pulses draws nothing again ----
+
+  let placed = { x: 0, y: 0, sx: 1, sy: 1 };  // the origin in the canvas's CSS pixels, the scales
+  function placeFrame(x, y, sx, sy) {
+    if (placed.x === x && placed.y === y && placed.sx === sx && placed.sy === sy) return;
+    placed = { x: x, y: y, sx: sx, sy: sy };
+    const atRest = sx === 1 && sy === 1;
+    canvas.style.transformOrigin = atRest ? '' : x + 'px ' + y + 'px';
+    canvas.style.transform = atRest ? '' : 'scale(' + sx + ',' + sy + ')';
+  }
+
+  // The canvas's box on the page as it stands unplaced: sizes and input go by it. It is read with
+  // the transform taken off for the moment, exactly as at rest, so that a pulse neither resizes
+  // the canvas nor moves the stage by a rounding.
+  function canvasRect() {
+    const transform = canvas.style.transform;
+    if (!transform) return canvas.getBoundingClientRect();
+    canvas.style.transform = '';
+    const rect = canvas.getBoundingClientRect();
+    canvas.style.transform = transform;
+    return rect;
+  }
+
   // Sizes the canvas's backing store to the device pixels it covers, so drawing stays crisp.
   function beginFrame() {
     measureStage();
-    const rect = canvas.getBoundingClientRect();
+    const rect = canvasRect();
     const dpr = window.devicePixelRatio || 1;
     cssWidth = Math.max(1, rect.width);
     cssHeight = Math.max(1, rect.height);
@@ -74,7 +98,7 @@ var SumtrailWeb = (function () {
   // The page lays #stage out inside the safe area and above the notice (index.html).
   const stageElement = document.getElementById('stage');
   function measureStage() {
-    const c = canvas.getBoundingClientRect(), r = stageElement.getBoundingClientRect();
+    const c = canvasRect(), r = stageElement.getBoundingClientRect();
     stage = { x: r.left - c.left, y: r.top - c.top, w: Math.max(1, r.width), h: Math.max(1, r.height) };
   }
 
@@ -548,7 +572,7 @@ var SumtrailWeb = (function () {
   const listeners = { passive: false };
 
   function canvasPoint(clientX, clientY) {
-    const rect = canvas.getBoundingClientRect();
+    const rect = canvasRect();
     return [clientX - rect.left, clientY - rect.top];
   }
   function push(type, clientX, clientY) {
@@ -1275,6 +1299,7 @@ var SumtrailWeb = (function () {
     beginLayer: beginLayer,
     endLayer: endLayer,
     endFrame: endFrame,
+    placeFrame: placeFrame,
     saveUnderlay: saveUnderlay,
     restoreUnderlay: restoreUnderlay,
     takeInput: takeInput,

@@ -27,6 +27,8 @@ class KeepingPainter : public Painter {
   bool keepsLayers = false;
   bool apart = false;
   bool keepsUnderlay = false;
+  bool places = false;  // shows its whole picture placed
+  std::string placed;   // the last PlaceFrame's placement: "place" with its scales and origin
   std::vector<std::string> moved;  // in the last frame: "move" with the placement's scale and offset
 
   void Clear(Color) override { Note("clear"); }
@@ -66,6 +68,12 @@ class KeepingPainter : public Painter {
   bool RestoreUnderlay() override {
     Note("restore");
     return true;
+  }
+  bool PlacesFrame() const override { return places; }
+  void PlaceFrame(const FramePlacement& at) override {
+    char place[64];
+    std::snprintf(place, sizeof place, "place %.2f %.2f %.0f %.0f", at.scale.x, at.scale.y, at.origin.x, at.origin.y);
+    placed = place;
   }
   bool RedrawOnly(Rect area) override {
     if (!keeps) return false;
@@ -250,6 +258,58 @@ TEST_F(RetainedFrameTest, AnOpaqueDiscHidesWhatLiesWhollyInsideIt) {
     RetainedFrame fresh;
     fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
     EXPECT_EQ(painter_.calls, c.drawn);
+  }
+}
+
+// A screen pulse on a painter that shows its picture placed: the frame is drawn at rest and
+// shown scaled, so a pulse draws nothing again and a change beneath it only its own area, at
+// rest. Where something else shows (the boxes outside the pulse, when no cover of the pulse
+// hides them), or the painter cannot place its picture, the frame is drawn scaled as the scene
+// draws it.
+TEST_F(RetainedFrameTest, AScreenPulseIsShownPlacedWhenAllThatShowsPulses) {
+  Element* pulse = world_.Create("Pulse");
+  pulse->Add<ScreenPulse>();
+  Element* cover = pulse->AddChild("Cover");
+  cover->size = {kLogicalWidth, kLogicalHeight};
+  cover->Add<Image>().shape = Shape::Rect;
+  Element* inside = pulse->AddChild("Inside");
+  inside->localPosition = {-200, 300, 0};
+  inside->size = {80, 80};
+  inside->Add<Label>().text = "5";
+  const Vec3 kPulsed{1.02f, 1.01f, 1};
+  const struct {
+    bool places, covered;
+  } cases[] = {{true, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.places) + " " + std::to_string(c.covered));
+    painter_.places = c.places;
+    painter_.placed.clear();
+    cover->SetActive(c.covered);
+    inside->Get<Label>()->text = "5";
+    pulse->localScale = {1, 1, 1};
+    RetainedFrame frame;
+    frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+    pulse->localScale = kPulsed;
+    KeepingPainter scene;
+    RenderScene(world_.root(), scene, {0, 0, 0, 1});
+    frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+    if (!c.places || !c.covered) {
+      EXPECT_EQ(painter_.placed, c.places ? "place 1.00 1.00 0 0" : "");
+      RetainedFrame fresh;
+      fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
+      EXPECT_EQ(painter_.drawn, scene.drawn);
+      continue;
+    }
+    EXPECT_EQ(painter_.placed, "place 1.02 1.01 360 640");
+    EXPECT_TRUE(painter_.calls.empty());
+    inside->Get<Label>()->text = "6";
+    frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+    EXPECT_EQ(painter_.calls, (std::vector<std::string>{"clear", "rect 0", "text 6"}));
+    EXPECT_EQ(painter_.drawn.back(), "text 6 160.00 940.00 32.00 1.00");
+    pulse->localScale = {1, 1, 1};
+    frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+    EXPECT_EQ(painter_.placed, "place 1.00 1.00 0 0");
+    EXPECT_TRUE(painter_.calls.empty());
   }
 }
 
