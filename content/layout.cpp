@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "content/theme.hpp"
 
 namespace {
 
@@ -88,6 +91,7 @@ Layout Portrait(Vec2 screen) {
   l.schoolsX = cx;
   l.schoolsTop = 330;
   l.schoolsBottom = 900 + low;
+  l.schoolsW = w - 16;
   l.schoolCellW = 216 * spread;
   l.schoolColumns = 3;
   l.menuPlayY = 1010 + low;
@@ -164,6 +168,7 @@ Layout Wide(Vec2 screen) {
   l.schoolsX = left;
   l.schoolsTop = 140;
   l.schoolsBottom = h - 20;
+  l.schoolsW = half - 24;  // clear of the records control's caption
   l.schoolCellW = std::min(216.0f, (half - 40) / 3);
   l.menuX = right;
   l.menuTitleW = half - 60;
@@ -219,3 +224,131 @@ Vec2 LogicalScreenFor(Vec2 window) {
 }
 
 Layout LayoutFor(Vec2 screen) { return screen.x > screen.y ? Wide(screen) : Portrait(screen); }
+
+namespace {
+
+// Under a school's disc: its name, this much of the cell's height.
+constexpr float kSchoolNameRoom = 84, kTallestSchoolCell = 260;
+// A name's margins in its cell, both sides together: in the layout's grid, and in a cell as
+// wide as its name.
+constexpr float kGridNameMargin = 24, kTightNameMargin = 4;
+// Two discs' rings (the chosen school's) keep this far apart.
+constexpr float kRingsApart = 8, kRingOver = 22;
+
+float SchoolCellH(const Layout& l, int rows) {
+  return std::min(kTallestSchoolCell, (l.schoolsBottom - l.schoolsTop) / static_cast<float>(rows));
+}
+
+float SchoolDisc(const Layout& l, int rows) { return std::min(theme::kSchoolDisc, SchoolCellH(l, rows) - kSchoolNameRoom); }
+
+float NameWidth(const std::string& name, float step) {
+  return theme::EstimateTextWidth(name, step, true) + theme::kSchoolLock + theme::kSchoolLockGap;
+}
+
+// The ways of standing `count` schools in `rows` rows of at most `most`, the evenest first and,
+// among as even ones, the fuller first rows first.
+std::vector<std::vector<int>> RowShapes(int count, int rows, int most) {
+  std::vector<std::vector<int>> shapes;
+  std::vector<int> shape;
+  std::function<void(int)> fill = [&](int left) {
+    if (static_cast<int>(shape.size()) == rows) {
+      if (left == 0) shapes.push_back(shape);
+      return;
+    }
+    for (int n = std::min(most, left); n >= 1; --n) {
+      shape.push_back(n);
+      fill(left - n);
+      shape.pop_back();
+    }
+  };
+  fill(count);
+  auto unevenness = [](const std::vector<int>& s) { return *std::max_element(s.begin(), s.end()) - *std::min_element(s.begin(), s.end()); };
+  std::stable_sort(shapes.begin(), shapes.end(), [&](const auto& a, const auto& b) { return unevenness(a) < unevenness(b); });
+  return shapes;
+}
+
+// The cells of a row: each as wide as the grid's or as its name needs, if wider; where the row
+// would leave the band, the roomier ones give up room down to their name or a disc's ring. Empty
+// when the row cannot fit.
+std::vector<float> RowCells(const Layout& l, const std::vector<float>& needs, float disc) {
+  std::vector<float> cells;
+  float total = 0, spare = 0;
+  const float least = disc + kRingOver + kRingsApart;
+  for (float need : needs) {
+    cells.push_back(std::max(l.schoolCellW, need));
+    total += cells.back();
+    spare += cells.back() - std::max(need, least);
+  }
+  const float over = total - l.schoolsW;
+  if (over <= 0) return cells;
+  if (over > spare) return {};
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] -= (cells[i] - std::max(needs[i], least)) * over / spare;
+  return cells;
+}
+
+// The rows of cells of the names stood in this shape at this type step; none when a row leaves
+// the band.
+std::vector<std::vector<float>> ShapedRows(const Layout& l, const std::vector<std::string>& names,
+                                           const std::vector<int>& shape, float step, float disc) {
+  std::vector<std::vector<float>> rows;
+  size_t next = 0;
+  for (int inRow : shape) {
+    std::vector<float> needs;
+    for (int k = 0; k < inRow; ++k) needs.push_back(NameWidth(names[next++], step) + kTightNameMargin);
+    std::vector<float> cells = RowCells(l, needs, disc);
+    if (cells.empty()) return {};
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// The schools in rows of these cells, the rows centred on the band.
+SchoolGrid Placed(const Layout& l, const std::vector<std::vector<float>>& rows, float margin, float nameFont) {
+  const int rowCount = static_cast<int>(rows.size());
+  SchoolGrid grid{{}, SchoolDisc(l, rowCount), nameFont};
+  const float cellH = SchoolCellH(l, rowCount);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<float>& cells = rows[r];
+    float across = 0;
+    for (float w : cells) across += w;
+    const float y = l.schoolsTop + cellH * (static_cast<float>(r) + 0.5f) - 16;
+    // Cells of one width (the layout's grid) stand whole steps of it from the row's middle.
+    const bool even = std::all_of(cells.begin(), cells.end(), [&](float w) { return w == cells[0]; });
+    float before = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const float x = even ? (static_cast<float>(i) - static_cast<float>(cells.size() - 1) / 2) * cells[0]
+                           : before + cells[i] / 2 - across / 2;
+      grid.places.push_back({{l.schoolsX + x, y}, cells[i] - margin});
+      before += cells[i];
+    }
+  }
+  return grid;
+}
+
+}  // namespace
+
+SchoolGrid LaySchools(const Layout& l, const std::vector<std::string>& names) {
+  const int count = static_cast<int>(names.size());
+  const int gridRows = std::max(1, (count + l.schoolColumns - 1) / l.schoolColumns);
+  const float gridNameW = l.schoolCellW - kGridNameMargin;
+  if (std::all_of(names.begin(), names.end(), [&](const std::string& n) { return NameWidth(n, theme::kTypeSteps[0]) <= gridNameW; })) {
+    float nameFont = theme::kTypeBody;
+    for (const std::string& n : names)
+      nameFont = std::min(nameFont, theme::FitStep(n, gridNameW - theme::kSchoolLock - theme::kSchoolLockGap, theme::kTypeBody, true));
+    std::vector<std::vector<float>> rows(static_cast<size_t>(gridRows));
+    for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i / l.schoolColumns)].push_back(l.schoolCellW);
+    return Placed(l, rows, kGridNameMargin, nameFont);
+  }
+  for (int rowCount = gridRows; rowCount <= count; ++rowCount) {
+    for (auto step = theme::kTypeSteps.rbegin(); step != theme::kTypeSteps.rend(); ++step) {
+      if (*step > theme::kTypeBody) continue;
+      for (const std::vector<int>& shape : RowShapes(count, rowCount, l.schoolColumns)) {
+        const auto rows = ShapedRows(l, names, shape, *step, SchoolDisc(l, rowCount));
+        if (!rows.empty()) return Placed(l, rows, kTightNameMargin, *step);
+      }
+    }
+  }
+  // A name wider than the band even alone at the smallest step: one a row, each taking the band,
+  // and its label's fitting the rest.
+  return Placed(l, std::vector<std::vector<float>>(names.size(), {l.schoolsW}), kTightNameMargin, theme::kTypeSteps[0]);
+}

@@ -4,6 +4,8 @@
 // LayoutFor from the size of the screen the game is shown on; the sizes of the parts
 // themselves (buttons, boards, type) are the theme's.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/geometry.hpp"
 #include "rules/limits.hpp"
@@ -37,7 +39,9 @@ struct Layout {
   // ---- the menu ----
   float menuX, menuTitleW, menuTitleY, menuCounterY;
   std::array<float, kChallengeButtons> challengeX;
-  float schoolsX, schoolsTop, schoolsBottom, schoolCellW;
+  // The schools' band (LaySchools): its centre, top, bottom and width, and the grid that holds
+  // names as long as the content's own: at most this many a row, in cells this wide.
+  float schoolsX, schoolsTop, schoolsBottom, schoolsW, schoolCellW;
   int schoolColumns;
   float menuPlayY, dailyQuizY;
   Vec2 recordsBtnAt, codeBtnAt;  // the round controls beside the play control
@@ -62,6 +66,23 @@ struct Layout {
 
   Vec2 Centre() const { return screen * 0.5f; }
 };
+
+// Where the menu's school buttons stand, for names as the language writes them.
+struct SchoolPlace {
+  Vec2 at;      // the disc's centre
+  float nameW;  // the room across for its name and the lock before it
+};
+struct SchoolGrid {
+  std::vector<SchoolPlace> places;  // in the schools' order
+  float disc;                       // every disc's diameter
+  float nameFont;                   // every name's type step
+};
+// The layout's grid when every name fits its cell at some type step. Where one does not (a long
+// word in another language), rows as many as the grid's, each cell as wide as its name needs
+// and as few schools a row as it takes, so that the discs keep their size: the largest step at
+// which such rows fit the band, with rows as even as they can be. Only a name wider than that
+// at the smallest step takes more rows, and smaller discs.
+SchoolGrid LaySchools(const Layout& l, const std::vector<std::string>& names);
 
 // The logical screen for a window of this size (in any unit; only its shape counts): a phone
 // held upright is 720 wide and 1280 tall, or taller as its shape allows; a wider upright screen

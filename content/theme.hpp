@@ -120,6 +120,8 @@ inline constexpr float kNextBtnDiameter = 124;
 
 inline constexpr Vec2 kChallengeSize{140, 66};
 inline constexpr float kSchoolDisc = 148;
+// A locked school's lock, before its name, and the gap between them.
+inline constexpr float kSchoolLock = 22, kSchoolLockGap = 8;
 inline constexpr Vec2 kMenuPlaySize{440, 124};
 inline constexpr Vec2 kDailyQuizSize{400, 100};
 inline constexpr Vec2 kHowToPlaySize{300, 60};
@@ -141,6 +143,18 @@ inline constexpr float kSideCaptionBelow = 20, kSideCaptionW = 184;
 // The height of a line of text per size: DejaVu Sans's line skip, as the painters lay text out.
 inline constexpr float kLineSkip = 1.164f;
 
+// A letter of Latin-1, Latin Extended-A or Cyrillic (two bytes of UTF-8), in ems of DejaVu Sans:
+// capitals as wide as the Latin ones or wider, and Cyrillic's wide letters (Ж, Ш, Ф, Ы, Ю, М)
+// wider still; 0 for any other character.
+inline float TwoByteLetterEm(char32_t c) {
+  auto among = [c](std::u32string_view letters) { return letters.find(c) != std::u32string_view::npos; };
+  if (c >= 0x0400 && c <= 0x042F) return among(U"ЖМШЩЫЮФ") ? 1.05f : 0.84f;
+  if (c >= 0x0430 && c <= 0x045F) return among(U"жмшщыюф") ? 0.95f : 0.7f;
+  if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) return 0.78f;
+  if (c >= 0x0100 && c <= 0x017F) return c % 2 == 0 ? 0.78f : 0.64f;  // capitals come first in each pair
+  return 0;
+}
+
 // A conservative width estimate of DejaVu Sans text (the game's font) and of CJK in its own face,
 // in logical pixels, used to size labels whose text comes from content; the scene tests check it
 // with the real font.
@@ -157,7 +171,11 @@ inline float EstimateTextWidth(std::string_view text, float size, bool bold) {
     // Lead bytes E3 to ED and EF begin U+3000 to U+DFFF and U+F000 on: CJK, kana, Hangul and
     // the full-width forms, each a whole em wide.
     const bool wholeEm = (c >= 0xE3 && c <= 0xED) || c == 0xEF;
+    const float twoByte = (c & 0xE0) == 0xC0 && i + 1 < text.size()
+                              ? TwoByteLetterEm(static_cast<char32_t>((c & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F)))
+                              : 0;
     float w = wholeEm                   ? 1.0f
+              : twoByte > 0             ? twoByte
               : c == ' '                ? 0.33f
               : (c >= 'A' && c <= 'Z')  ? 0.78f
               : (c >= '0' && c <= '9')  ? 0.66f

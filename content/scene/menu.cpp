@@ -141,29 +141,16 @@ class MenuBuilder : public SceneBuild {
   }
 
   void BuildSchoolButtons(Element* menu) {
-    const Layout& l = layout();
-    constexpr float kLock = 22, kLockGap = 8;
-    // Fewer, wider columns when a name would not fit its cell even at the smallest step.
-    float longest = 0;
-    for (auto& s : content_.schools) longest = std::max(longest, EstimateTextWidth(Tr(s->sName), kTypeSteps[0], true));
-    int columns = l.schoolColumns;
-    while (columns > 1 && longest > l.schoolCellW * float(l.schoolColumns) / float(columns) - 24 - kLock - kLockGap)
-      --columns;
-    const float cellW = l.schoolCellW * float(l.schoolColumns) / float(columns);
+    std::vector<std::string> schoolNames;
+    for (auto& s : content_.schools) schoolNames.push_back(Tr(s->sName));
+    const SchoolGrid grid = LaySchools(layout(), schoolNames);
+    const float disc = grid.disc, nameFont = grid.nameFont;
     const int count = static_cast<int>(content_.schools.size());
-    const int rows = std::max(1, (count + columns - 1) / columns);
-    const float cellH = std::min(260.0f, (l.schoolsBottom - l.schoolsTop) / static_cast<float>(rows));
-    const float disc = std::min(kSchoolDisc, cellH - 84);
-    float nameFont = kTypeBody;
-    for (auto& s : content_.schools)
-      nameFont = std::min(nameFont, FitStep(Tr(s->sName), cellW - 24 - kLock - kLockGap, kTypeBody, true));
 
     std::vector<Element*> buttons;
     for (int i = 0; i < count; ++i) {
-      const int row = i / columns, col = i % columns;
-      const int inRow = std::min(columns, count - row * columns);
-      const float x = l.schoolsX + (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * cellW;
-      const float y = l.schoolsTop + cellH * (static_cast<float>(row) + 0.5f) - 16;
+      const SchoolPlace& place = grid.places[static_cast<size_t>(i)];
+      const float x = place.at.x, y = place.at.y;
 
       Element* b = Node(menu, "SchoolBtn" + std::to_string(i), {x, y}, {disc, disc});
       b->hitShape = HitShape::Circle;
@@ -172,7 +159,7 @@ class MenuBuilder : public SceneBuild {
       Paint(circle, Shape::Ring, kText, 6);
       Element* cap = Cap(b, {x, y - 2}, disc * 0.58f, kText, 7);
       Animate(*cap, {kHighlight, kBlink});
-      TextNode(b, "Name", {x, y + disc / 2 + 34}, {cellW - 24, 36}, "", nameFont, kText, true);
+      TextNode(b, "Name", {x, y + disc / 2 + 34}, {place.nameW, 36}, "", nameFont, kText, true);
 
       b->Add<AlphaGroup>();
       SchoolBtn& sb = b->Add<SchoolBtn>();
@@ -184,14 +171,14 @@ class MenuBuilder : public SceneBuild {
 
     // Above the buttons: each name at full strength, with a lock before it while it is locked;
     // the button itself stays dimmed as the menu sets it.
-    Element* names = Node(menu, "SchoolNames", l.Centre(), {});
+    Element* names = Node(menu, "SchoolNames", layout().Centre(), {});
     for (int i = 0; i < count; ++i) {
       Element* name = buttons[static_cast<size_t>(i)]->child(2);
       const Vec2 at = CentreOf(name);
       Label& copy = TextNode(names, "Name", at, name->size, "", nameFont, kText, true);
-      const float textW = EstimateTextWidth(Tr(content_.schools[static_cast<size_t>(i)]->sName), nameFont, true) * 0.9f;
-      const float shift = (kLock + kLockGap) / 2;
-      Element* lock = Icon(names, "Lock", {at.x + shift - textW / 2 - kLockGap - kLock / 2, at.y - 1}, kLock,
+      const float textW = EstimateTextWidth(schoolNames[static_cast<size_t>(i)], nameFont, true) * 0.9f;
+      const float shift = (kSchoolLock + kSchoolLockGap) / 2;
+      Element* lock = Icon(names, "Lock", {at.x + shift - textW / 2 - kSchoolLockGap - kSchoolLock / 2, at.y - 1}, kSchoolLock,
                            Shape::IconLock, kTextMuted, 4);
       dressing_->schoolNames.push_back({gm().schoolBtns[static_cast<size_t>(i)], name, &copy, lock, at.x, shift});
     }

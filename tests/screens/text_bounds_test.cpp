@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "content/catalogues.hpp"
 #include "frontends/sdl/software_screen.hpp"
+#include "platform/texts.hpp"
 #include "screens/smallest_text.hpp"
 
 namespace {
@@ -94,11 +97,21 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Two texts that a player reads over each other: in one draw layer, neither hidden, their
-// letters overlapping. A text drawn twice in one place (a tinted copy over it) is one text.
+// Side by side, two texts keep a gap of a fifth of the larger one's line between their letters,
+// or they read as one ("ЭФФЕКТЫМУЗЫКА").
+Rect WithGap(Rect letters, float lineH) {
+  const float gap = lineH * 0.2f;
+  return {letters.x - gap / 2, letters.y, letters.w + gap, letters.h};
+}
+
+// Two texts that a player reads over each other or as one: in one draw layer, neither hidden,
+// their letters overlapping or too close side by side. A text drawn twice in one place (a tinted
+// copy over it) is one text.
 bool Clash(const BoundsPainter::Drawn& a, const BoundsPainter::Drawn& b) {
   const bool same = a.text == b.text && std::fabs(a.ink.x - b.ink.x) < 1 && std::fabs(a.ink.y - b.ink.y) < 1;
-  return a.layer == b.layer && !a.covered && !b.covered && !same && Overlap(Letters(a), Letters(b));
+  const float lineH = std::max(a.ink.h / static_cast<float>(a.lines), b.ink.h / static_cast<float>(b.lines));
+  return a.layer == b.layer && !a.covered && !b.covered && !same &&
+         Overlap(WithGap(Letters(a), lineH), WithGap(Letters(b), lineH));
 }
 
 std::string Where(const smallest_text::BrowserSize& b, const char* screen) {
@@ -117,7 +130,7 @@ void CheckFrame(Driver& d, Painter& measurer, const std::string& where) {
         << where << ": \"" << t.text << "\" leaves the screen";
     for (size_t j = i + 1; j < painter.drawn.size(); ++j)
       EXPECT_FALSE(Clash(t, painter.drawn[j]))
-          << where << ": \"" << t.text << "\" overlaps \"" << painter.drawn[j].text << "\"";
+          << where << ": \"" << t.text << "\" overlaps or touches \"" << painter.drawn[j].text << "\"";
   }
   // A locked school's lock is an icon, not a text: it stands clear of its name's letters. The
   // menu's names and locks alternate, each lock after its name.
@@ -152,5 +165,43 @@ TEST_P(TextBounds, NoTextLeavesItsBoxOrOverlapsAnotherAtAnyBrowserSize) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextBounds, ::testing::Values("en", "xx-pseudo", "ar", "ja"),
                          [](const auto& info) { return std::string(info.param) == "xx-pseudo" ? std::string("pseudo") : std::string(info.param); });
+
+// The smallest of the menu's school discs as drawn.
+float SmallestSchoolDisc(Driver& d) {
+  float smallest = std::numeric_limits<float>::max();
+  ForEachElement(d.app().world().root(), [&](Element& e) {
+    if (e.name.rfind("SchoolBtn", 0) == 0 && e.activeInHierarchy()) smallest = std::min(smallest, e.DrawnRect().w);
+  });
+  return smallest;
+}
+
+// The menu in every language the game has, at every browser size and in a desktop window on its
+// side: its texts as above, and each school's disc as large as in English, however long the
+// names (a grid that fell to fewer columns for one long name drew them as dots). The
+// pseudo-language's names run longer than any catalogue's: its discs keep two thirds.
+TEST(MenuInEveryLanguage, KeepsItsTextsInTheirBoxesAndItsSchoolDiscsTheirSize) {
+  using namespace smallest_text;
+  SoftwareScreen screen;
+  ASSERT_NE(screen.painter(), nullptr);
+  std::vector<std::string> languages{texts::kSource};
+  for (const texts::Catalogue& c : EmbeddedCatalogues()) languages.push_back(c.code);
+  std::vector<BrowserSize> sizes(std::begin(kSizes), std::end(kSizes));
+  sizes.push_back({1280, 720, 0, 0, 0, 0});
+  for (const BrowserSize& b : sizes) {
+    float english = 0;
+    for (const std::string& language : languages) {
+      DriverOptions options;
+      options.window = b.Stage();
+      options.language = language;
+      Driver d(std::move(options));
+      d.Wait(3.5f);
+      const std::string where = language + " " + Where(b, "menu");
+      CheckFrame(d, *screen.painter(), where);
+      const float disc = SmallestSchoolDisc(d);
+      if (language == texts::kSource) english = disc;
+      EXPECT_GE(disc, language == "xx-pseudo" ? english * 2 / 3 : english - 0.5f) << where << ": a school's disc shrank";
+    }
+  }
+}
 
 }  // namespace
