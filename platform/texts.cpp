@@ -61,10 +61,11 @@ void Install(std::span<const Catalogue> catalogues) {
 std::span<const Catalogue> Installed() { return installed; }
 
 void SetLanguage(std::string_view code) {
+  const std::string wanted(code);  // `code` may be currentCode itself (Install)
   current = nullptr;
   currentCode = kSource;
   for (const Catalogue& c : installed)
-    if (code == c.code) {
+    if (wanted == c.code) {
       current = &c;
       currentCode = c.code;
     }

@@ -34,7 +34,15 @@
 #include "platform/texts.hpp"
 #include "platform/whole_number.hpp"
 
+using texts::Tr;
+using texts::TrN;
+
 namespace {
+
+// The languages the desktop's environment asks for (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+std::vector<std::string> EnvironmentLanguages() {
+  return texts::SystemLanguages([](const char* name) -> const char* { return std::getenv(name); });
+}
 
 constexpr int kInitialWidth = 450, kInitialHeight = 800;
 constexpr int kMinimumWidth = 180, kMinimumHeight = 320;
@@ -395,8 +403,9 @@ void DesktopApp::Present(SdlPainter& painter) {
 }
 
 std::string Described(const ProgressSummary& progress) {
-  return std::to_string(progress.pi) + " pi, " + std::to_string(progress.schoolsPassed) +
-         (progress.schoolsPassed == 1 ? " school" : " schools") + " passed";
+  // TRANSLATORS: what a progress holds, in the terminal's question of `sumtrail --import`.
+  return texts::Fill(TrN("{0} pi, {1} school passed", "{0} pi, {1} schools passed", progress.schoolsPassed),
+                     {std::to_string(progress.pi), std::to_string(progress.schoolsPassed)});
 }
 
 int DesktopApp::Import(std::istream& in, std::ostream& out) {
@@ -404,19 +413,22 @@ int DesktopApp::Import(std::istream& in, std::ostream& out) {
   std::unique_ptr<KeyValueStore> store = OpenStore(dataDir);
   if (!store) return 1;
   const StoredValues here = store->All();
-  out << "This replaces the progress here (" << Described(SummarizeProgress(here)) << ") with the code's ("
-      << Described(SummarizeProgress(*options_.import)) << "). Import it? [y/N] " << std::flush;
+  // TRANSLATORS: asked on the terminal; the answer that says yes is "y" in every language,
+  // so keep "[y/N]" as it is.
+  out << texts::Fill(Tr("This replaces the progress here ({0}) with the code's ({1}). Import it? [y/N] "),
+                     {Described(SummarizeProgress(here)), Described(SummarizeProgress(*options_.import))})
+      << std::flush;
   std::string answer;
   std::getline(in, answer);
   if (answer != "y" && answer != "Y" && answer != "yes") {
-    out << "Nothing was imported.\n";
+    out << Tr("Nothing was imported.") << "\n";
     return 1;
   }
   if (!store->Apply(ImportBatch(here, *options_.import)) || !store->Flush()) {
-    std::cerr << "sumtrail: the progress could not be written; the progress here is as it was\n";
+    std::cerr << "sumtrail: " << Tr("the progress could not be written; the progress here is as it was") << "\n";
     return 1;
   }
-  out << "Imported.\n";
+  out << Tr("Imported.") << "\n";
   return 0;
 }
 
@@ -438,7 +450,7 @@ int DesktopApp::Run() {
   appOptions.audioFeed = audio_ ? &audioFeed_ : nullptr;  // no device: nothing renders the feed
   appOptions.window = OutputSize();
   appOptions.share = std::make_unique<ClipboardShare>();
-  appOptions.systemLanguages = texts::SystemLanguages([](const char* name) -> const char* { return std::getenv(name); });
+  appOptions.systemLanguages = EnvironmentLanguages();
   appOptions.language = options_.language;
   GameApp app(std::move(appOptions));
   app_ = &app;
@@ -490,6 +502,14 @@ bool LeavesForeground(const SDL_Event& event) {
   }
 }
 
+void UseTerminalLanguage(int argc, char** argv) {
+  texts::Install(EmbeddedCatalogues());
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--lang")
+      if (std::optional<std::string> asked = EmbeddedLanguageFor(argv[i + 1])) return texts::SetLanguage(*asked);
+  texts::SetLanguage(texts::ClosestLanguage(EnvironmentLanguages()));
+}
+
 std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::string& error) {
   DesktopOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -508,13 +528,13 @@ std::optional<DesktopOptions> ParseDesktopArgs(int argc, char** argv, std::strin
       options.examCode = argv[++i];
       ExamCodeResult decoded = DecodeExamCode(options.examCode, LoadEmbeddedContent().content.schools);
       if (!decoded.exam) {
-        error = "--exam: " + decoded.error.English();
+        error = "--exam: " + Tr(decoded.error);
         return std::nullopt;
       }
     } else if (arg == "--import" && hasValue) {
       ProgressCodeResult decoded = DecodeProgressCode(argv[++i]);
       if (!decoded.values) {
-        error = "--import: " + decoded.error.English();
+        error = "--import: " + Tr(decoded.error);
         return std::nullopt;
       }
       options.import = std::move(decoded.values);

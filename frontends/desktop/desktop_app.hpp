@@ -19,6 +19,11 @@ struct DesktopOptions {
   std::string language;          // the language of this run (--lang); empty: the player's, else the system's
 };
 
+// What the game says on the terminal (a refused code, the question of an import) is in the
+// language `--lang` asks for, else the system's (texts::SystemLanguages): chosen before the
+// arguments are read.
+void UseTerminalLanguage(int argc, char** argv);
+
 // Reads `--data-dir DIR`, `--seed N`, `--exam CODE`, `--import CODE` and `--lang CODE` (a code
 // that names no exam, no progress or no language of the game is refused here, before a window
 // opens). On a bad argument returns

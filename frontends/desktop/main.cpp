@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
     std::cout << kUsage;
     return 0;
   }
+  UseTerminalLanguage(argc, argv);
   std::string error;
   std::optional<DesktopOptions> options = ParseDesktopArgs(argc, argv, error);
   if (!options) {

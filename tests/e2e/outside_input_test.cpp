@@ -39,11 +39,13 @@ bool ValidUtf8(std::string_view text) {
 
 class OutsideInput : public TempDirTest {
  protected:
-  // A shell command in the test's folder: "{bin}" is the game, "{tool}" sumtrail-tool.
+  // A shell command in the test's folder: "{bin}" is the game, on a terminal in English whatever
+  // the machine's language, "{tool}" sumtrail-tool.
   Outcome Run(std::string command) const {
-    for (auto [name, path] : {std::pair{"{bin}", SUMTRAIL_BIN}, std::pair{"{tool}", SUMTRAIL_TOOL}})
+    const std::string game = std::string("env -u LANGUAGE LC_ALL=C '") + SUMTRAIL_BIN + "'";
+    for (auto [name, path] : {std::pair{"{bin}", game}, std::pair{"{tool}", "'" + std::string(SUMTRAIL_TOOL) + "'"}})
       for (size_t at; (at = command.find(name)) != std::string::npos;)
-        command.replace(at, std::string(name).size(), std::string("'") + path + "'");
+        command.replace(at, std::string(name).size(), path);
     FILE* pipe = ::popen(("cd '" + dir_.string() + "' && " + command + " 2>&1").c_str(), "r");
     Outcome run;
     std::array<char, 4096> buffer;

@@ -66,6 +66,8 @@ TEST_F(Texts, ATranslationIsShownAndAMissingOrEmptyOneStaysEnglish) {
   EXPECT_EQ(texts::Tr("Skip"), "Skip") << "an untranslated entry";
   EXPECT_EQ(texts::Tr("Menu"), "Menu") << "a text the catalogue lacks";
   EXPECT_EQ(texts::Tr(""), "") << "the empty key holds a catalogue's header, never shown";
+  texts::Install(kCatalogues);
+  EXPECT_EQ(texts::Language(), "ru") << "the catalogues installed again keep the language";
   texts::SetLanguage(texts::kSource);
   EXPECT_EQ(texts::Tr("Play"), "Play");
   texts::SetLanguage("tlh");
