@@ -111,7 +111,7 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   dressing.game = &gm;
   dressing.layout = layout;
   scene.dressing = &dressing;
-  SceneBuild build(world, content, layout, scene, gm, gm, dressing);
+  SceneBuild build(world, content, layout, scene, gm, gm, gm, dressing);
   BuildHud(build, root);
   BuildSplash(build, root);
   BuildMenu(build, root);

@@ -138,7 +138,7 @@ void ChainKeys(GamePlayManager& gm, World& world) {
 }
 }  // namespace
 
-std::vector<::ConnectLine*> ButtonsSpelling(const GamePlayManager& gm, const std::string& formula) {
+std::vector<::ConnectLine*> ButtonsSpelling(const GameState& gm, const std::string& formula) {
   if (!EvaluateFormula(formula)) return {};
   std::vector<::ConnectLine*> spelt;
   for (size_t pos = 0; pos < formula.size(); ++pos) {

@@ -7,6 +7,7 @@
 #include "rules/islem.hpp"
 
 class GamePlayManager;
+struct GameState;
 
 class ConnectLine : public Component {
  public:
@@ -26,4 +27,4 @@ class ConnectLine : public Component {
 
 // The exam's used buttons that spell `formula` ("3+4X2"), each once, the first free one of each
 // digit or sign; empty when they cannot.
-std::vector<ConnectLine*> ButtonsSpelling(const GamePlayManager& game, const std::string& formula);
+std::vector<ConnectLine*> ButtonsSpelling(const GameState& game, const std::string& formula);

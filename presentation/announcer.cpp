@@ -8,7 +8,7 @@
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
 #include "content/scene_builder.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "platform/store.hpp"
 #include "platform/texts.hpp"
@@ -191,7 +191,7 @@ std::string LabelOf(const Element* e) {
   return label ? label->text : std::string();
 }
 
-std::string MenuWords(const GamePlayManager& g) {
+std::string MenuWords(const GameState& g) {
   std::string words = Spoken(g.schoolNameText->text);
   if (Shown(g.schoolExamText->element)) words = Then(words, CounterWords(g.schoolExamText->text));
   for (const AlphaGroup* challenge : g.challengeBtns)
@@ -200,14 +200,14 @@ std::string MenuWords(const GamePlayManager& g) {
   return Sentence(Fill(Tr("Menu. {0}"), {words}));
 }
 
-std::vector<std::string> TargetsLeft(const GamePlayManager& g) {
+std::vector<std::string> TargetsLeft(const GameState& g) {
   std::vector<std::string> targets;
   for (const Tabela* t : g.tabelas)
     if (!t->solved) targets.push_back(std::to_string(t->score));
   return targets;
 }
 
-std::string ExamWords(const GamePlayManager& g) {
+std::string ExamWords(const GameState& g) {
   std::string title = Spoken(g.examSchoolName->text);
   const std::string counter = CounterWords(g.examCounter->text);
   if (!counter.empty()) title = Then(title, counter);
@@ -233,7 +233,7 @@ std::string BestWords(const BestNews& news) {
   return Fill(Tr("New best, was {0} in {1}."), {before[0], before[1]});
 }
 
-std::string EndWords(const GamePlayManager& g) {
+std::string EndWords(const GameState& g) {
   // TRANSLATORS: said at an exam's end: {0} the praise (GENIUS), {1} the grade (A plus), {2} the
   // total time (1 minute and 5 seconds).
   std::string words = Fill(Tr("Exam complete. {0}, grade {1}. Total time {2}."),
@@ -243,7 +243,7 @@ std::string EndWords(const GamePlayManager& g) {
 }
 
 // The chain as it is built: "3 plus 4 is 7", "3 plus 4 times", "3".
-std::string ChainWords(const GamePlayManager& g) {
+std::string ChainWords(const GameState& g) {
   const auto& numbers = g.selectedNumberValues;
   const auto& signs = g.selectedSigns;
   std::string words;
@@ -268,13 +268,12 @@ std::string NoticeNews(const Label* notice, std::string& last) {
 
 }  // namespace
 
-Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
-  const GamePlayManager& g = *scene.controller;
+Announcer::Announcer(const Scene& scene, Element* videoOverlay) : world_(scene.background->world()) {
   teaching_ = scene.teaching;
   // Every panel of the scene and the video over it, in drawing order.
   std::vector<Element*> covers = scene.panels;
   if (videoOverlay) covers.push_back(videoOverlay);
-  ForEachElementInDrawOrder(g.element->world()->root(), [&](Element& e) {
+  ForEachElementInDrawOrder(world_->root(), [&](Element& e) {
     if (std::find(covers.begin(), covers.end(), &e) != covers.end()) panels_.push_back(&e);
   });
   musicBtn_ = scene.controls.at("musicBtn");
@@ -283,7 +282,7 @@ Announcer::Announcer(const Scene& scene, Element* videoOverlay) {
 }
 
 // The focused control: what it does, its texts, and whether a switch is on.
-std::string Announcer::ControlWords(const GamePlayManager& g, Element& control) const {
+std::string Announcer::ControlWords(const GameState& g, Element& control) const {
   // TRANSLATORS: the switches of the menu's top bar, as the screen reader names them.
   if (&control == musicBtn_) return Tr(g.giveMeTheMusic->globalVolume > 0 ? N_("Music on.") : N_("Music off."));
   if (&control == motionBtn_) return Tr(control.world()->reducedMotion ? N_("Motion off.") : N_("Motion on."));
@@ -297,7 +296,7 @@ std::string Announcer::ControlWords(const GamePlayManager& g, Element& control) 
   return Sentence(Tr(named->second)) + (texts.empty() ? "" : " " + texts);
 }
 
-Announcer::View Announcer::ViewShown(const GamePlayManager& g) const {
+Announcer::View Announcer::ViewShown(const GameState& g) const {
   for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
     if (Shown(*it)) return {"panel " + (*it)->name, TextsOf(**it)};
   if (Shown(g.gameUI)) {
@@ -317,7 +316,7 @@ Announcer::View Announcer::ViewShown(const GamePlayManager& g) const {
 
 // The solves since the last frame, with the targets left, or a chain that ended on no target.
 // A new exam starts the boards afresh: its view tells them.
-std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
+std::string Announcer::BoardNews(const GameState& g, bool chainEnded) {
   const bool sameExam = g.examSerial() == exam_ && solved_.size() == g.tabelas.size();
   exam_ = g.examSerial();
   solved_.resize(g.tabelas.size());
@@ -337,7 +336,7 @@ std::string Announcer::BoardNews(const GamePlayManager& g, bool chainEnded) {
 }
 
 // The lesson of an exam as it starts, in keys' terms and the pointer's, and each new line it shows.
-std::string Announcer::LessonNews(const GamePlayManager& g) {
+std::string Announcer::LessonNews(const GameState& g) {
   if (!teaching_) return "";
   const Teaching& t = *teaching_;
   std::string lesson;
@@ -360,7 +359,7 @@ std::string Announcer::LessonNews(const GamePlayManager& g) {
   return news;
 }
 
-std::string Announcer::Observe(const GamePlayManager& g) {
+std::string Announcer::Observe(const GameState& g) {
   const View view = ViewShown(g);
   const bool viewChanged = view.key != view_;
   view_ = view.key;
@@ -383,13 +382,13 @@ std::string Announcer::Observe(const GamePlayManager& g) {
   Add(news, NoticeNews(g.shareNotice, shareNotice_));
   Add(news, NoticeNews(g.storageNotice, storageNotice_));
 
-  const int pi = g.Store().GetInt(keys::PiCount);
+  const int pi = world_->store->GetInt(keys::PiCount);
   // TRANSLATORS: {0} the pi balance, as it changes.
   if (started_ && pi != pi_) Add(news, Fill(TrN("Balance {0} pi.", "Balance {0} pi.", pi), {std::to_string(pi)}));
   pi_ = pi;
   started_ = true;
 
-  const KeyFocus& focus = g.element->world()->focus;
+  const KeyFocus& focus = world_->focus;
   Element* focused = focus.shown() ? focus.focused()->element : nullptr;
   const std::string focusWords = focused ? ControlWords(g, *focused) : "";
   if (focused && (focused != focus_ || focusWords != focusWords_)) Add(news, focusWords);

@@ -11,8 +11,9 @@
 #include <vector>
 
 class Element;
-class GamePlayManager;
+struct GameState;
 class Teaching;
+class World;
 struct Scene;
 
 class Announcer {
@@ -22,20 +23,21 @@ class Announcer {
   Announcer(const Scene& scene, Element* videoOverlay);
 
   // After a frame: what changed since the last call, in sentences; empty when nothing did.
-  std::string Observe(const GamePlayManager& game);
+  std::string Observe(const GameState& game);
 
  private:
   struct View {
     std::string key;  // what is shown; a change of it is announced
     std::string words;
   };
-  View ViewShown(const GamePlayManager& game) const;
-  std::string BoardNews(const GamePlayManager& game, bool chainEnded);
-  std::string ControlWords(const GamePlayManager& game, Element& control) const;
-  std::string LessonNews(const GamePlayManager& game);
+  View ViewShown(const GameState& game) const;
+  std::string BoardNews(const GameState& game, bool chainEnded);
+  std::string ControlWords(const GameState& game, Element& control) const;
+  std::string LessonNews(const GameState& game);
 
   std::vector<Element*> panels_;  // lowest first: the highest one shown is read out by its texts
   std::map<const Element*, std::string> controlNames_;  // of controls that show no words
+  World* world_ = nullptr;  // the scene's: its focus and its store
   const Teaching* teaching_ = nullptr;
   const Element* musicBtn_ = nullptr;
   const Element* motionBtn_ = nullptr;

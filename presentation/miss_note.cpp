@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
@@ -33,7 +33,7 @@ std::string MissNote::Reason(int value, size_t numbers, const std::vector<int>& 
 // What is shown follows the game's state before the dressing's step reads it (the running
 // result's hint gives way to the miss).
 void MissNote::Present() {
-  const GamePlayManager& g = *game;
+  const GameState& g = *game;
   const bool sameExam = g.examSerial() == exam_;
   const bool heldChain = !heldLinks_.empty() || heldNumbers_ > 0;
   const bool released = sameExam && heldChain && g.selectedConnectLines.empty() && g.solveCount == solves_;

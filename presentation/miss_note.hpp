@@ -9,7 +9,7 @@
 
 #include "platform/components.hpp"
 
-class GamePlayManager;
+struct GameState;
 
 class MissNote : public Behaviour {
  public:
@@ -18,7 +18,7 @@ class MissNote : public Behaviour {
   static constexpr float kFadeFrom = 0.55f;     // the value and the line start fading out
   static constexpr float kSeconds = 0.85f;      // and are gone
 
-  GamePlayManager* game = nullptr;
+  const GameState* game = nullptr;
   Element* group = nullptr;   // shown while a miss is told
   Label* value = nullptr;     // drawn in the running result's place, which it hides meanwhile
   Label* reason = nullptr;    // under it

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/theme.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "progression/school_btn.hpp"
 #include "progression/school_names.hpp"
 #include "progression/school_records.hpp"

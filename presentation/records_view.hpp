@@ -6,7 +6,7 @@
 
 #include "platform/components.hpp"
 
-class GamePlayManager;
+struct GameState;
 
 class RecordsView : public Behaviour {
  public:
@@ -23,7 +23,7 @@ class RecordsView : public Behaviour {
     std::vector<Bar> grades;  // by grade, "A+" first
   };
 
-  GamePlayManager* game = nullptr;
+  const GameState* game = nullptr;
   Element* panel = nullptr;
   Label* school = nullptr;
   Mode ordinary{}, challenge{};

@@ -6,7 +6,7 @@
 
 #include "content/theme.hpp"
 #include "content/tweens.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"

@@ -7,7 +7,7 @@
 #include "content/layout.hpp"
 #include "platform/components.hpp"
 
-class GamePlayManager;
+struct GameState;
 class SchoolBtn;
 class Tabela;
 
@@ -98,7 +98,7 @@ class SceneDressing : public Behaviour {
     std::vector<Element*> overHint;  // the hint gives way while any of these is shown too
   };
 
-  GamePlayManager* game = nullptr;
+  const GameState* game = nullptr;
   Layout layout;  // of the screen the scene is shown on
   GameParts gameParts;
   std::vector<BoardMark> marks;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "platform/world.hpp"
 #include "play/connect_line.hpp"
@@ -73,7 +73,7 @@ std::string Teaching::Typed(const std::string& formula) {
 // What is shown follows the game's state before the dressing's step reads it (the running
 // result's hint gives way to the lesson's line).
 void Teaching::Present() {
-  const GamePlayManager& g = *game;
+  const GameState& g = *game;
   if (g.examStart && g.examSerial() != exam_) StartExam();
   // A lesson ends with its exam's last board, or when the player skips the lessons.
   const bool complete = !g.tabelas.empty() && g.solveCount == static_cast<int>(g.tabelas.size());
@@ -85,7 +85,7 @@ void Teaching::Present() {
 
 // Where the parts stand, once the dressing has laid the exam out, and the ghost's frame.
 void Teaching::LateUpdate() {
-  const GamePlayManager& g = *game;
+  const GameState& g = *game;
   PlaceAt(caption->element, At(g.resultText->element));
   PlaceAt(reading->element, At(g.resultUnderline->element));
   // The reading stands for the result's underline, which makes room for it.
@@ -135,7 +135,7 @@ void Teaching::PlanGhost() {
 }
 
 void Teaching::Show() {
-  const GamePlayManager& g = *game;
+  const GameState& g = *game;
   const bool held = !g.selectedConnectLines.empty();
   const bool revealed = !path_.empty() && std::all_of(path_.begin(), path_.end(), [](Element* b) {
     return b->activeInHierarchy();

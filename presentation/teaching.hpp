@@ -15,7 +15,7 @@
 #include "platform/components.hpp"
 #include "rules/islem.hpp"
 
-class GamePlayManager;
+struct GameState;
 class MissNote;
 
 class Teaching : public Behaviour {
@@ -24,7 +24,7 @@ class Teaching : public Behaviour {
   // and starts again after a pause.
   static constexpr float kPress = 0.4f, kHop = 0.45f, kHold = 0.35f, kLift = 0.35f, kPause = 0.9f;
 
-  GamePlayManager* game = nullptr;
+  const GameState* game = nullptr;
   MissNote* miss = nullptr;    // the lesson's words wait while a miss is told
   Element* trail = nullptr;    // with a Line, under the buttons' faces: the ghost's drag so far
   Element* finger = nullptr;   // the ghost fingertip, over the buttons

@@ -84,7 +84,7 @@ class PanelBuilder : public SceneBuild {
     Element* card = p.card;
     const float top = p.top;
     RecordsView& view = card->AddChild("RecordsView")->Add<RecordsView>();
-    view.game = gm_;
+    view.game = state_;
     view.panel = p.panel;
     view.school = &TextNode(card, "School", {c.x, top + 140}, {560, 44}, "",
                             FitStep("University CAMPUS", 540, kTypeLabel, true), kText, true);

@@ -14,13 +14,16 @@
 #include "controller/scene_elements.hpp"
 #include "presentation/scene_dressing.hpp"
 
+struct GameState;
+
 class SceneBuild {
  public:
-  // `fields` are the controller's own (the controller is its scene fields and more).
+  // `fields` and `state` are the controller's own: the controller is its scene fields and its
+  // state, and more.
   SceneBuild(World& world, const GameContent& content, const Layout& layout, Scene& scene, GamePlayManager& gm,
-             SceneElements& fields, SceneDressing& dressing)
+             SceneElements& fields, const GameState& state, SceneDressing& dressing)
       : world_(world), content_(content), layout_(&layout), scene_(&scene), gm_(&gm), fields_(&fields),
-        controls_{&gm}, dressing_(&dressing) {}
+        state_(&state), controls_{&gm}, dressing_(&dressing) {}
 
  protected:
   // The controller's scene fields, which the builders set.
@@ -64,6 +67,7 @@ class SceneBuild {
   Scene* scene_;
   GamePlayManager* gm_;  // handed on to the components that call it back
   SceneElements* fields_;
+  const GameState* state_;  // handed on to the presentation that follows it
   Controls controls_;  // what a control's press runs on the controller
   SceneDressing* dressing_;
 };
