@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/drawing.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "frontends/headless/driver.hpp"
 
 namespace {
@@ -28,7 +28,7 @@ class MidDrag {
     const char* path[] = {"numberBtns[0]", "signBtns[0]", "numberBtns[1]"};
     driver_.Press(path[0]);
     for (const char* target : {path[1], path[2]}) driver_.Move(target);
-    if (driver_.controller().selectedNumberValues.size() != 2) throw std::runtime_error("the drag built no chain");
+    if (driver_.state().selectedNumberValues.size() != 2) throw std::runtime_error("the drag built no chain");
     held_.pointerHeld = held_.pointerPresent = true;
     held_.pointer = driver_.PositionOf(path[2]);
   }
@@ -36,7 +36,7 @@ class MidDrag {
   void Logic() { driver_.app().Frame(Driver::kFrame, held_); }
   void Drawing() { DrawChanges(screen_, driver_.app()); }
   void WholeDrawing() { DrawWhole(screen_, driver_.app()); }
-  bool stillHeld() { return driver_.controller().touched && driver_.controller().selectedNumberValues.size() == 2; }
+  bool stillHeld() { return driver_.state().touched && driver_.state().selectedNumberValues.size() == 2; }
 
  private:
   Driver driver_;

@@ -33,7 +33,7 @@
 #include "bench/drawing.hpp"
 #include "frontends/headless/autoplay.hpp"
 #include "frontends/headless/driver.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
 #include "support/gpu_window.hpp"
 
@@ -145,18 +145,18 @@ void WaitUntil(Driver& d, const std::function<bool()>& done, float timeout, cons
   }
 }
 
-Tabela* FirstUnsolved(GamePlayManager& c) {
+Tabela* FirstUnsolved(GameState& c) {
   for (Tabela* t : c.tabelas)
     if (!t->solved) return t;
   return nullptr;
 }
 
-int UnsolvedCount(GamePlayManager& c) {
+int UnsolvedCount(GameState& c) {
   return static_cast<int>(std::count_if(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; }));
 }
 
 std::string FirstHintButton(Driver& d) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   for (size_t i = 0; i < c.firstRowTabelas.size(); ++i)
     if (!c.firstRowTabelas[i]->solved && c.firstRowTabelas[i]->formulBtn->activeInHierarchy())
       return "firstRowTabelas[" + std::to_string(i) + "].formulBtn";
@@ -165,13 +165,13 @@ std::string FirstHintButton(Driver& d) {
 
 void StartExam(Driver& d) {
   d.Tap("menuPlayBtn");
-  WaitUntil(d, [&] { return d.controller().examStart; }, 5, "the exam to start");
+  WaitUntil(d, [&] { return d.state().examStart; }, 5, "the exam to start");
 }
 
 // A fresh player: splash, menu, store, rewarded video, an exam with its drag, solve and end.
 void PlayFirstRun(ScreenRecorder& rec) {
   Driver d(rec.Options());
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   rec.Record("splash", [&] { WaitUntil(d, [&] { return c.menuUI->activeInHierarchy(); }, 8, "the menu"); });
   rec.Record("menu", [&] { d.Wait(2); });
   rec.Record("store panel", [&] {
@@ -219,7 +219,7 @@ void PlayGraduation(ScreenRecorder& rec) {
       d.Restart();
       d.Wait(4);
       StartExam(d);
-      d.Solve(UnsolvedCount(d.controller()) - 1);
+      d.Solve(UnsolvedCount(d.state()) - 1);
     });
     rec.Record("graduation", [&] {
       d.Solve(1);

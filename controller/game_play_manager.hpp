@@ -140,8 +140,6 @@ class GamePlayManager : public Behaviour, public GameState {
   Sequence PayWhenOwed(int reward);
   Sequence GameOverAnim();
 
-  // The selected school.
-  SchoolSetup& SelectedSchool() const;
   KeyValueStore& Store() const;
 
  private:

@@ -60,6 +60,8 @@ struct GameState : SceneElements {
   // The lesson that the next exam teaches, Done once every one is learnt (game/lessons.cpp).
   Lesson howToPlay = Lesson::Drag;
 
+  // The selected school.
+  SchoolSetup& SelectedSchool() const;
   int examSerial() const { return examSerial_; }  // counts exam starts
 
  protected:

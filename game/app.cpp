@@ -102,6 +102,8 @@ GameApp::GameApp(AppOptions options) : world_(std::make_unique<World>(options.se
   announcer_ = Announcer(scene_, VideoOverlay(*ads_));
 }
 
+GameState& GameApp::state() { return *scene_.controller; }
+
 GameApp::~GameApp() { Close(); }
 
 void GameApp::Close() { controller().PayUnpaidRewards(); }

@@ -18,6 +18,7 @@
 
 class Painter;
 class KeyValueStore;
+struct GameState;
 
 struct AppOptions {
   KeyValueStore* store = nullptr;  // required; outlives the app
@@ -77,6 +78,8 @@ class GameApp {
 
   World& world() { return *world_; }
   GamePlayManager& controller() { return *scene_.controller; }
+  // The controller seen as its state and scene fields, for what only reads them.
+  GameState& state();
   const Scene& scene() const { return scene_; }
   const GameContent& content() const { return content_; }
   AdService& ads() { return *ads_; }

@@ -94,7 +94,7 @@ void GamePlayManager::Awake() {
   splashUI->SetActive(true);
 }
 
-SchoolSetup& GamePlayManager::SelectedSchool() const {
+SchoolSetup& GameState::SelectedSchool() const {
   assert(schoolInd >= 0 && schoolInd < static_cast<int>(schoolBtns.size()));
   return *schoolBtns[schoolInd]->school;
 }

@@ -10,7 +10,7 @@
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/common/scene_names.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
 #include "progression/school_btn.hpp"
@@ -52,7 +52,7 @@ std::string LabelText(Driver& d, const std::string& target) {
   return l ? l->text : "";
 }
 
-Tabela* FirstUnsolved(GamePlayManager& c) {
+Tabela* FirstUnsolved(GameState& c) {
   auto it = std::find_if(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; });
   return it == c.tabelas.end() ? nullptr : *it;
 }
@@ -61,7 +61,7 @@ void WaitForMenu(Driver& d) { WaitUntil(d, [&] { return Shown(d, "menuUI"); }, "
 
 void StartExamWith(Driver& d, const std::string& control) {
   d.Tap(control);
-  WaitUntil(d, [&] { return Shown(d, "gameUI") && d.controller().examStart; }, "an exam to start from " + control);
+  WaitUntil(d, [&] { return Shown(d, "gameUI") && d.state().examStart; }, "an exam to start from " + control);
 }
 
 void StartFromMenu(Driver& d) {
@@ -73,7 +73,7 @@ void StartFromMenu(Driver& d) {
 
 // A lone number released: the chain fails and no board, time or pi moves.
 void FailedRelease(Driver& d) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   int solved = c.solveCount;
   const auto& requests = c.makeNoise->requests;
   const size_t before = requests.total();
@@ -89,9 +89,9 @@ void FailedRelease(Driver& d) {
 void SolveWithStepBack(Driver& d, const Tabela& board) {
   std::vector<std::string> path = d.FormulaPath(board);
   if (path.size() >= 3) path.insert(path.begin() + 2, {path[0], path[1]});
-  int before = d.controller().solveCount;
+  int before = d.state().solveCount;
   d.Drag(path);
-  if (d.controller().solveCount != before + 1)
+  if (d.state().solveCount != before + 1)
     throw std::runtime_error("a drag with a step back did not solve the board of formula \"" + board.formul + "\"");
 }
 
@@ -101,16 +101,16 @@ void ExitPanelToggle(Driver& d) {
   Expect(Shown(d, "exitPanel"), "the back key did not open the exit panel");
   d.Frames(kPauseFrames);
   d.Key("back");
-  Expect(!Shown(d, "exitPanel") && d.controller().examStart, "the back key did not close the exit panel over the exam");
+  Expect(!Shown(d, "exitPanel") && d.state().examStart, "the back key did not close the exit panel over the exam");
 }
 
 // Leaves through the menu control with the exam unfinished and comes back to the same exam.
 void LeaveAndResume(Driver& d) {
-  int solved = d.controller().solveCount;
+  int solved = d.state().solveCount;
   d.Tap("gameMenuBtn");
   StartFromMenu(d);
-  if (d.controller().solveCount != solved)
-    throw std::runtime_error("the exam left unfinished came back with " + std::to_string(d.controller().solveCount) +
+  if (d.state().solveCount != solved)
+    throw std::runtime_error("the exam left unfinished came back with " + std::to_string(d.state().solveCount) +
                              " solved boards instead of " + std::to_string(solved));
 }
 
@@ -122,7 +122,7 @@ struct BoardRef {
 };
 
 // The first unsolved board, in row order, that shows its hint button.
-std::optional<BoardRef> BoardOfferingHint(GamePlayManager& c) {
+std::optional<BoardRef> BoardOfferingHint(GameState& c) {
   for (auto& [name, row] : BoardRows(c))
     for (size_t i = 0; i < row->size(); ++i) {
       Tabela* t = (*row)[i];
@@ -133,7 +133,7 @@ std::optional<BoardRef> BoardOfferingHint(GamePlayManager& c) {
 }
 
 // The exam-start sequence shows the boards and buttons before play begins.
-bool NumbersRevealed(GamePlayManager& c) {
+bool NumbersRevealed(GameState& c) {
   for (size_t i = 0; i < c.usedNumbers.size(); ++i)
     if (!c.numberBtns[i]->element->activeInHierarchy()) return false;
   return true;
@@ -188,7 +188,7 @@ void CheckHintShown(Driver& d, const BoardRef& ref) {
 }
 
 void OpenHintPanel(Driver& d, const BoardRef& ref) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   d.Tap(ref.name + ".formulBtn");
   Expect(Shown(d, "cheatPanel") && c.cheatTabela == ref.board && !c.examStart,
          "the hint button of " + ref.name + " did not open the hint panel for its board");
@@ -196,7 +196,7 @@ void OpenHintPanel(Driver& d, const BoardRef& ref) {
 
 void CloseHintPanel(Driver& d) {
   d.Tap("cheatCloseBtn");
-  Expect(!Shown(d, "cheatPanel") && d.controller().examStart, "the hint panel's close control did not give the exam back");
+  Expect(!Shown(d, "cheatPanel") && d.state().examStart, "the hint panel's close control did not give the exam back");
 }
 
 // The first hint: by video when one is offered. A skipped video grants nothing, so the player
@@ -218,7 +218,7 @@ int FirstHint(Driver& d, const BoardRef& ref, bool& skipNextVideo) {
 // while the panel offers them and the balance allows; checks the board after each, and closes
 // the panel. Returns the hints granted.
 int TryHints(Driver& d, bool& skipNextVideo) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   WaitUntil(d, [&] { return NumbersRevealed(c); }, "the exam's buttons to be revealed");
   d.Frames(kPauseFrames);
   std::optional<BoardRef> ref = BoardOfferingHint(c);
@@ -243,17 +243,17 @@ int PlayExam(Driver& d, int index, bool& skipNextVideo) {
   const float think = index % kSlowExamEvery == kSlowExamEvery - 1 ? kSlowThinkShare : kThinkShare;
   const bool asksForHint = index % kHintExamEvery == kHintExamEvery - 2;
   const int hints = asksForHint ? TryHints(d, skipNextVideo) : 0;
-  while (Tabela* board = FirstUnsolved(d.controller())) {
+  while (Tabela* board = FirstUnsolved(d.state())) {
     d.Frames(kPauseFrames);
     d.Wait(board->solveTime * think);
-    if (!strayed && d.controller().solveCount > 0) {
+    if (!strayed && d.state().solveCount > 0) {
       strayed = true;
       switch (index % 5) {
         case 1: FailedRelease(d); break;
         case 2: SolveWithStepBack(d, *board); continue;
         case 3: ExitPanelToggle(d); break;
         case 4:
-          if (!d.controller().dailyQuiz) LeaveAndResume(d);
+          if (!d.state().dailyQuiz) LeaveAndResume(d);
           continue;
         default: break;
       }
@@ -269,7 +269,7 @@ struct ExamRecord {
 };
 
 ExamRecord Describe(Driver& d) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   if (c.dailyQuiz) return {LabelText(d, "examSchoolName"), "daily"};
   SchoolSetup& s = c.SelectedSchool();
   std::string exam = s.challengeMode ? "challenge" : std::to_string(s.currentExam) + "/" + std::to_string(s.examCount);
@@ -278,7 +278,7 @@ ExamRecord Describe(Driver& d) {
 
 // After the last board: the end sequence shows the next-exam button, or the graduation.
 bool WaitForEnd(Driver& d) {
-  WaitUntil(d, [&] { return !d.controller().examStart; }, "the exam to complete");
+  WaitUntil(d, [&] { return !d.state().examStart; }, "the exam to complete");
   bool graduated = false;
   WaitUntil(
       d,
@@ -294,17 +294,17 @@ bool WaitForEnd(Driver& d) {
 // A graduate closes the game and comes back later: the progress is kept, and a new run's
 // menu may offer the daily quiz.
 void ComeBackLater(Driver& d) {
-  const int school = d.controller().schoolInd;
+  const int school = d.state().schoolInd;
   d.Restart();
   WaitForMenu(d);
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   Expect(c.schoolInd == school && c.SelectedSchool().challengeMode,
          "after a restart the menu did not show the graduated school " + std::to_string(school) + " in challenge mode");
 }
 
 // Climbs to the school after the graduated one; the last school's challenge goes on instead.
 void PickNextSchool(Driver& d) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   const size_t next = static_cast<size_t>(c.schoolInd) + 1;
   if (next >= c.schoolBtns.size()) return;
   const std::string button = "schoolBtns[" + std::to_string(next) + "]";
@@ -326,7 +326,7 @@ void StartNextFromMenu(Driver& d, Bot& bot) {
   WaitForMenu(d);
   if (Shown(d, "dailyQuizBtn")) {
     StartExamWith(d, "dailyQuizBtn");
-    Expect(d.controller().dailyQuiz && !Shown(d, "dailyQuizBtn"),
+    Expect(d.state().dailyQuiz && !Shown(d, "dailyQuizBtn"),
            "the daily-quiz button did not start the daily quiz, or stayed offered");
     return;
   }
@@ -344,7 +344,7 @@ void NextExam(Driver& d, Bot& bot, bool graduated) {
     StartNextFromMenu(d, bot);
   } else if (Shown(d, "playBtn")) {
     d.Tap("playBtn");
-    WaitUntil(d, [&] { return d.controller().examStart; }, "the next exam to start");
+    WaitUntil(d, [&] { return d.state().examStart; }, "the next exam to start");
   } else {
     d.Tap("dailyQuizEndBtn");
     StartNextFromMenu(d, bot);

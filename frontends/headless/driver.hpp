@@ -91,6 +91,7 @@ class Driver {
 
   GameApp& app() { return *app_; }
   GamePlayManager& controller() { return app_->controller(); }
+  GameState& state() { return app_->state(); }
   KeyValueStore& store() { return *store_; }
   // The analytics hits sent so far (the driver's client records them).
   const std::vector<nlohmann::json>& analyticsHits() const;

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "game/app.hpp"
 #include "platform/painter.hpp"
 #include "presentation/scene_dressing.hpp"
@@ -107,7 +107,7 @@ struct Part {
 };
 
 std::vector<Part> PartsByState(GameApp& app) {
-  const GamePlayManager& c = app.controller();
+  const GameState& c = app.state();
   const SceneDressing& dressing = *app.scene().dressing;
   const bool examOver = c.gameUI->activeSelf() && !c.examStart && !c.tabelas.empty() &&
                         c.solveCount == static_cast<int>(c.tabelas.size());
@@ -176,7 +176,7 @@ float DrawnAlpha(const Element& e) {
 }  // namespace
 
 void FrameCheck::CheckShown(GameApp& app, const std::vector<const Element*>& seen, std::vector<std::string>& faults) {
-  const GamePlayManager& c = app.controller();
+  const GameState& c = app.state();
   const int screens = int(c.splashUI->activeSelf()) + int(c.menuUI->activeSelf()) + int(c.gameUI->activeSelf());
   if (screens != 1) faults.push_back(std::to_string(screens) + " screens are shown at once");
   std::map<const Element*, float> fading;

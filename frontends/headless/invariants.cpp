@@ -5,7 +5,7 @@
 
 #include "audio/give_me_the_music.hpp"
 #include "audio/make_noise.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "game/app.hpp"
 #include "platform/store.hpp"
@@ -65,7 +65,7 @@ std::vector<std::string> Invariants::After(GameApp& app) {
 }
 
 void Invariants::CheckChain(GameApp& app, std::vector<std::string>& faults) {
-  const GamePlayManager& c = app.controller();
+  const GameState& c = app.state();
   const auto& chain = c.selectedConnectLines;
   for (size_t i = 0; i < chain.size(); ++i) {
     const bool number = i % 2 == 0;
@@ -85,7 +85,7 @@ void Invariants::CheckChain(GameApp& app, std::vector<std::string>& faults) {
 }
 
 void Invariants::CheckSolvedBoards(GameApp& app, std::vector<std::string>& faults) {
-  const GamePlayManager& c = app.controller();
+  const GameState& c = app.state();
   const bool sameExam = c.examSerial() == examSerial_;
   if (sameExam)
     for (const Tabela* board : solved_) {
@@ -106,7 +106,7 @@ void Invariants::CheckSolvedBoards(GameApp& app, std::vector<std::string>& fault
 
 void Invariants::CheckPi(GameApp& app, std::vector<std::string>& faults) {
   const bool showing = VideoShowing(app);
-  if (videoShowing_ && !showing) paidIn_ += GamePlayManager::kStoreVideoReward;
+  if (videoShowing_ && !showing) paidIn_ += SceneElements::kStoreVideoReward;
   videoShowing_ = showing;
   const int32_t balance = app.world().store->GetInt(keys::PiCount);
   if (balance < 0) faults.push_back("the pi balance is negative: " + std::to_string(balance));
@@ -115,7 +115,7 @@ void Invariants::CheckPi(GameApp& app, std::vector<std::string>& faults) {
 }
 
 void Invariants::CheckStore(GameApp& app, std::vector<std::string>& faults) {
-  GamePlayManager& c = app.controller();
+  GameState& c = app.state();
   KeyValueStore& store = *app.world().store;
   const std::string shown = std::to_string(store.GetInt(keys::PiCount)) + " " + c.piChar;
   Agree(std::all_of(c.piCounts.begin(), c.piCounts.end(), [&](const Label* l) { return l->text == shown; }),

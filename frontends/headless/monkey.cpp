@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "frontends/common/scene_names.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/invariants.hpp"
@@ -133,7 +133,7 @@ class Monkey {
 
   // How many frames showed each screen and panel, to tell where the run went.
   void Tally(GameApp& app) {
-    const GamePlayManager& g = app.controller();
+    const GameState& g = app.state();
     auto* ads = dynamic_cast<SimulatedAdService*>(&app.ads());
     const std::pair<const char*, bool> parts[] = {
         {"splash", g.splashUI->activeSelf()},
@@ -154,7 +154,7 @@ class Monkey {
 
   // ---- what the monkey does next ----
 
-  GamePlayManager& c() { return driver_->controller(); }
+  GameState& c() { return driver_->state(); }
   int Below(int n) { return random_.Range(0, n); }
   bool Chance(int percent) { return Below(100) < percent; }
 

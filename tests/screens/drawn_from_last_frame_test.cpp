@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "content/theme.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "platform/components.hpp"
@@ -142,7 +142,7 @@ TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
   d.Wait(0.3f);
   d.Release();
   d.Wait(1.2f);
-  d.Solve(static_cast<int>(d.controller().tabelas.size()) - d.controller().solveCount);
+  d.Solve(static_cast<int>(d.state().tabelas.size()) - d.state().solveCount);
   d.Wait(3);
   EXPECT_LE(worst_, kTolerance) << "first at frame " << firstFault_ << " of " << frames_;
   EXPECT_GT(frames_, 600);
@@ -187,7 +187,7 @@ TEST(DrawnOnTheGpu, ShowsWhatLayersComposedOnTheCpuShowThroughPanelsPoppingIn) {
   };
   Driver d(options);
   ToAnExamByWayOfTheStore(d);
-  d.Solve(static_cast<int>(d.controller().tabelas.size()));
+  d.Solve(static_cast<int>(d.state().tabelas.size()));
   d.Wait(3);
   EXPECT_LE(worst, kTolerance) << "first at frame " << firstFault << " of " << frames;
   EXPECT_GT(placed, 10) << "the store panel pops in through its layer";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "frontends/headless/frame_check.hpp"
@@ -52,7 +52,7 @@ class FrameChecked : public ::testing::Test {
       if (!t->solved) driver_->Solve(1);
   }
 
-  GamePlayManager& c() { return driver_->controller(); }
+  GameState& c() { return driver_->state(); }
 
   static constexpr size_t kMostFaults = 20;
   std::unique_ptr<Driver> driver_;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "content/layout.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "frontends/headless/driver.hpp"
 #include "support/recording_painter.hpp"
 #include "support/schools.hpp"
@@ -97,7 +97,7 @@ inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit, cons
   d.Solve(1);
   d.Wait(1.2f);
   at("solved board");
-  d.Solve(static_cast<int>(d.controller().tabelas.size()) - 1);
+  d.Solve(static_cast<int>(d.state().tabelas.size()) - 1);
   d.Wait(3);
   at("exam end");
 }
