@@ -18,6 +18,9 @@ constexpr float kEdge = 2;
 // Past this many separate areas, or this share of the screen, one full draw is cheaper.
 constexpr size_t kMostAreas = 8;
 constexpr float kMostRedrawnShare = 0.6f;
+// Past this share of the screen drawn again frame after frame over a start that stands still (a
+// screen beneath confetti), one frame drawn whole to keep that start as the underlay pays.
+constexpr float kUnderlayWorthShare = 0.25f;
 // How far inside an opaque rectangle a call must lie to be hidden by it: more than an output
 // pixel at any window scale down to an eighth, so that no edge pixel of the cover lets it show.
 constexpr float kCoverInset = 8;
@@ -539,31 +542,33 @@ size_t Beneath(const std::vector<Call>& calls) {
   return 0;
 }
 
-// Two calls that put the same pixels on the picture: the same call, or two that are hidden.
-bool DrawsAlike(const Call& x, const Call& y) {
-  return x.hidden == y.hidden && (x.hidden || x == y);
-}
+// The calls, from the first on, that two frames both draw the same, up to where no group or
+// layer is open. Hidden calls draw nothing and are passed over in either frame: what lies
+// beneath a cover may come and go without changing what the start draws.
+struct CommonRun {
+  size_t inA = 0, inB = 0;  // where it ends in each frame
+  size_t shown = 0;         // how many calls in it draw
+  bool wholeA = false;      // it holds every call of `a` that draws
+};
 
-// The first `n` calls of both frames draw the same.
-bool SameStart(const std::vector<Call>& a, const std::vector<Call>& b, size_t n) {
-  return a.size() >= n && b.size() >= n &&
-         std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin(), DrawsAlike);
-}
-
-// How many calls, from the first on, both frames draw the same, up to where no group or layer
-// is open.
-size_t CommonStart(const std::vector<Call>& a, const std::vector<Call>& b) {
-  size_t common = 0;
+CommonRun CommonStart(const std::vector<Call>& a, const std::vector<Call>& b) {
+  CommonRun run;
   int groups = 0;
-  for (size_t i = 0; i < a.size() && i < b.size() && DrawsAlike(a[i], b[i]); ++i) {
+  size_t i = 0, j = 0, shown = 0;
+  for (;; ++i, ++j) {
+    while (i < a.size() && a[i].hidden) ++i;
+    while (j < b.size() && b[j].hidden) ++j;
+    if (i == a.size()) run.wholeA = groups == 0;
+    if (i == a.size() || j == b.size() || !(a[i] == b[j])) break;
     if (a[i].kind == Call::kBeginLayer) {
-      if (a[i].end != b[i].end) break;
-      i = a[i].end;  // a layer's content is its calls
+      i = a[i].end;  // a layer's content is its calls, which its content hash stands for
+      j = b[j].end;
     }
     groups += a[i].kind == Call::kBeginGroup ? 1 : a[i].kind == Call::kEndGroup ? -1 : 0;
-    if (groups == 0) common = i + 1;
+    ++shown;
+    if (groups == 0) run = {i + 1, j + 1, shown, false};
   }
-  return common;
+  return run;
 }
 
 }  // namespace
@@ -640,12 +645,15 @@ void RetainedFrame::ReplayLayer(Painter& target, size_t begin) const {
 }
 
 size_t RetainedFrame::UnderlayCalls() const {
-  return !underlay_.empty() && SameStart(underlay_, next_, underlay_.size()) ? underlay_.size() : 0;
+  if (underlay_.empty()) return 0;
+  const CommonRun run = CommonStart(underlay_, next_);
+  return run.wholeA ? run.inB : 0;
 }
 
 void RetainedFrame::KeepUnderlay(Painter& target, size_t calls) {
   underlay_.clear();
-  if (target.SaveUnderlay()) underlay_.assign(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(calls));
+  underlayRefused_ = !target.SaveUnderlay();
+  if (!underlayRefused_) underlay_.assign(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(calls));
 }
 
 void RetainedFrame::DrawWhole(Painter& target, size_t keepBeneath) {
@@ -682,11 +690,12 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;
   for (Rect a : areas) share += Area(a) / Area(screen);
-  const size_t common = CommonStart(last_, next_);
+  const CommonRun start = CommonStart(last_, next_);
+  const size_t common = start.inB;  // in the new frame
   // Calls appear over the last frame as it stands (a panel's backdrop, then its card): the
   // picture on the painter is their underlay, kept when they begin a layer or would have the
   // frame drawn whole. In this frame the picture is the copy already.
-  const bool over = common > 1 && common == last_.size() &&
+  const bool over = start.shown > 1 && start.wholeA &&
                     (Beneath(next_) == common || share > kMostRedrawnShare) && UnderlayCalls() < common;
   if (over) KeepUnderlay(target, common);
   const size_t under = UnderlayCalls();
@@ -694,7 +703,11 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   if (under == 0) underlay_.clear();
   // With the underlay kept, what lies beneath costs a copy, so even a large area is drawn in part.
   if (under > 0 && share > kMostRedrawnShare) areas = {screen};
-  bool partial = !last_.empty() && (share <= kMostRedrawnShare || under > 0);
+  // Kept where this frame starts as the last one did, and the last as the one before it: a
+  // screen that stands still beneath what moves over it.
+  const bool standing = start.shown > 1 && start.shown == lastCommon_;
+  const bool worthAnUnderlay = standing && under == 0 && share > kUnderlayWorthShare && !underlayRefused_;
+  bool partial = !last_.empty() && (share <= kMostRedrawnShare || under > 0) && !worthAnUnderlay;
   if (partial)
     for (size_t i : moved) target.MoveLayer(next_[i].layer, next_[i].placement);
   if (partial && areas.empty()) {
@@ -712,14 +725,11 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   }
   if (!partial) {
     areas = {screen};
-    // Kept where this frame starts as the last one did, and the last as the one before it: a
-    // screen that stands still beneath what moves over it. (A painter that lost its picture has
-    // lost its underlay too.)
-    const bool keep = common > 1 && common == lastCommon_;
-    DrawWhole(target, keep ? common : 0);
+    // (A painter that lost its picture has lost its underlay too.)
+    DrawWhole(target, standing ? common : 0);
     target.EndFrame();
   }
-  lastCommon_ = common;
+  lastCommon_ = start.shown;
   redrawn_ = std::move(areas);
   std::swap(last_, next_);
 }

@@ -16,8 +16,10 @@
 // On a painter that keeps an underlay (Painter::SaveUnderlay), the picture of the calls that
 // stand still at the start of the frame is kept: beneath a layer that appears over the last
 // frame (a panel's card over its backdrop), or, in frames drawn whole, the calls that two frames
-// running began with alike (a screen beneath confetti). While those calls stay as they are, an
-// area drawn again takes its pixels from that copy and replays only the calls after them.
+// running began with alike (a screen beneath confetti). A frame that would draw a large part of
+// the screen again over such calls with no underlay kept for them is drawn whole, to keep one.
+// While those calls stay as they are, an area drawn again takes its pixels from that copy and
+// replays only the calls after them.
 //
 // On a painter that shows its whole picture placed (Painter::PlacesFrame), a frame that only
 // screen pulses scale (ScreenPulse) is recorded at rest and shown placed: a pulse of the whole
@@ -86,6 +88,7 @@ class RetainedFrame {
 
   std::vector<Call> last_, next_;
   std::vector<Call> underlay_;  // the calls that the painter's underlay shows; none: it has none
-  size_t lastCommon_ = 0;       // how many calls the last frame began with as the one before
+  bool underlayRefused_ = false;  // the painter keeps none
+  size_t lastCommon_ = 0;       // how many drawing calls the last frame began with as the one before
   std::vector<Rect> redrawn_;
 };

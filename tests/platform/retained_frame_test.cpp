@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +133,18 @@ class RetainedFrameTest : public ::testing::Test {
     return e;
   }
   void Draw() { frame_.Render(world_.root(), painter_, {0, 0, 0, 1}); }
+  // The calls of `count` frames drawn from one another, `step(k)` changing the scene before
+  // frame k.
+  std::vector<std::vector<std::string>> Frames(int count, const std::function<void(int)>& step) {
+    RetainedFrame frame;
+    std::vector<std::vector<std::string>> frames;
+    for (int k = 0; k < count; ++k) {
+      step(k);
+      frame.Render(world_.root(), painter_, {0, 0, 0, 1});
+      frames.push_back(painter_.calls);
+    }
+    return frames;
+  }
 
   World world_;
   KeepingPainter painter_;
@@ -258,6 +271,40 @@ TEST_F(RetainedFrameTest, AnOpaqueDiscHidesWhatLiesWhollyInsideIt) {
     RetainedFrame fresh;
     fresh.Render(world_.root(), painter_, {0, 0, 0, 1});
     EXPECT_EQ(painter_.calls, c.drawn);
+  }
+}
+
+// Something large moving over a screen that stands still (confetti over the graduation): once
+// the frames' start has stood for two frames, one frame is drawn whole to keep it, and the
+// frames after draw only what moves, over the copy, however the calls hidden beneath a cover come
+// and go. A painter that keeps no underlay is not asked again.
+TEST_F(RetainedFrameTest, AScreenBeneathWhatMovesIsKeptOnceAndDrawnFromTheCopy) {
+  Element* cover = world_.Create("Cover");
+  cover->localPosition = At({360, 300});
+  cover->size = {kLogicalWidth, 600};
+  cover->Add<Image>().shape = Shape::Rect;
+  Element* spark = world_.Create("Spark");
+  spark->size = {480, 480};
+  spark->Add<Image>().shape = Shape::Circle;
+  for (const bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps);
+    painter_.keepsUnderlay = keeps;
+    const auto frames = Frames(5, [&](int k) {
+      spark->localPosition = At({360, 900 + 20.0f * static_cast<float>(k)});
+      left_->child(0)->SetActive(k % 2 == 0);  // its number, beneath the cover
+    });
+    const std::vector<std::string> beneath{"clear", "rounded", "text 9", "rect 0"};
+    std::vector<std::string> whole = beneath;
+    if (keeps) whole.push_back("save");
+    whole.push_back("circle");
+    EXPECT_EQ(frames[2], whole);
+    for (int k : {3, 4}) {
+      SCOPED_TRACE(k);
+      if (keeps)
+        EXPECT_EQ(frames[k], (std::vector<std::string>{"restore", "circle"}));
+      else
+        EXPECT_EQ(std::count(frames[k].begin(), frames[k].end(), "rect 0"), 0);
+    }
   }
 }
 
@@ -457,14 +504,10 @@ TEST_F(RetainedFrameTest, FramesDrawnWholeKeepTheCallsThatStandStillAtTheirStart
   for (const bool keeps : {true, false}) {
     SCOPED_TRACE(keeps);
     painter_.keepsUnderlay = keeps;
-    RetainedFrame frame;
-    std::vector<std::vector<std::string>> frames;
-    for (int k = 0; k < 4; ++k) {
+    const auto frames = Frames(4, [&](int k) {
       sweep->localPosition = At({360 + 40.0f * static_cast<float>(k % 2), 640});
       face.color = {1, 1, 1, 0.3f + 0.1f * static_cast<float>(k)};
-      frame.Render(world_.root(), painter_, {0, 0, 0, 1});
-      frames.push_back(painter_.calls);
-    }
+    });
     std::vector<std::string> whole = beneath;
     whole.push_back("rounded");
     std::vector<std::string> saved = beneath;
