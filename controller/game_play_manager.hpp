@@ -100,8 +100,8 @@ class GamePlayManager : public Behaviour, public GameState {
   // The menu's words that the game writes (the school buttons' names, the title, the exam
   // counter), in the language of the run.
   void WriteMenuTexts();
-  // The words of the running exam that the game wrote (its header, and after its end the praise
-  // and the news of a best), in the language of the run.
+  // The words of the running exam that the game wrote (its header, and after its end the praise,
+  // the news of a best and the result card), in the language of the run.
   void WriteExamTexts();
   void ChallengeButtonClicked(int ind);
   int GetDailyQuizIndex();
@@ -159,8 +159,10 @@ class GamePlayManager : public Behaviour, public GameState {
   void ReadRecords();
   // Adds a completed exam to the records; the writes go into the batch of its progress.
   void RecordExam(const ExamResult& result, KeyValueStore::Batch& batch);
-  std::string ResultCardOfThisExam(const std::string& grade, const std::string& praise,
-                                   const std::string& finishTime) const;
+  // What writes the result card of the exam just completed, in the language of the moment
+  // (`praise` in English).
+  std::function<std::string()> ResultCardOfThisExam(const std::string& grade, const std::string& praise,
+                                                    const std::string& finishTime) const;
   void ShowShareNotice(ShareOutcome outcome);
   // The lessons learnt, from stored progress (start-up, after the schools' progress).
   void ReadLessons();
@@ -187,6 +189,7 @@ class GamePlayManager : public Behaviour, public GameState {
   };
   ExamHeading examHeading_;
   std::string shownPraise_;  // the praise shown at the exam's end, in English; empty until then
+  std::function<std::string()> writeResultCard_;  // set with shownPraise_: writes resultCard
   int rewardSerial_ = 0;
   struct UnpaidReward {
     int pi = 0;

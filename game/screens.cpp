@@ -138,6 +138,7 @@ void GamePlayManager::WriteExamTexts() {
   examCounter->text = examHeading_.challenge ? texts::Tr("Challenge") : examHeading_.count;
   if (shownPraise_.empty()) return;
   temenni->GetInChildren<Label>()->text = texts::Tr(shownPraise_);
+  resultCard = writeResultCard_();
   newBestText->text = BestNewsText(bestNews);
 }
 

@@ -129,7 +129,8 @@ void GamePlayManager::Success() {
   // the other after a kill.
   KeyValueStore::Batch progress = std::move(writes);
   RecordExam({GradeRank(grade.grade), total}, progress);  // before the school moves past this exam
-  resultCard = ResultCardOfThisExam(grade.grade, texts::Tr(grade.praise), FinishTimeText(total));
+  writeResultCard_ = ResultCardOfThisExam(grade.grade, grade.praise, FinishTimeText(total));
+  resultCard = writeResultCard_();
   examCodeText->text = examCode;
   newBestText->text = BestNewsText(bestNews);
   shownPraise_ = grade.praise;

@@ -47,17 +47,16 @@ std::string ResultCardText(const ResultCardFacts& f) {
   return text;
 }
 
-std::string GamePlayManager::ResultCardOfThisExam(const std::string& grade, const std::string& praise,
-                                                  const std::string& finishTime) const {
+std::function<std::string()> GamePlayManager::ResultCardOfThisExam(const std::string& grade, const std::string& praise,
+                                                                   const std::string& finishTime) const {
   ResultCardFacts facts;
   facts.dailyQuiz = dailyQuiz;
   facts.grade = grade;
-  facts.praise = praise;
   facts.finishTime = finishTime;
   facts.code = examCode;
   const int from = codedExam ? codedExam->schoolIndex : schoolInd;
-  const SchoolSetup& school = *schoolBtns[size_t(from)]->school;
-  facts.school = SchoolTitle(school, false);
+  std::shared_ptr<SchoolSetup> shared = schoolBtns[size_t(from)]->school;
+  const SchoolSetup& school = *shared;
   facts.examCount = school.examCount;
   if (codedExam) {
     facts.examNumber = codedExam->level.examNumber;
@@ -73,7 +72,13 @@ std::string GamePlayManager::ResultCardOfThisExam(const std::string& grade, cons
       order.push_back(int(i));
   order.insert(order.end(), solveOrder.begin(), solveOrder.end());
   for (int i : order) facts.boards.push_back({tabelas[size_t(i)]->signCount, tabelas[size_t(i)]->ipucuUseCount > 0});
-  return ResultCardText(facts);
+  // The facts are kept as they are now (the school moves on to its next exam); the words are
+  // looked up each time the card is written.
+  return [facts, school = std::move(shared), praise]() mutable {
+    facts.school = SchoolTitle(*school, false);
+    facts.praise = Tr(praise);
+    return ResultCardText(facts);
+  };
 }
 
 void GamePlayManager::ShareResult() {

@@ -212,7 +212,8 @@ TEST_F(Languages, TheLanguageControlChangesTheSceneAtOnceAndTheChoiceIsKept) {
 }
 
 // A language chosen in the middle of an exam reaches the words the game wrote for it at once:
-// the header while it runs, the praise and the news of a best at its end.
+// the header while it runs, the praise, the news of a best and the result card to share at its
+// end.
 TEST_F(Languages, ALanguageChosenDuringAnExamReachesTheWordsWrittenForIt) {
   checking_ = false;
   Start({});
@@ -228,6 +229,10 @@ TEST_F(Languages, ALanguageChosenDuringAnExamReachesTheWordsWrittenForIt) {
     checking_ = true;
     driver_->Frames(1);
     checking_ = false;
+    std::string card = c().resultCard;  // its exam's code is letters and digits, no words
+    if (const size_t at = card.find(c().examCode); !c().examCode.empty() && at != std::string::npos)
+      card.erase(at, c().examCode.size());
+    for (const std::string& word : PlainWords(card)) Leak(step_ + ": the result card says \"" + card + "\" (" + word + ")");
     driver_->SetLanguage("en");
     EXPECT_EQ(c().examSchoolName->text, title) << when << ", back in English";
     SolveAll();
