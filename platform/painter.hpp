@@ -49,18 +49,22 @@ class Painter {
   // anti-aliased edges; a pixel is covered once however the outline winds (nonzero rule).
   virtual void FillPolygon(const std::vector<Vec2>& points, Color c) = 0;
   // UTF-8 text, lines split at '\n'. The block is centred vertically on anchor.y; align 0 puts
-  // each line's left end at anchor.x, 1 centres it there, 2 puts its right end there.
-  virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) = 0;
+  // each line's left end at anchor.x, 1 centres it there, 2 puts its right end there. Each line
+  // is a paragraph read right to left or left to right as `rightToLeft` says (the layout's
+  // direction where it stands): a sentence of Arabic that starts with a number or a Latin word
+  // still reads from the right, and a formula in a left-to-right part keeps its order.
+  virtual void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) = 0;
   // The width and height that Text would cover for this text at this size.
   virtual Vec2 MeasureText(const std::string& utf8, float size, bool bold) = 0;
-  // Readies a text that a later frame will draw (TextPreparer: the hidden parts of the scene),
-  // so that the frame that first draws it measures and rasterizes nothing: a painter that keeps
+  // Readies a text that a later frame will draw (TextPreparer: the hidden parts of the scene)
+  // in the direction it will read in, so that the frame that first draws it measures and
+  // rasterizes nothing: a painter that keeps
   // measured or rasterized text does that work now, only into room it has free, letting go of
   // nothing that drawn text uses. It draws nothing. False for "not after this frame": it would
   // cost the frame more than it should (the caller asks again after a later frame); true when
   // done, readied or not (no room). A painter that keeps nothing has nothing to do.
-  virtual bool PrepareText(const std::string& utf8, float size, bool bold) {
-    (void)utf8, (void)size, (void)bold;
+  virtual bool PrepareText(const std::string& utf8, float size, bool bold, bool rightToLeft) {
+    (void)utf8, (void)size, (void)bold, (void)rightToLeft;
     return true;
   }
   // What is drawn until the matching EndGroup is composited once with `alpha`, so that the

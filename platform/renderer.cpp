@@ -100,7 +100,9 @@ std::vector<Vec2> Shackle(Vec2 m, float h) {
   return pts;
 }
 
-void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
+// `ahead` is 1, or -1 where the layout reads right to left: an icon that points the way on
+// (play, motion) points the way the reader goes.
+void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c, float ahead) {
   Vec2 m = r.Center();
   float h = std::min(r.w, r.h) / 2;
   float t = std::max(2.0f, thick);
@@ -134,7 +136,8 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
       break;
     }
     case Shape::IconPlay:
-      FillRoundedTriangle(p, {m.x - h * 0.5f, m.y - h * 0.78f}, {m.x + h * 0.78f, m.y}, {m.x - h * 0.5f, m.y + h * 0.78f}, c);
+      FillRoundedTriangle(p, {m.x - ahead * h * 0.5f, m.y - h * 0.78f}, {m.x + ahead * h * 0.78f, m.y},
+                          {m.x - ahead * h * 0.5f, m.y + h * 0.78f}, c);
       break;
     case Shape::IconMenu:
       for (int i = -1; i <= 1; ++i) p.Polyline({{m.x - h * 0.7f, m.y + i * h * 0.5f}, {m.x + h * 0.7f, m.y + i * h * 0.5f}}, t, c, c);
@@ -151,10 +154,10 @@ void DrawIcon(Painter& p, Shape shape, Rect r, float thick, Color c) {
       p.StrokeArc({m.x + h * 0.1f, m.y}, h * 0.55f, t * 0.8f, 45, 90, c);
       break;
     case Shape::IconMotion:
-      p.FillCircle({m.x + h * 0.35f, m.y}, h * 0.42f, c);
+      p.FillCircle({m.x + ahead * h * 0.35f, m.y}, h * 0.42f, c);
       for (int i = -1; i <= 1; ++i) {
-        const float y = m.y + static_cast<float>(i) * h * 0.42f, from = m.x - h * (i == 0 ? 0.85f : 0.6f);
-        p.Polyline({{from, y}, {m.x - h * 0.2f, y}}, t, c, c);
+        const float y = m.y + static_cast<float>(i) * h * 0.42f, from = m.x - ahead * h * (i == 0 ? 0.85f : 0.6f);
+        p.Polyline({{from, y}, {m.x - ahead * h * 0.2f, y}}, t, c, c);
       }
       break;
     case Shape::IconStar: {
@@ -253,7 +256,7 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
     default: {
       // An icon is several strokes that cross: a translucent one is drawn whole, then faded.
       bool group = c.a < kOpaque && p.BeginGroup(c.a, {});
-      DrawIcon(p, img.shape, r, img.thickness * scale, group ? c.WithAlpha(1) : c);
+      DrawIcon(p, img.shape, r, img.thickness * scale, group ? c.WithAlpha(1) : c, s.rightToLeft ? -1 : 1);
       if (group) p.EndGroup();
       break;
     }
@@ -329,7 +332,8 @@ void DrawParts(Painter& p, const Element& e, const DrawState& s) {
                                                                                 : TextAlign::Left;
       float ax = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w : r.Center().x;
       if (label->maxLines > 1 || !label->fitSizes.empty()) ax += InwardShift(p, fitted.text, size, label->bold, ax, align);
-      p.Text(fitted.text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold);
+      p.Text(fitted.text, {ax, r.Center().y}, size, Tinted(label->color, s), static_cast<int>(align), label->bold,
+             s.rightToLeft);
     }
     if (auto* em = dynamic_cast<const ParticleEmitter*>(comp.get())) {
       for (auto& pt : em->particles) {

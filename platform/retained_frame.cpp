@@ -138,11 +138,11 @@ class Recorder : public Painter {
   // Measured at the whole size at or above its own, which holds it: a text that a pulse or a
   // pop scales anew every frame is then measured at a few sizes the painter has kept, not at
   // a new one each frame.
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override {
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) override {
     const Vec2 extent = measurer_.MeasureText(utf8, std::ceil(size), bold);
     const float left = align == 0 ? anchor.x : align == 1 ? anchor.x - extent.x / 2 : anchor.x - extent.x;
     const Rect box{left, anchor.y - extent.y / 2, extent.x, extent.y};
-    Add({.kind = Call::kText, .f = {anchor.x, anchor.y, size}, .c1 = c, .flags = align | (bold ? 4 : 0), .text = utf8,
+    Add({.kind = Call::kText, .f = {anchor.x, anchor.y, size}, .c1 = c, .flags = align | (bold ? 4 : 0) | (rightToLeft ? 8 : 0), .text = utf8,
          .bounds = Grown(box, kEdge + size * 0.25f)});
   }
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override { return measurer_.MeasureText(utf8, size, bold); }
@@ -222,7 +222,7 @@ void Draw(Painter& p, const Call& c) {
     case Call::kArc: p.StrokeArc({c.f[0], c.f[1]}, c.f[2], c.f[3], c.f[4], c.f[5], c.c1); break;
     case Call::kPolyline: p.Polyline(c.points, c.f[0], c.c1, c.c2); break;
     case Call::kPolygon: p.FillPolygon(c.points, c.c1); break;
-    case Call::kText: p.Text(c.text, {c.f[0], c.f[1]}, c.f[2], c.c1, c.flags & 3, (c.flags & 4) != 0); break;
+    case Call::kText: p.Text(c.text, {c.f[0], c.f[1]}, c.f[2], c.c1, c.flags & 3, (c.flags & 4) != 0, (c.flags & 8) != 0); break;
     case Call::kBeginGroup: {
       [[maybe_unused]] const bool grouped = p.BeginGroup(c.f[0], c.bounds);
       assert(grouped && "a painter that keeps its picture draws groups");
@@ -255,8 +255,8 @@ class PlacingPainter : public Painter {
     target_.Polyline(PlacedPoints(points), width * at_.scale, Faded(start), Faded(end));
   }
   void FillPolygon(const std::vector<Vec2>& points, Color c) override { target_.FillPolygon(PlacedPoints(points), Faded(c)); }
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override {
-    target_.Text(utf8, at_.Place(anchor), size * at_.scale, Faded(c), align, bold);
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) override {
+    target_.Text(utf8, at_.Place(anchor), size * at_.scale, Faded(c), align, bold, rightToLeft);
   }
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override { return target_.MeasureText(utf8, size, bold); }
   bool BeginGroup(float alpha, Rect bounds) override { return target_.BeginGroup(alpha, Placed(bounds, at_)); }

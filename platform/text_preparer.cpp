@@ -72,7 +72,8 @@ bool TextPreparer::Prepare(World& world, Painter& painter, const std::vector<Rec
       ++asked;
       // As the renderer will draw it: fitted to its element's box.
       const FittedText shown = FitLabel(label, label.element->size, painter);
-      if (!painter.PrepareText(shown.text, shown.size * h.scale, label.bold)) return false;  // the rest after a later frame
+      if (!painter.PrepareText(shown.text, shown.size * h.scale, label.bold, label.element->RightToLeft()))
+        return false;  // the rest after a later frame
     }
     *h.readied = {label.text, h.Size(), label.bold};
   }

@@ -284,7 +284,7 @@ class ExamBuilder : public SceneBuild {
     teaching.caption = &TextNode(content, "LessonCaption", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
     teaching.caption->element->SetActive(false);
     dressing_->gameParts.overHint.push_back(teaching.caption->element);
-    teaching.reading = &TextNode(content, "LessonReading", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true);
+    teaching.reading = &LeftToRight(TextNode(content, "LessonReading", resultAt, {640, 40}, "", kTypeCaption, kTextMuted, true));
     teaching.reading->element->SetActive(false);
 
     teaching.skip = PillButton(header, "lessonSkipBtn", l.lessonSkipAt, kLessonSkipSize, kSurfaceHigh, Tr(guide::kSkip),

@@ -31,7 +31,7 @@ class ExamEndBuilder : public SceneBuild {
 
     const Vec2 gradeAt = l.gradePos, finishAt = l.finishPos;
     Element* grade = Node(content, "Derece", gradeAt, {kGradeRing, kGradeRing});
-    TextNode(grade, "Grade", gradeAt, {kGradeRing - 24, 80}, "", kTypeDisplay, kText, true);
+    LeftToRight(TextNode(grade, "Grade", gradeAt, {kGradeRing - 24, 80}, "", kTypeDisplay, kText, true));
     Element* gradeRing = Node(grade, "Ring", gradeAt, {kGradeRing, kGradeRing});
     Paint(gradeRing, Shape::Ring, kAccent, 9);
     gradeRing->rotationZ = 180;

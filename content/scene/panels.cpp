@@ -36,8 +36,8 @@ class PanelBuilder : public SceneBuild {
     Element* unknown = Node(card, "Unknown", formulaAt, {104, 104});
     Paint(unknown, Shape::Ring, kSurfaceLine, 6);
     TextNode(unknown, "Mark", formulaAt, {104, 104}, "?", kTypeDisplay, kAccent, true);
-    Label& formul = TextNode(card, "CheatFormul", formulaAt, {520, 90}, "", FitStep("9X9X9X9...", 500, kTypeDisplay, true),
-                             kGold, true);
+    Label& formul = LeftToRight(
+        TextNode(card, "CheatFormul", formulaAt, {520, 90}, "", FitStep("9X9X9X9...", 500, kTypeDisplay, true), kGold, true));
     Animate(*formul.element, {kHighlight});
     gm().cheatFormul = &formul;
     dressing_->placeholders.push_back({unknown, {formul.element}});
@@ -138,7 +138,7 @@ class PanelBuilder : public SceneBuild {
       PaintPill(bar, kDot);
       Label& count = TextNode(chart, "Count", {bx, baseline - 24}, {kBarStep, 30}, "", kTypeCaption, kText, true);
       mode.grades.push_back({bar, &count, 0, kGradeBarsTallest});
-      TextNode(chart, "Grade", {bx, baseline + 26}, {kBarStep, 30}, kGrades[size_t(g)], kTypeCaption, kTextMuted, true);
+      LeftToRight(TextNode(chart, "Grade", {bx, baseline + 26}, {kBarStep, 30}, kGrades[size_t(g)], kTypeCaption, kTextMuted, true));
     }
     return mode;
   }

@@ -62,6 +62,11 @@ Element* Icon(Element* parent, const std::string& name, Vec2 centre, float size,
   return e;
 }
 
+Label& LeftToRight(Label& label) {
+  label.element->direction = LayoutDirection::kLeftToRight;
+  return label;
+}
+
 Element* PlayIcon(Element* parent, Vec2 centre, float size, Color color) {
   return Icon(parent, "Icon", centre, size, Shape::IconPlay, color, 0);
 }

@@ -38,6 +38,9 @@ Button& OnPress(Element* e, std::function<void()> action);
 Element* Icon(Element* parent, const std::string& name, Vec2 centre, float size, Shape shape, Color color,
               float thickness);
 // A solid play triangle with softly rounded corners.
+// A text that reads left to right in every language, as arithmetic does (a formula, a grade):
+// in a right-to-left layout "A+" would read "+A" and "3 + 4" would read "4 + 3".
+Label& LeftToRight(Label& label);
 Element* PlayIcon(Element* parent, Vec2 centre, float size, Color color);
 // A graduation cap; its flat top is solid, so that nothing behind the cap shows through it.
 Element* Cap(Element* parent, Vec2 centre, float size, Color color, float thickness);

@@ -38,8 +38,8 @@ class AttributingPainter : public Painter {
     Note(start.a >= end.a ? start : end, "line", Flat(points, width));
   }
   void FillPolygon(const std::vector<Vec2>& points, Color c) override { Note(c, "polygon", Flat(points, 0)); }
-  void Text(const std::string& utf8, Vec2 at, float size, Color c, int align, bool bold) override {
-    Note(c, "text " + utf8, {at.x, at.y, size, float(align), bold ? 1.0f : 0.0f});
+  void Text(const std::string& utf8, Vec2 at, float size, Color c, int align, bool bold, bool rightToLeft) override {
+    Note(c, "text " + utf8, {at.x, at.y, size, float(align), bold ? 1.0f : 0.0f, rightToLeft ? 1.0f : 0.0f});
   }
   Vec2 MeasureText(const std::string&, float, bool) override { return {}; }
   bool BeginGroup(float alpha, Rect) override {

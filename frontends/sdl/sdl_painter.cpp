@@ -71,7 +71,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 size_t SdlPainter::TextKeyHash::operator()(const TextKey& k) const {
-  return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0);
+  return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 2) ^ (k.bold ? 0x9e3779b9u : 0) ^
+         (k.rightToLeft ? 1 : 0);
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir, Layers layers)
@@ -407,7 +408,7 @@ int SdlPainter::LineWidth(const std::string& line, int pixelSize, bool bold) {
   TextKey key{line, pixelSize, bold};
   if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   int w = 0;
-  for (const TextRun& run : Runs(line, pixelSize, bold)) {
+  for (const TextRun& run : Runs(line, pixelSize, bold, false)) {
     int runW = 0, h = 0;
     if (TTF_Font* font = ShapingFont(run, pixelSize, bold); font && TTF_SizeUTF8(font, run.utf8.c_str(), &runW, &h) == 0)
       w += runW;
@@ -432,13 +433,13 @@ void SdlPainter::ReleaseFonts() {
 }
 
 // The coverage of the text alone, tinted per draw, so that one rendering serves every colour.
-const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int pixelSize, bool bold) {
-  TextKey key{line, pixelSize, bold};
+const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int pixelSize, bool bold, bool rightToLeft) {
+  TextKey key{line, pixelSize, bold, rightToLeft};
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
     if (!preparing_) textLru_.splice(textLru_.begin(), textLru_, it->second);
     return &it->second->second;
   }
-  std::optional<CachedText> drawn = RenderRuns(Runs(line, pixelSize, bold), pixelSize, bold);
+  std::optional<CachedText> drawn = RenderRuns(Runs(line, pixelSize, bold, rightToLeft), pixelSize, bold);
   if (!drawn) return nullptr;
   CachedText text = std::move(*drawn);
   const auto at = textLru_.emplace(preparing_ ? textLru_.end() : textLru_.begin(), key, std::move(text));
@@ -451,18 +452,21 @@ const SdlPainter::CachedText* SdlPainter::Rendered(const std::string& line, int 
   return &at->second;
 }
 
-std::vector<TextRun> SdlPainter::Runs(const std::string& line, int pixelSize, bool bold) {
-  return VisualRuns(line, [&](Face face, char32_t c) {
-    TTF_Font* font = Font(pixelSize, bold, face);
-    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
-  });
+std::vector<TextRun> SdlPainter::Runs(const std::string& line, int pixelSize, bool bold, bool rightToLeft) {
+  return VisualRuns(
+      line,
+      [&](Face face, char32_t c) {
+        TTF_Font* font = Font(pixelSize, bold, face);
+        return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
+      },
+      rightToLeft);
 }
 
 std::u32string SdlPainter::MissingCharacters(const std::string& utf8, bool bold) {
   constexpr int kAnySize = 32;  // what a face holds does not change with its size
   std::u32string missing;
   for (const std::string& line : SplitLines(utf8))
-    for (const TextRun& run : Runs(line, kAnySize, bold)) {
+    for (const TextRun& run : Runs(line, kAnySize, bold, false)) {
       TTF_Font* font = Font(kAnySize, bold, run.face);
       for (char32_t c : Characters(run.utf8))
         if ((!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) && missing.find(c) == std::u32string::npos)
@@ -519,7 +523,7 @@ std::optional<SdlPainter::CachedText> SdlPainter::RenderRuns(const std::vector<T
   return text;
 }
 
-void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {
+void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) {
   float devicePixels = size * box_.scale;
   if (!fontsLoaded_ || utf8.empty() || c.a <= 0 || devicePixels < 1) return;
   const int pixelSize = PixelSizeFor(devicePixels);
@@ -529,7 +533,7 @@ void SdlPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c,
   Vec2 a = ToDevice(anchor);
   float top = a.y - lineHeight * static_cast<float>(lines.size()) / 2;
   for (const std::string& line : lines) {
-    const CachedText* text = line.empty() ? nullptr : Rendered(line, pixelSize, bold);
+    const CachedText* text = line.empty() ? nullptr : Rendered(line, pixelSize, bold, rightToLeft);
     if (text) {
       float w = static_cast<float>(text->w) * k, h = static_cast<float>(text->h) * k;
       float x = align == 0 ? a.x : align == 1 ? a.x - w / 2 : a.x - w;
@@ -552,13 +556,13 @@ Vec2 SdlPainter::MeasureText(const std::string& utf8, float size, bool bold) {
           static_cast<float>(LineSkip(pixelSize, bold)) * static_cast<float>(lines.size()) * toLogical};
 }
 
-bool SdlPainter::PrepareText(const std::string& utf8, float size, bool bold) {
-  if (TextReady(utf8, size, bold)) return true;
+bool SdlPainter::PrepareText(const std::string& utf8, float size, bool bold, bool rightToLeft) {
+  if (TextReady(utf8, size, bold, rightToLeft)) return true;
   const int pixelSize = PixelSizeFor(size * box_.scale);
   if (!RoomForFont(pixelSize, bold)) return true;
   const std::vector<std::string> lines = SplitLines(utf8);
   size_t newLines = 0;
-  for (const std::string& line : lines) newLines += line.empty() || textIndex_.count({line, pixelSize, bold}) ? 0 : 1;
+  for (const std::string& line : lines) newLines += line.empty() || textIndex_.count({line, pixelSize, bold, rightToLeft}) ? 0 : 1;
   if (textLru_.size() + newLines > kMaxTexts || widths_.size() + newLines >= kMostWidths) return true;
   const bool opens = !FontOpen(pixelSize, bold);
   if (openedAfter_ == frames_ || (opens && readiedAfter_ == frames_)) return false;
@@ -569,20 +573,20 @@ bool SdlPainter::PrepareText(const std::string& utf8, float size, bool bold) {
   for (const std::string& line : lines)
     if (!line.empty()) {
       LineWidth(line, pixelSize, bold);
-      Rendered(line, pixelSize, bold);
+      Rendered(line, pixelSize, bold, rightToLeft);
     }
   preparing_ = false;
   return true;
 }
 
-bool SdlPainter::TextReady(const std::string& utf8, float size, bool bold) const {
+bool SdlPainter::TextReady(const std::string& utf8, float size, bool bold, bool rightToLeft) const {
   const float devicePixels = size * box_.scale;
   if (!fontsLoaded_ || utf8.empty() || devicePixels < 1) return true;
   const int pixelSize = PixelSizeFor(devicePixels);
   if (!lineSkips_.count(FontKey(pixelSize, bold))) return false;
   for (const std::string& line : SplitLines(utf8)) {
-    const TextKey key{line, pixelSize, bold};
-    if (!line.empty() && (!widths_.count(key) || !textIndex_.count(key))) return false;
+    if (!line.empty() && (!widths_.count({line, pixelSize, bold}) || !textIndex_.count({line, pixelSize, bold, rightToLeft})))
+      return false;
   }
   return true;
 }

@@ -56,17 +56,17 @@ class SdlPainter : public Painter {
   void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override;
   void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
   // Measures and rasterizes the text into the caches, as the used longest ago, and only where
   // they have room: it opens no font size when all are in use, and lets go of no text. A text
   // at a size not open costs as much as several at open sizes (the font is opened and its
   // glyphs loaded): after a frame, either one such text is readied or a few at open sizes.
-  bool PrepareText(const std::string& utf8, float size, bool bold) override;
+  bool PrepareText(const std::string& utf8, float size, bool bold, bool rightToLeft) override;
   // The characters of the text that no face draws (shown as empty boxes), each once, in order.
   std::u32string MissingCharacters(const std::string& utf8, bool bold);
   // True when drawing this text would open no font, measure nothing and rasterize nothing.
-  bool TextReady(const std::string& utf8, float size, bool bold) const;
+  bool TextReady(const std::string& utf8, float size, bool bold, bool rightToLeft) const;
   bool BeginGroup(float alpha, Rect bounds) override;
   void EndGroup() override;
   // A layer's picture is kept in output pixels, for the letterbox it was drawn at; the few
@@ -96,6 +96,7 @@ class SdlPainter : public Painter {
     std::string text;
     int pixelSize;
     bool bold;
+    bool rightToLeft = false;  // its paragraph's direction; a line's width is the same either way
     friend bool operator==(const TextKey&, const TextKey&) = default;
   };
   struct TextKeyHash {
@@ -151,13 +152,13 @@ class SdlPainter : public Painter {
   TTF_Font* OpenLatinFont(int pixelSize, bool bold);
   TTF_Font* OpenScriptFont(int pixelSize, bool bold, Face face);
   // A line as the runs it is drawn in, and a run's font set to shape it in its direction.
-  std::vector<TextRun> Runs(const std::string& line, int pixelSize, bool bold);
+  std::vector<TextRun> Runs(const std::string& line, int pixelSize, bool bold, bool rightToLeft);
   TTF_Font* ShapingFont(const TextRun& run, int pixelSize, bool bold);
   std::optional<CachedText> RenderRuns(const std::vector<TextRun>& runs, int pixelSize, bool bold);
   bool FontOpen(int pixelSize, bool bold) const;
   // True when this size is open, or can be without closing a font that drawn text has used.
   bool RoomForFont(int pixelSize, bool bold) const;
-  const CachedText* Rendered(const std::string& line, int pixelSize, bool bold);
+  const CachedText* Rendered(const std::string& line, int pixelSize, bool bold, bool rightToLeft);
   // A line's width and a size's line height in output pixels, measured once: the scene is
   // measured every frame, and a font changing size throws away its loaded glyphs.
   int LineWidth(const std::string& line, int pixelSize, bool bold);

@@ -66,9 +66,10 @@ Face ScriptFaceOf(char32_t c) {
   return Face::kLatin;
 }
 
-std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(Face, char32_t)>& hasGlyph) {
+std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(Face, char32_t)>& hasGlyph,
+                                bool rightToLeft) {
   if (line.empty()) return {};
-  if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (!rightToLeft && std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return {{std::string(line), Face::kLatin, false}};
   const std::u32string characters = Characters(line);
   const std::vector<FriBidiChar> text(characters.begin(), characters.end());
@@ -78,7 +79,7 @@ std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(
   std::vector<FriBidiLevel> levels(text.size());
   fribidi_get_bidi_types(text.data(), length, types.data());
   fribidi_get_bracket_types(text.data(), length, types.data(), brackets.data());
-  FriBidiParType direction = FRIBIDI_PAR_ON;
+  FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0)
     std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
   const std::vector<Face> faces = FacesOf(text, types, hasGlyph);

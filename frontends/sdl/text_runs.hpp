@@ -27,5 +27,7 @@ struct TextRun {
 
 // `hasGlyph` says whether a face draws a character: a sign or a space stays in the face of the
 // letters before it (after it, at the start) where that face has it, and is DejaVu's otherwise.
-// The paragraph's direction is that of its first letter.
-std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(Face, char32_t)>& hasGlyph);
+// The line is a paragraph read right to left or left to right as `rightToLeft` says (the
+// layout's, from the language), whatever its first letter.
+std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(Face, char32_t)>& hasGlyph,
+                                bool rightToLeft);

@@ -52,8 +52,9 @@ EM_JS(void, js_polyline, (const float* xy, int count, float width, const float* 
 EM_JS(void, js_fill_polygon, (const float* xy, int count, float r, float g, float b, float a), {
   SumtrailWeb.fillPolygon(HEAPF32.subarray(xy >> 2, (xy >> 2) + 2 * count), r, g, b, a);
 });
-EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, float g, float b, float a, int align, int bold), {
-  SumtrailWeb.text(UTF8ToString(utf8), x, y, size, r, g, b, a, align, bold !== 0);
+EM_JS(void, js_text, (const char* utf8, float x, float y, float size, float r, float g, float b, float a, int align, int bold,
+                      int rtl), {
+  SumtrailWeb.text(UTF8ToString(utf8), x, y, size, r, g, b, a, align, bold !== 0, rtl !== 0);
 });
 EM_JS(float, js_measure_text, (const char* utf8, float size, int bold), {
   return SumtrailWeb.measureText(UTF8ToString(utf8), size, bold !== 0);
@@ -158,9 +159,9 @@ void CanvasPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
   js_fill_polygon(&points.front().x, static_cast<int>(points.size()), c.r, c.g, c.b, c.a);
 }
 
-void CanvasPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) {
+void CanvasPainter::Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) {
   if (utf8.empty() || c.a <= 0) return;
-  js_text(utf8.c_str(), anchor.x, anchor.y, size, c.r, c.g, c.b, c.a, align, bold ? 1 : 0);
+  js_text(utf8.c_str(), anchor.x, anchor.y, size, c.r, c.g, c.b, c.a, align, bold ? 1 : 0, rightToLeft ? 1 : 0);
 }
 
 Vec2 CanvasPainter::MeasureText(const std::string& utf8, float size, bool bold) {

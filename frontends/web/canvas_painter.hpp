@@ -25,11 +25,11 @@ class CanvasPainter : public Painter {
   void StrokeArc(Vec2 centre, float radius, float thickness, float startDeg, float sweepDeg, Color c) override;
   void Polyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold) override;
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color c, int align, bool bold, bool rightToLeft) override;
   Vec2 MeasureText(const std::string& utf8, float size, bool bold) override;
   // Measures it into the widths the page keeps (platform.js), so that the frame that shows it
   // measures nothing; the browser rasterizes text as it draws it, which cannot be readied.
-  bool PrepareText(const std::string& utf8, float size, bool bold) override {
+  bool PrepareText(const std::string& utf8, float size, bool bold, bool) override {
     MeasureText(utf8, size, bold);
     return true;
   }

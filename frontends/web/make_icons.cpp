@@ -31,13 +31,13 @@ void DrawIcon(Painter& p) {
   p.FillCircle(three, 68, amber);
   p.FillCircle(plus, 60, coral);
   p.FillCircle(five, 68, teal);
-  p.Text("3", three, 84, white, 1, true);
-  p.Text("+", plus, 84, white, 1, true);
-  p.Text("5", five, 84, white, 1, true);
+  p.Text("3", three, 84, white, 1, true, false);
+  p.Text("+", plus, 84, white, 1, true, false);
+  p.Text("5", five, 84, white, 1, true, false);
 
   const Vec2 board = At(360, 530);
   p.FillRoundedRect({board.x - 95, board.y - 58, 190, 116}, 26, white);
-  p.Text("8", board, 86, ink, 1, true);
+  p.Text("8", board, 86, ink, 1, true, false);
 }
 
 // Draws at `size` pixels square: a portrait surface of the logical screen's shape at that width,

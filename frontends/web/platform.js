@@ -144,15 +144,6 @@ var SumtrailWeb = (function () {
     }
   }
 
-  // A paragraph reads in the direction of its first letter: right to left from an Arabic or
-  // Hebrew one, so that signs at its ends stand where its reader looks for them.
-  const kFirstLetter = /[A-Za-z\u00C0-\u02AF\u0370-\u052F\u0590-\u08FF\u3040-\u9FFF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
-  const kRightToLeft = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
-  function directionOf(str) {
-    const letter = kFirstLetter.exec(str);
-    return letter && kRightToLeft.test(letter[0]) ? 'rtl' : 'ltr';
-  }
-
   let transform = { scale: 1, offsetX: 0, offsetY: 0 };
 
   function clear(r, g, b, scale, offsetX, offsetY, width, height) {
@@ -527,14 +518,16 @@ var SumtrailWeb = (function () {
     return (bold ? 'bold ' : '') + size + 'px ' + faces + kFonts;
   }
 
-  // The block of lines is centred vertically on y; align 0 left, 1 centre, 2 right.
-  function text(str, x, y, size, r, g, b, a, align, bold) {
+  // The block of lines is centred vertically on y; align 0 left, 1 centre, 2 right. Each line
+  // is a paragraph that reads right to left where the layout does (rtl), whatever its first
+  // letter; the width is the same either way.
+  function text(str, x, y, size, r, g, b, a, align, bold, rtl) {
     if (!str || size < 0.5) return;
     needFaces(str);
     const lines = str.split('\n');
     const lineHeight = size * kLineHeight;
     ctx.font = font(size, bold, str);
-    ctx.direction = directionOf(str);
+    ctx.direction = rtl ? 'rtl' : 'ltr';
     ctx.fillStyle = rgba(r, g, b, a);
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     ctx.textBaseline = 'middle';
@@ -553,7 +546,6 @@ var SumtrailWeb = (function () {
     if (width === undefined) {
       needFaces(str);
       ctx.font = font(size, bold, str);
-      ctx.direction = directionOf(str);
       width = 0;
       for (const line of str.split('\n')) width = Math.max(width, ctx.measureText(line).width);
       if (measured.size > 2000) measured.clear();

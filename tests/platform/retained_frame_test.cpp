@@ -39,7 +39,7 @@ class KeepingPainter : public Painter {
   void StrokeArc(Vec2 m, float radius, float thick, float, float, Color c) override { Note("arc", {m.x, m.y, radius, thick, c.a}); }
   void Polyline(const std::vector<Vec2>&, float width, Color, Color) override { Note("line", {width}); }
   void FillPolygon(const std::vector<Vec2>&, Color) override { Note("polygon"); }
-  void Text(const std::string& t, Vec2 at, float size, Color c, int, bool) override { Note("text " + t, {at.x, at.y, size, c.a}); }
+  void Text(const std::string& t, Vec2 at, float size, Color c, int, bool, bool) override { Note("text " + t, {at.x, at.y, size, c.a}); }
   Vec2 MeasureText(const std::string& t, float size, bool) override { return {size * 0.6f * static_cast<float>(t.size()), size}; }
   bool BeginGroup(float alpha, Rect) override {
     Note("group", {alpha});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ TEST(Element, TheDrawnRectCarriesTheEffectsOfTheElementAndItsParents) {
 }
 
 // Right to left, a bar's parts stand mirrored about its centre wherever the game places, hits or
-// draws them, its labels align from the other side, and a part kept left to right inside it
-// (a formula) keeps its own order.
+// draws them, its labels align from the other side and read as right-to-left paragraphs, its
+// play icon points left, and a part kept left to right inside it (a formula) keeps its own
+// order, its paragraphs and its icon's way.
 TEST(Element, ARightToLeftElementMirrorsItsChildrenAndTheirLabels) {
   World world;
   world.root().direction = LayoutDirection::kRightToLeft;
@@ -53,6 +55,11 @@ TEST(Element, ARightToLeftElementMirrorsItsChildrenAndTheirLabels) {
   Label& lastText = last->Add<Label>();
   lastText.text = "5";
   lastText.align = TextAlign::Left;
+  for (Element* parent : {bar, formula}) {
+    Element* play = parent->AddChild("Play");
+    play->size = {40, 40};
+    play->Add<Image>().shape = Shape::IconPlay;
+  }
 
   EXPECT_FLOAT_EQ(bar->WorldPosition().x, 460);
   EXPECT_FLOAT_EQ(counter->WorldRect().Center().x, 660);
@@ -75,6 +82,17 @@ TEST(Element, ARightToLeftElementMirrorsItsChildrenAndTheirLabels) {
   EXPECT_FLOAT_EQ(painter.calls[0].at.x, 710);  // aligned to the counter's right end
   EXPECT_FLOAT_EQ(painter.calls[1].at.x, 380);
   EXPECT_FLOAT_EQ(painter.calls[2].at.x, 430);  // left aligned, as the formula reads
+  EXPECT_TRUE(painter.calls[0].rightToLeft);
+  EXPECT_FALSE(painter.calls[1].rightToLeft);
+  EXPECT_FALSE(painter.calls[2].rightToLeft);
+  ASSERT_EQ(painter.polygons.size(), 2u);
+  const auto pointsLeft = [](const std::vector<Vec2>& triangle, float centreX) {
+    float left = centreX, right = centreX;
+    for (Vec2 p : triangle) left = std::min(left, p.x), right = std::max(right, p.x);
+    return centreX - left > right - centreX;  // its tip reaches further than its base
+  };
+  EXPECT_FALSE(pointsLeft(painter.polygons[0], 410));  // the formula's, drawn first
+  EXPECT_TRUE(pointsLeft(painter.polygons[1], 460));
 }
 
 // A late step sees the frame's animations where they left the scene.

@@ -13,26 +13,33 @@ bool FakeGlyphs(Face face, char32_t c) { return !(face == Face::kArabic && c == 
 
 TEST(TextRuns, SplitWhereTheFaceOrTheDirectionChangesInScreenOrder) {
   const Face L = Face::kLatin, A = Face::kArabic, J = Face::kJapanese;
+  constexpr bool kLtr = false, kRtl = true;  // the paragraph's direction, the layout's
   struct Case {
     const char* line;
+    bool rightToLeft;
     std::vector<TextRun> runs;  // left to right as drawn
   } cases[] = {
-      {"Score 12", {{"Score 12", L, false}}},
-      {"Ünïtè ёж", {{"Ünïtè ёж", L, false}}},
-      {"سلام", {{"سلام", A, true}}},
+      {"Score 12", kLtr, {{"Score 12", L, false}}},
+      {"Ünïtè ёж", kLtr, {{"Ünïtè ёж", L, false}}},
+      {"سلام", kRtl, {{"سلام", A, true}}},
       // Numbers read left to right inside Arabic, which reads from the right.
-      {"امتحان 12 من 30", {{"30", A, false}, {" من ", A, true}, {"12", A, false}, {"امتحان ", A, true}}},
-      // A paragraph that starts in Latin keeps its Arabic word to the right.
-      {"Sumtrail سلام", {{"Sumtrail ", L, false}, {"سلام", A, true}}},
-      {"سلام Sumtrail", {{"Sumtrail", L, false}, {"سلام ", A, true}}},
+      {"امتحان 12 من 30", kRtl, {{"30", A, false}, {" من ", A, true}, {"12", A, false}, {"امتحان ", A, true}}},
+      // A left-to-right paragraph that starts in Latin keeps its Arabic word to the right.
+      {"Sumtrail سلام", kLtr, {{"Sumtrail ", L, false}, {"سلام", A, true}}},
+      {"سلام Sumtrail", kRtl, {{"Sumtrail", L, false}, {"سلام ", A, true}}},
+      // A right-to-left paragraph reads from the right even when it starts in Latin or with a
+      // number: the first word stands at the right.
+      {"Sumtrail سلام", kRtl, {{"سلام", A, true}, {" ", L, true}, {"Sumtrail", L, false}}},
+      {"A+", kRtl, {{"+", L, true}, {"A", L, false}}},
+      {"A+", kLtr, {{"A+", L, false}}},
       // A sign the face lacks goes to DejaVu; the punctuation of the script stays in its face.
-      {"سلام?", {{"?", L, true}, {"سلام", A, true}}},
-      {"أحسنت!", {{"أحسنت!", A, true}}},
-      {"試験 12 / 30", {{"試験 12 / 30", J, false}}},
-      {"よくできました！", {{"よくできました！", J, false}}},
-      {"Exam 試験", {{"Exam ", L, false}, {"試験", J, false}}},
+      {"سلام?", kRtl, {{"?", L, true}, {"سلام", A, true}}},
+      {"أحسنت!", kRtl, {{"أحسنت!", A, true}}},
+      {"試験 12 / 30", kLtr, {{"試験 12 / 30", J, false}}},
+      {"よくできました！", kLtr, {{"よくできました！", J, false}}},
+      {"Exam 試験", kLtr, {{"Exam ", L, false}, {"試験", J, false}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(VisualRuns(c.line, FakeGlyphs), c.runs) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(VisualRuns(c.line, FakeGlyphs, c.rightToLeft), c.runs) << c.line << (c.rightToLeft ? " (rtl)" : "");
 }
 
 std::vector<std::string> Lines(const std::string& path) {

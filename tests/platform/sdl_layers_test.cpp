@@ -63,14 +63,14 @@ void Draw(Painter& p, const Frame& f, const Rect* area) {
     if (area && !Overlap(Reach(item), *area)) continue;
     if (const auto* s = std::get_if<Shape>(&item)) {
       p.FillRoundedRect(s->r, 14, s->c);
-      p.Text(s->word, s->r.Center(), 40, {1, 1, 1, 0.9f}, 1, true);
+      p.Text(s->word, s->r.Center(), 40, {1, 1, 1, 0.9f}, 1, true, false);
       continue;
     }
     const Layer& l = std::get<Layer>(item);
     if (p.BeginLayer(l.id, l.bounds, ContentOf(l)) == LayerUse::kDraw) {
       p.FillRoundedRect({l.bounds.x + 2, l.bounds.y + 2, l.bounds.w - 4, l.bounds.h - 4}, 30, l.face);
       p.StrokeArc(l.bounds.Center(), std::min(l.bounds.w, l.bounds.h) / 3, 12, 0, 360, {1, 1, 1, 0.6f});
-      p.Text(l.word, l.bounds.Center(), 56, {0.05f, 0.05f, 0.1f, 1}, 1, false);
+      p.Text(l.word, l.bounds.Center(), 56, {0.05f, 0.05f, 0.1f, 1}, 1, false, false);
     }
     p.EndLayer(l.at);
   }

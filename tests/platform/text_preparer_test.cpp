@@ -124,7 +124,7 @@ class SdlPreparing : public ::testing::Test {
   void Draw(const std::string& text) {
     painter().Clear({0, 0, 0, 1});
     painter().MeasureText(text, 30, false);
-    painter().Text(text, {360, 100}, 30, {1, 1, 1, 1}, 1, false);
+    painter().Text(text, {360, 100}, 30, {1, 1, 1, 1}, 1, false, false);
     painter().EndFrame();
   }
   SoftwareScreen screen;
@@ -132,16 +132,16 @@ class SdlPreparing : public ::testing::Test {
 
 TEST_F(SdlPreparing, AReadiedTextIsMeasuredAndRasterizedAndDrawsTheSamePixels) {
   const std::string text = "Watch a video\nfor 5 π";
-  EXPECT_FALSE(painter().TextReady(text, 41, true));
-  painter().PrepareText(text, 41, true);
-  EXPECT_TRUE(painter().TextReady(text, 41, true));
-  EXPECT_FALSE(painter().TextReady(text, 42, true));
+  EXPECT_FALSE(painter().TextReady(text, 41, true, false));
+  painter().PrepareText(text, 41, true, false);
+  EXPECT_TRUE(painter().TextReady(text, 41, true, false));
+  EXPECT_FALSE(painter().TextReady(text, 42, true, false));
 
   SoftwareScreen fresh;
   for (SoftwareScreen* s : {&screen, &fresh}) {
     s->painter()->SetScreen(kPortraitScreen);
     s->painter()->Clear({0, 0, 0, 1});
-    s->painter()->Text(text, {360, 640}, 41, {1, 1, 1, 1}, 1, true);
+    s->painter()->Text(text, {360, 640}, 41, {1, 1, 1, 1}, 1, true, false);
     s->painter()->EndFrame();
     s->Flush();
   }
@@ -153,34 +153,34 @@ TEST_F(SdlPreparing, AReadiedTextIsMeasuredAndRasterizedAndDrawsTheSamePixels) {
 TEST_F(SdlPreparing, AfterAFrameItReadiesOneTextAtASizeNotOpenOrSeveralAtOpenSizes) {
   painter().MeasureText("x", 41, true);  // opens the size
   Draw("Shown");
-  EXPECT_TRUE(painter().PrepareText("one", 41, true));
-  EXPECT_TRUE(painter().PrepareText("two", 41, true));
-  EXPECT_FALSE(painter().PrepareText("three", 43, true));  // not open: after the next frame
-  EXPECT_TRUE(painter().PrepareText("Shown", 30, false));  // ready already: nothing to do
+  EXPECT_TRUE(painter().PrepareText("one", 41, true, false));
+  EXPECT_TRUE(painter().PrepareText("two", 41, true, false));
+  EXPECT_FALSE(painter().PrepareText("three", 43, true, false));  // not open: after the next frame
+  EXPECT_TRUE(painter().PrepareText("Shown", 30, false, false));  // ready already: nothing to do
   Draw("Shown");
-  EXPECT_TRUE(painter().PrepareText("three", 43, true));
-  EXPECT_FALSE(painter().PrepareText("four", 41, true));  // the frame has paid for a size opened
-  EXPECT_FALSE(painter().PrepareText("five", 45, true));
+  EXPECT_TRUE(painter().PrepareText("three", 43, true, false));
+  EXPECT_FALSE(painter().PrepareText("four", 41, true, false));  // the frame has paid for a size opened
+  EXPECT_FALSE(painter().PrepareText("five", 45, true, false));
   const std::pair<const char*, float> readied[] = {{"one", 41}, {"two", 41}, {"three", 43}};
-  for (const auto& [text, size] : readied) EXPECT_TRUE(painter().TextReady(text, size, true)) << text;
-  EXPECT_FALSE(painter().TextReady("four", 41, true));
+  for (const auto& [text, size] : readied) EXPECT_TRUE(painter().TextReady(text, size, true, false)) << text;
+  EXPECT_FALSE(painter().TextReady("four", 41, true, false));
 }
 
 TEST_F(SdlPreparing, ReadyingFillsOnlyFreeRoomAndDrawnTextNeverGivesWayToIt) {
   constexpr int kMany = 700;  // more than the painter keeps
   for (int i = 0; i < kMany; ++i) {
     if (i % 4 == 0) Draw("Shown");  // a few after each frame
-    painter().PrepareText("line " + std::to_string(i), 20, false);
+    painter().PrepareText("line " + std::to_string(i), 20, false, false);
   }
   int ready = 0;
-  for (int i = 0; i < kMany; ++i) ready += painter().TextReady("line " + std::to_string(i), 20, false) ? 1 : 0;
+  for (int i = 0; i < kMany; ++i) ready += painter().TextReady("line " + std::to_string(i), 20, false, false) ? 1 : 0;
   EXPECT_GT(ready, 0);
   EXPECT_LT(ready, kMany);
-  EXPECT_TRUE(painter().TextReady("Shown", 30, false));
+  EXPECT_TRUE(painter().TextReady("Shown", 30, false, false));
   // Text drawn anew then takes the room of a readied text, not that of the text drawn before.
   Draw("New");
-  EXPECT_TRUE(painter().TextReady("New", 30, false));
-  EXPECT_TRUE(painter().TextReady("Shown", 30, false));
+  EXPECT_TRUE(painter().TextReady("New", 30, false, false));
+  EXPECT_TRUE(painter().TextReady("Shown", 30, false, false));
 }
 
 }  // namespace

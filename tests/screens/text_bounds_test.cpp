@@ -49,7 +49,7 @@ class BoundsPainter : public RecordingPainter {
     return true;
   }
   void EndGroup() override { groups_.pop_back(); }
-  void Text(const std::string& utf8, Vec2 anchor, float size, Color color, int align, bool bold) override {
+  void Text(const std::string& utf8, Vec2 anchor, float size, Color color, int align, bool bold, bool) override {
     if (color.a * groups_.back() < 0.05f || !element_) return;  // fading out: nothing to read
     const Vec2 extent = measurer_.MeasureText(utf8, size, bold);
     const float left = align == 0 ? anchor.x : align == 1 ? anchor.x - extent.x / 2 : anchor.x - extent.x;
