@@ -109,8 +109,9 @@ Layout Portrait(Vec2 screen) {
   l.storageNoticeSize = kStorageNoticeSize;
   l.storageNoticeAt = {24 + kStorageNoticeSize.x / 2, screen.y - 8 - kStorageNoticeSize.y / 2};  // left of the lessons' caption
   l.recordsAt = {cx, 650 + mid};
-  l.recordsSize = {640, 1000};
+  l.recordsSize = {640, 1150};
   l.recordsFiguresAt = l.recordsTimesAt = {0, 0};
+  l.recordsCodeAt = {0, 1066};  // under the daily quizzes
   l.medalAt = {cx, 570 + mid};
   l.graduateX = cx;
   l.headlineY = 232 + mid;
@@ -193,6 +194,7 @@ Layout Wide(Vec2 screen) {
   l.recordsSize = {1280, 680};
   l.recordsFiguresAt = {-320, 0};
   l.recordsTimesAt = {320, -466};  // the times' caption beside the figures' captions
+  l.recordsCodeAt = {320, 596};    // under the daily quizzes
   l.medalAt = {left, 400};
   l.graduateX = right;
   l.headlineY = 180;

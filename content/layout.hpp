@@ -56,6 +56,7 @@ struct Layout {
   // figures with their grade charts, and the best times with the daily quizzes (beneath the
   // figures upright, beside them in landscape).
   Vec2 recordsSize, recordsFiguresAt, recordsTimesAt;
+  Vec2 recordsCodeAt;  // the progress code's control, from the card's top centre (at its foot)
   Vec2 medalAt;
   float graduateX, headlineY, graduateCaptionY, graduateNameY, graduateBtnY;
   float splashX, splashMarkY, logoY, logoUnderlineY, taglineY;

@@ -15,6 +15,7 @@
 #include "play/time_counter.hpp"
 #include "presentation/miss_note.hpp"
 #include "presentation/teaching.hpp"
+#include "progression/progress_transfer.hpp"
 #include "rules/limits.hpp"
 #include "services/services.hpp"
 
@@ -111,6 +112,8 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   dressing.game = &gm;
   dressing.layout = layout;
   scene.dressing = &dressing;
+  scene.transfer = &root.AddChild("ProgressTransfer")->Add<ProgressTransfer>();
+  scene.transfer->game = &gm;
   SceneBuild build(world, content, layout, scene, gm, gm, gm, dressing);
   BuildHud(build, root);
   BuildSplash(build, root);
@@ -118,6 +121,7 @@ Scene BuildScene(World& world, const GameContent& content, const GameServices& s
   BuildExamScreen(build, root);
   BuildStore(build, root);
   BuildRecords(build, root);
+  BuildProgressTransfer(build, root);
   BuildAudio(root, gm);
   BuildExit(build, root);
   BuildStorageNotice(build, root);

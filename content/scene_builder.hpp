@@ -14,6 +14,7 @@ class Element;
 class SceneDressing;
 class MissNote;
 class Teaching;
+class ProgressTransfer;
 
 struct Scene {
   GamePlayManager* controller = nullptr;
@@ -28,6 +29,7 @@ struct Scene {
   SceneDressing* dressing = nullptr;  // the presentation that follows game state, and the layout
   MissNote* missNote = nullptr;       // what a release that hits no board shows
   Teaching* teaching = nullptr;       // the first run's lessons
+  ProgressTransfer* transfer = nullptr;  // the progress code's panels and the code box's entry
 };
 
 // The controller is created but not started: the caller runs its Awake().

@@ -14,6 +14,7 @@
 #include "platform/store.hpp"
 #include "platform/texts.hpp"
 #include "presentation/scene_dressing.hpp"
+#include "progression/progress_transfer.hpp"
 #include "rules/progress_keys.hpp"
 #include "services/file_analytics.hpp"
 #include "services/kept_shares.hpp"
@@ -106,14 +107,26 @@ GameState& GameApp::state() { return *scene_.controller; }
 
 GameApp::~GameApp() { Close(); }
 
-void GameApp::Close() { controller().PayUnpaidRewards(); }
+void GameApp::Close() {
+  if (!progressReplaced_) controller().PayUnpaidRewards();
+}
 
 void GameApp::LeaveForeground() { world_->store->Flush(); }
 
 void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audioOut) {
+  if (progressReplaced_) return;
   world_->Frame(dt, input, audioOut);
+  if (std::optional<StoredValues> taken = scene_.transfer->TakeAccepted()) ReplaceProgress(*taken);
   controller().storageNotice->element->SetActive(world_->store->Failing());
   announcement_ = announcer_.Observe(controller());
+}
+
+// In one batch, after the frame's own writes, so that a kill leaves either progress whole.
+void GameApp::ReplaceProgress(const StoredValues& values) {
+  KeyValueStore& store = *world_->store;
+  if (!store.Apply(ImportBatch(store.All(), values)) || !store.Flush())
+    LogError("the progress code could not be written in full; the store says so");
+  progressReplaced_ = true;
 }
 
 void GameApp::Render(Painter& painter) { RenderScene(world_->root(), painter, theme::kBackground); }

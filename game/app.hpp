@@ -14,6 +14,7 @@
 #include "platform/retained_frame.hpp"
 #include "platform/text_preparer.hpp"
 #include "platform/world.hpp"
+#include "rules/progress_code.hpp"
 #include "services/services.hpp"
 
 class Painter;
@@ -87,6 +88,10 @@ class GameApp {
   SocialSdk& social() { return *social_; }
   ShareService& share() { return *share_; }
   bool quitRequested() const { return world_->quitRequested; }
+  // The player took a progress code: it is written, and this game, whose memory holds the
+  // progress it replaced, writes nothing more. The front end starts the game again on the same
+  // store, as a fresh start would.
+  bool progressReplaced() const { return progressReplaced_; }
   // What a screen reader should say after the last frame, in words (Announcer); empty for nothing.
   const std::string& announcement() const { return announcement_; }
 
@@ -105,8 +110,10 @@ class GameApp {
   Announcer announcer_;
   std::string announcement_;
   std::string language_;  // the language the scene shows
+  bool progressReplaced_ = false;
 
   void LayOutAgain();
   void TakeLayout(const Scene& built, World& fresh);
   void ShowLanguage();
+  void ReplaceProgress(const StoredValues& values);
 };

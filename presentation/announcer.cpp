@@ -1,5 +1,7 @@
 #include "presentation/announcer.hpp"
 
+#include "progression/progress_transfer.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -270,6 +272,7 @@ std::string NoticeNews(const Label* notice, std::string& last) {
 
 Announcer::Announcer(const Scene& scene, Element* videoOverlay) : world_(scene.background->world()) {
   teaching_ = scene.teaching;
+  copyNotice_ = scene.transfer->copyNotice;
   // Every panel of the scene and the video over it, in drawing order.
   std::vector<Element*> covers = scene.panels;
   if (videoOverlay) covers.push_back(videoOverlay);
@@ -377,10 +380,11 @@ std::string Announcer::Observe(const GameState& g) {
   chain_ = chain;
   if (!chain.empty()) chainResult_ = g.result;
 
-  // What became of a shared result card ("Copied"), and that progress is not being saved,
-  // each time the notice shows.
+  // What became of a shared result card or a copied progress code ("Copied"), and that
+  // progress is not being saved, each time the notice shows.
   Add(news, NoticeNews(g.shareNotice, shareNotice_));
   Add(news, NoticeNews(g.storageNotice, storageNotice_));
+  Add(news, NoticeNews(copyNotice_, copyNoticeShown_));
 
   const int pi = world_->store->GetInt(keys::PiCount);
   // TRANSLATORS: {0} the pi balance, as it changes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Element;
+class Label;
 struct GameState;
 class Teaching;
 class World;
@@ -39,6 +40,7 @@ class Announcer {
   std::map<const Element*, std::string> controlNames_;  // of controls that show no words
   World* world_ = nullptr;  // the scene's: its focus and its store
   const Teaching* teaching_ = nullptr;
+  const Label* copyNotice_ = nullptr;  // under the progress code
   const Element* musicBtn_ = nullptr;
   const Element* motionBtn_ = nullptr;
   bool started_ = false;
@@ -54,6 +56,7 @@ class Announcer {
   std::vector<bool> solved_; // of its boards, in order
   std::string shareNotice_;  // the share notice shown; empty while none is
   std::string storageNotice_;  // the storage notice shown; empty while none is
+  std::string copyNoticeShown_;  // what the progress code's copy notice says
   int pi_ = 0;
   const Element* focus_ = nullptr;
   std::string focusWords_;

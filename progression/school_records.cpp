@@ -22,14 +22,15 @@ namespace {
 
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 
-// The value at `key` when it is an integer from `lo` to `hi`; 0 when absent; 0 with a problem
-// noted when it is anything else.
+// The value at `key` when it is an integer from `lo` to `hi`; 0 when absent or 0 (what a
+// progress code's import writes for a record the code does not hold); 0 with a problem noted
+// when it is anything else.
 int32_t ReadValue(const KeyValueStore& store, const std::string& key, int32_t lo, int32_t hi,
                   std::vector<std::string>& problems) {
   std::optional<KeyValueStore::Value> value = store.Read(key);
   if (!value) return 0;
   const int32_t* number = std::get_if<int32_t>(&*value);
-  if (number && *number >= lo && *number <= hi) return *number;
+  if (number && (*number == 0 || (*number >= lo && *number <= hi))) return *number;
   problems.push_back("the record \"" + key + "\" is damaged and counts as none");
   return 0;
 }

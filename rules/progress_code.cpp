@@ -157,6 +157,21 @@ ProgressCodeResult DecodeProgressCode(std::string_view code) {
   return {std::move(values), {}};
 }
 
+bool IsProgressCodeForm(std::string_view typed) {
+  const std::string code = NormalizeExamCode(typed);
+  return !code.empty() && std::toupper(static_cast<unsigned char>(code.front())) == kMark;
+}
+
+std::string GroupedProgressCode(const std::string& code) {
+  constexpr size_t kGroup = 5;
+  std::string grouped;
+  for (size_t at = 0; at < code.size(); at += kGroup) {
+    if (at > 0) grouped += ' ';
+    grouped += code.substr(at, kGroup);
+  }
+  return grouped;
+}
+
 ProgressSummary SummarizeProgress(const StoredValues& values) {
   ProgressSummary summary;
   for (const auto& [key, value] : values) {

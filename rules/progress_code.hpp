@@ -27,6 +27,12 @@ struct ProgressCodeResult {
 std::string EncodeProgressCode(const StoredValues& values);
 ProgressCodeResult DecodeProgressCode(std::string_view code);
 
+// A typed code is a progress code by its form: as NormalizeExamCode makes it, it begins with P,
+// where an exam code begins with its version, a digit. Whether it reads is DecodeProgressCode's.
+bool IsProgressCodeForm(std::string_view typed);
+// The code in groups of five letters, as it is shown and copied; every decoder reads it back.
+std::string GroupedProgressCode(const std::string& code);
+
 // What an import replaces, for the question asked before it writes.
 struct ProgressSummary {
   int pi = 0;

@@ -9,8 +9,11 @@
 class KeptShares : public ShareService {
  public:
   void Share(const std::string& text, std::function<void(ShareOutcome)> done) override;
+  void Copy(const std::string& text, std::function<void(ShareOutcome)> done) override;
   const std::vector<std::string>& texts() const { return texts_; }
+  const std::vector<std::string>& copied() const { return copied_; }
 
  private:
-  std::vector<std::string> texts_;
+  std::vector<std::string> texts_;   // shared
+  std::vector<std::string> copied_;  // copied
 };

@@ -37,8 +37,9 @@ class SocialSdk {
   virtual bool initialised() const = 0;
 };
 
-// What became of a text handed to the device to share.
-enum class ShareOutcome { Copied, Shared, Failed, Cancelled };
+// What became of a text handed to the device to share or copy. Selected: the device would not
+// copy it, so it is shown selected for the player to copy (the browser's page).
+enum class ShareOutcome { Copied, Shared, Failed, Cancelled, Selected };
 
 class ShareService {
  public:
@@ -46,10 +47,12 @@ class ShareService {
   // Hands `text` on (the clipboard, the device's share sheet); `done` runs on the frame loop's
   // thread, inside this call or later.
   virtual void Share(const std::string& text, std::function<void(ShareOutcome)> done) = 0;
+  // Puts `text` on the clipboard, never on a share sheet; `done` as for Share.
+  virtual void Copy(const std::string& text, std::function<void(ShareOutcome)> done) = 0;
 };
 
-// A box where the player types or pastes an exam code, on a front end that has one (the
-// browser's): it opens the code with OpenExamCode and shows a refusal's message itself.
+// A box where the player types or pastes a code, on a front end that has one (the browser's):
+// it enters the code with EnterCode and shows a refusal's message itself.
 class CodeEntry {
  public:
   virtual ~CodeEntry() = default;

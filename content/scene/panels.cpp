@@ -5,6 +5,7 @@
 #include "content/scene/scene_build.hpp"
 #include "content/tweens.hpp"
 #include "presentation/records_view.hpp"
+#include "progression/progress_transfer.hpp"
 #include "rules/grades.hpp"
 #include "platform/texts.hpp"
 
@@ -113,6 +114,10 @@ class PanelBuilder : public SceneBuild {
     TextNode(card, "DailyCaption", {times.x, times.y + 912}, {560, 30}, Tr("DAILY QUIZZES PLAYED"), kTypeCaption,
              kTextMuted, true);
     view.dailyQuizzes = &TextNode(card, "DailyQuizzes", {times.x, times.y + 958}, {300, 50}, "", kTypeLabel, kText, true);
+    ProgressTransfer* transfer = scene_->transfer;
+    Element* code = PillButton(card, "progressCodeBtn", {c.x + l.recordsCodeAt.x, top + l.recordsCodeAt.y}, kPanelPill,
+                               kSurfaceHigh, Tr("PROGRESS CODE"), kText, [transfer] { transfer->OpenCloseCode(); });
+    Control("progressCodeBtn", code);
     gm().recordsPanel = p.panel;
     p.panel->SetActive(false);
     AddCloseButton(p, "recordsCloseBtn", controls_.Run(Operation::OpenCloseRecords));

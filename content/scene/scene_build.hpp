@@ -82,6 +82,7 @@ void BuildGraduation(SceneBuild& b, Element* content);      // graduation.cpp
 void BuildHintPanel(SceneBuild& b, Element* game);          // panels.cpp
 void BuildStore(SceneBuild& b, Element& root);              // panels.cpp
 void BuildRecords(SceneBuild& b, Element& root);            // panels.cpp: over the menu
+void BuildProgressTransfer(SceneBuild& b, Element& root);   // progress_code.cpp: over the records
 void BuildExit(SceneBuild& b, Element& root);               // overlays.cpp
 void BuildStorageNotice(SceneBuild& b, Element& root);      // overlays.cpp
 void BuildFocusRing(SceneBuild& b, Element& root);          // overlays.cpp

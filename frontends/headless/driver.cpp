@@ -17,6 +17,7 @@
 #include "platform/sqlite/write_behind_store.hpp"
 #include "play/connect_line.hpp"
 #include "play/grading.hpp"
+#include "progression/progress_transfer.hpp"
 #include "progression/school_btn.hpp"
 #include "services/file_analytics.hpp"
 #include "services/kept_shares.hpp"
@@ -154,6 +155,7 @@ void Driver::Frames(int count) {
     if (const std::string& words = app_->announcement(); !words.empty())
       s.announcements.push_back({{"frame", app_->world().frameCount()}, {"text", words}});
     if (s.options.drawEveryFrame) DrawFrame();
+    if (app_->progressReplaced()) Restart();
   }
 }
 
@@ -422,8 +424,12 @@ std::string ScreenShown(const GamePlayManager& c) {
 
 }  // namespace
 
-void Driver::OpenExamCode(const std::string& code) {
-  impl_->codeRefusal = controller().OpenExamCode(code).English();
+void Driver::OpenExamCode(const std::string& code) { Refused(controller().OpenExamCode(code)); }
+
+void Driver::EnterCode(const std::string& code) { Refused(app_->scene().transfer->Enter(code)); }
+
+void Driver::Refused(const texts::Phrase& refusal) {
+  impl_->codeRefusal = refusal.English();
   if (!impl_->codeRefusal.empty()) LogNotice(impl_->codeRefusal);
 }
 
@@ -461,6 +467,7 @@ nlohmann::json Driver::Dump() {
   d["records"] = RecordsJson(c);
   const auto* kept = dynamic_cast<const KeptShares*>(&app_->share());
   d["shared"] = kept ? kept->texts() : std::vector<std::string>{};
+  d["copied"] = kept ? kept->copied() : std::vector<std::string>{};
 
   d["schools"] = nlohmann::json::array();
   for (SchoolBtn* b : c.schoolBtns) d["schools"].push_back(SchoolJson(*b->school));

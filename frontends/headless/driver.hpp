@@ -77,6 +77,10 @@ class Driver {
   // Opens an exam code as the player would; a refused code changes nothing, its reason goes
   // to stderr and into the dump's "codeRefusal".
   void OpenExamCode(const std::string& code);
+  // Enters a code in the code entry as the browser's code box does: an exam code opens as
+  // above; a progress code asks before it replaces the progress (a refusal as above). Once the
+  // player said YES, the game starts again on the same store, as the front ends start it.
+  void EnterCode(const std::string& code);
   // The game is shown on a screen of this size from now on, as when a phone turns or a window
   // is resized (a restart keeps it); the scene is laid out for it and plays on.
   void FitScreen(Vec2 window);
@@ -99,6 +103,7 @@ class Driver {
  private:
   // Draws the frame just run on the kept screen, made anew for a screen of another size.
   void DrawFrame();
+  void Refused(const texts::Phrase& refusal);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<KeyValueStore> store_;

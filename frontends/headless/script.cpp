@@ -138,6 +138,7 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
   }
   if (kind == "solve") return [count = SolveCount(v)](Driver& d) { d.Solve(count); };
   if (kind == "exam") return WithText(&Driver::OpenExamCode, RequireString(v, "an exam code"));
+  if (kind == "code") return WithText(&Driver::EnterCode, RequireString(v, "a code"));
   if (kind == "lang") return WithText(&Driver::SetLanguage, LanguageCode(v));
   if (kind == "screen") return [window = ScreenSize(v)](Driver& d) { d.FitScreen(window); };
   if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));

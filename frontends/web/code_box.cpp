@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "controller/game_play_manager.hpp"
+#include "game/app.hpp"
 #include "platform/texts.hpp"
+#include "progression/progress_transfer.hpp"
 
 namespace {
 // clang-format off
@@ -30,10 +31,10 @@ EM_JS(void, js_answer_typed_code, (const char* refusal), {
 
 void WebCodeBox::Open() { js_open_code_box(); }
 
-void WebCodeBox::TakeTypedCode(GamePlayManager& game) {
+void WebCodeBox::TakeTypedCode(GameApp& game) {
   char* typed = js_take_typed_code();
   if (!typed) return;
-  const texts::Phrase refusal = game.OpenExamCode(typed);
+  const texts::Phrase refusal = game.scene().transfer->Enter(typed);
   std::free(typed);
   js_answer_typed_code(texts::Tr(refusal).c_str());
 }

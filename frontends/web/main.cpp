@@ -18,6 +18,7 @@
 #include "frontends/web/web_audio.hpp"
 #include "frontends/web/web_input.hpp"
 #include "frontends/web/web_share.hpp"
+#include "progression/progress_transfer.hpp"
 #include "rules/progress_keys.hpp"
 #include "platform/log.hpp"
 #include "game/app.hpp"
@@ -223,6 +224,8 @@ void PlayFrame(float dt, const InputState& input) {
   sounds::SynthesizeFor(kSynthesisMsPerFrame);
 }
 
+void StartGame();
+
 void RunFrame() {
   const double now = emscripten_get_now();
   const bool first = game->lastFrameMs < 0;
@@ -243,12 +246,13 @@ void RunFrame() {
   const Rect stage = game->painter.stage();
   game->app->FitScreen({stage.w, stage.h});
   game->painter.SetScreen(game->app->screen());
-  WebCodeBox::TakeTypedCode(game->app->controller());
+  WebCodeBox::TakeTypedCode(*game->app);
   const Letterbox box = game->painter.CssLetterbox();
   const InputState input = TakeFrameInput(box);  // taken even while waiting, so none piles up
   // Another tab that took the store shows its card over this one; the game waits under it.
   const bool play = !ShowTurnCard(box.scale < kLeastScale) && js_store_held();
   if (play) PlayFrame(dt, input);
+  if (game->app->progressReplaced()) StartGame();
   FeedAudio(dt, play);
 
   UpdateStorageNotice();
@@ -260,6 +264,19 @@ void RunFrame() {
   }
 }
 
+}  // namespace
+
+namespace {
+// Whether a release at (x, y), CSS pixels of the canvas, or Enter or Space (key != 0) with the
+// shown key focus on it, is about to press the named control.
+bool GestureOn(const char* control, int key, double x, double y) {
+  const Element* e = game->app->scene().controls.at(control);
+  const Button* button = e->Get<Button>();
+  if (!e->activeInHierarchy() || !button || !button->CanPress()) return false;
+  const KeyFocus& focus = game->app->world().focus;
+  const Vec2 at = game->painter.CssLetterbox().WindowToLogical({static_cast<float>(x), static_cast<float>(y)});
+  return key != 0 ? focus.shown() && focus.focused() == button : e->HitTest(at);
+}
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
@@ -278,18 +295,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sumtrail_leave_foreground() {
 // game's next frame asks for it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_card_shared_by(int key, double x, double y) {
   const GamePlayManager& c = game->app->controller();
-  const Element* share = game->app->scene().controls.at("shareBtn");
-  const Button* button = share->Get<Button>();
-  if (c.resultCard.empty() || !share->activeInHierarchy() || !button || !button->CanPress()) return "";
-  const KeyFocus& focus = game->app->world().focus;
-  const Vec2 at = game->painter.CssLetterbox().WindowToLogical({static_cast<float>(x), static_cast<float>(y)});
-  const bool pressed = key != 0 ? focus.shown() && focus.focused() == button : share->HitTest(at);
-  return pressed ? c.resultCard.c_str() : "";
+  return !c.resultCard.empty() && GestureOn("shareBtn", key, x, y) ? c.resultCard.c_str() : "";
 }
 
-int main() {
-  SetLogSink([](LogLevel level, const std::string& line) { js_log(level == LogLevel::error, line.c_str()); });
-  game = new WebGame;
+// The same for the progress code panel's copy control: the code it copies, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_code_copied_by(int key, double x, double y) {
+  return GestureOn("copyCodeBtn", key, x, y) ? game->app->scene().transfer->code().c_str() : "";
+}
+
+namespace {
+// The game on the page's store, at the page's start and again once a progress code replaced
+// the progress (the old game's memory held what it replaced).
+void StartGame() {
+  game->app.reset();
   AppOptions options;
   options.store = &game->store;
   const double seedAsked = js_seed_asked();
@@ -306,6 +324,15 @@ int main() {
   options.codeEntry = std::make_unique<WebCodeBox>();
   options.audioFeed = &game->audioFeed;
   game->app = std::make_unique<GameApp>(std::move(options));
+  game->menuInFront = false;
+  game->state.clear();
+}
+}  // namespace
+
+int main() {
+  SetLogSink([](LogLevel level, const std::string& line) { js_log(level == LogLevel::error, line.c_str()); });
+  game = new WebGame;
+  StartGame();
   ShowLanguageOnPage();
   emscripten_set_main_loop(RunFrame, 0, false);
   return 0;

@@ -595,7 +595,7 @@ var SumtrailWeb = (function () {
     const t = touchOf(e.changedTouches);
     if (!t) return;
     finger = null;
-    if (e.type === 'touchend') copyCardInGesture(0, ...canvasPoint(t.clientX, t.clientY));
+    if (e.type === 'touchend') copyInGesture(0, ...canvasPoint(t.clientX, t.clientY));
     push('up', t.clientX, t.clientY);  // a cancelled touch ends the drag as a release
     events.push({ type: 'leave' });
   };
@@ -615,7 +615,7 @@ var SumtrailWeb = (function () {
   window.addEventListener('mouseup', (e) => {
     if (e.button !== 0 || !mouseDown) return;
     mouseDown = false;
-    copyCardInGesture(0, ...canvasPoint(e.clientX, e.clientY));
+    copyInGesture(0, ...canvasPoint(e.clientX, e.clientY));
     push('up', e.clientX, e.clientY);
   });
   canvas.addEventListener('mouseleave', () => {
@@ -668,7 +668,7 @@ var SumtrailWeb = (function () {
     const name = gameKeyName(e);
     if (!name || (e.repeat && !kRepeatingKeys.has(name)) || pageCardShown()) return;
     e.preventDefault();  // no scrolling, no leaving the page's focus, no history step back
-    if (name === 'enter' || name === 'space') copyCardInGesture(1, 0, 0);
+    if (name === 'enter' || name === 'space') copyInGesture(1, 0, 0);
     gameKeys.push(name);
   });
   // The keys typed since the last frame, as ASCII names joined by spaces, at most `capacity`
@@ -1104,6 +1104,10 @@ var SumtrailWeb = (function () {
     ['#code-input', 'aria-label', N_('Exam code')],
     ['#code-cancel', null, N_('CANCEL')],
     ['#code-box button[type=submit]', null, N_('PLAY')],
+    ['#copy-title', null, N_('PROGRESS CODE')],
+    // TRANSLATORS: where the browser would not copy the progress code: it is shown selected.
+    ['#copy-box p', null, N_('Select the code and copy it.')],
+    ['#copy-close', null, N_('CLOSE')],
     ['#ended p', null, N_('Thanks for playing.')],
     ['#ended button', null, N_('PLAY AGAIN')],
     ['#quiet-line', null, kNotKeptLine],
@@ -1231,23 +1235,27 @@ var SumtrailWeb = (function () {
   // at its next frame: a gesture that is about to press it, where the card goes to the
   // clipboard, copies the card at once (the game names the card, main.cpp), and the share that
   // follows takes that copy's answer.
+  // The progress code's copy control is copied the same way.
   let copiedInGesture = null;  // { text, copied: a promise of whether it was }
-  function copyCardInGesture(key, x, y) {
+  function copyInGesture(key, x, y) {
     copiedInGesture = null;
     if (!Module['_sumtrail_card_shared_by'] || !canCopy()) return;
-    const text = UTF8ToString(Module['_sumtrail_card_shared_by'](key, x, y));
-    if (!text || hasShareSheet(text)) return;
+    const card = UTF8ToString(Module['_sumtrail_card_shared_by'](key, x, y));
+    const text = card && !hasShareSheet(card) ? card : UTF8ToString(Module['_sumtrail_code_copied_by'](key, x, y));
+    if (!text) return;
     copiedInGesture = { text: text, copied: navigator.clipboard.writeText(text).then(() => true, () => false) };
+  }
+  // The copy of a gesture's text, else of `text` now: a promise of whether it was copied.
+  function copied(text) {
+    const early = copiedInGesture;
+    copiedInGesture = null;
+    if (early && early.text === text) return early.copied;
+    if (!canCopy()) return Promise.resolve(false);
+    return navigator.clipboard.writeText(text).then(() => true, () => false);
   }
   function share(text, id) {
     const answer = (outcome) => Module['_sumtrail_share_answered'](id, outcome);
-    const copy = () => {
-      const early = copiedInGesture;
-      copiedInGesture = null;
-      if (early && early.text === text) return early.copied.then((copied) => answer(copied ? kCopied : kFailed));
-      if (!canCopy()) return answer(kFailed);
-      navigator.clipboard.writeText(text).then(() => answer(kCopied), () => answer(kFailed));
-    };
+    const copy = () => copied(text).then((done) => answer(done ? kCopied : kFailed));
     if (hasShareSheet(text)) {
       // A player who closes the sheet meant not to share; any other refusal falls back to a copy.
       navigator.share({ text: text }).then(() => answer(kShared),
@@ -1255,6 +1263,34 @@ var SumtrailWeb = (function () {
     } else {
       copy();
     }
+  }
+
+  // ---- copying a progress code ----
+
+  // To the clipboard; where the browser refuses, the code is shown selected in a box of the
+  // page for the player to copy (the game's canvas holds no text to select).
+  const kSelected = 4;
+  const copyBox = document.getElementById('copy-box');
+  const copyText = document.getElementById('copy-text');
+  function closeCopyBox() {
+    copyBox.hidden = true;
+    copyText.blur();
+  }
+  document.getElementById('copy-close').addEventListener('click', closeCopyBox);
+  copyBox.addEventListener('keydown', (e) => {
+    e.stopPropagation();
+    if (e.key === 'Escape') closeCopyBox();
+  });
+  function copy(text, id) {
+    copied(text).then((done) => {
+      if (!done) {
+        copyText.value = text;
+        copyBox.hidden = false;
+        copyText.focus();
+        copyText.select();
+      }
+      Module['_sumtrail_share_answered'](id, done ? kCopied : kSelected);
+    });
   }
 
   // The read-only test hook: a snapshot of the game as JSON (frontends/web/state_hook.cpp).
@@ -1313,6 +1349,7 @@ var SumtrailWeb = (function () {
     announce: announce,
     quit: quit,
     share: share,
+    copy: copy,
     openCodeBox: openCodeBox,
     takeTypedCode: takeTypedCode,
     answerTypedCode: answerTypedCode,

@@ -10,6 +10,7 @@
 #include "controller/game_play_manager.hpp"
 #include "rules/progress_keys.hpp"
 #include "play/connect_line.hpp"
+#include "progression/progress_transfer.hpp"
 
 namespace {
 
@@ -90,6 +91,7 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"examCode", c.examCode},
       {"resultCard", c.resultCard},
       {"shareNotice", Shown(c.shareNotice->element) ? c.shareNotice->text : std::string()},
+      {"copyNotice", Shown(app.scene().transfer->copyNotice->element) ? app.scene().transfer->copyNotice->text : std::string()},
       {"solveCount", c.solveCount},
       {"pi", c.Store().GetInt(keys::PiCount)},
       {"piLabel", c.piCounts.empty() ? std::string() : LabelText(c.piCounts.front())},

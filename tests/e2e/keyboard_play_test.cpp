@@ -86,7 +86,11 @@ TEST_F(KeyboardPlay, TheMenuAndItsPanelsAreReachable) {
 
   Press("recordsOpenBtn");
   ASSERT_TRUE(Shown("recordsPanel"));
-  EXPECT_EQ(TabCycle(), (std::set<std::string>{"recordsCloseBtn"}));
+  EXPECT_EQ(TabCycle(), (std::set<std::string>{"progressCodeBtn", "recordsCloseBtn"}));
+  Press("progressCodeBtn");
+  ASSERT_TRUE(Shown("progressCodePanel"));
+  EXPECT_EQ(TabCycle(), (std::set<std::string>{"copyCodeBtn", "progressCodeCloseBtn"}));
+  Press("progressCodeCloseBtn");
   Press("recordsCloseBtn");
   EXPECT_FALSE(Shown("recordsPanel"));
 

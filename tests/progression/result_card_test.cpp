@@ -83,6 +83,7 @@ class ScriptedShare : public ShareService {
     else
       done(outcome);
   }
+  void Copy(const std::string& text, std::function<void(ShareOutcome)> done) override { Share(text, std::move(done)); }
   void Answer(ShareOutcome o) { std::exchange(pending, nullptr)(o); }
 };
 

@@ -8,6 +8,7 @@
 #include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
+#include "rules/progress_code.hpp"
 #include "frontends/headless/frame_check.hpp"
 #include "rules/progress_keys.hpp"
 #include "services/simulated_ads.hpp"
@@ -90,6 +91,23 @@ TEST_F(FrameChecked, TheMenuAndItsPanelsOpenAndCloseByPointerAndByKey) {
   driver_->Tap("adSkipBtn");
   driver_->Wait(1);
   driver_->Tap("storeCloseBtn");
+  Step("the progress code over the records, copied, and the question a progress code asks");
+  driver_->Tap("recordsOpenBtn");
+  driver_->Wait(0.6f);
+  driver_->Tap("progressCodeBtn");
+  driver_->Wait(0.6f);
+  ASSERT_TRUE(Shown("progressCodePanel"));
+  PressByKey("copyCodeBtn");
+  PressByKey("progressCodeCloseBtn");
+  driver_->Wait(0.6f);
+  driver_->Tap("recordsCloseBtn");
+  driver_->Wait(0.6f);
+  driver_->EnterCode(EncodeProgressCode({{"PiCount", 5}}));
+  driver_->Wait(0.6f);
+  ASSERT_TRUE(Shown("importPanel"));
+  PressByKey("importNoBtn");
+  driver_->Wait(0.6f);
+  EXPECT_FALSE(Shown("importPanel"));
   Step("the exit panel by the back key, closed by key and by pointer");
   driver_->Key("back");
   driver_->Wait(0.6f);

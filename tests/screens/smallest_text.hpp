@@ -14,6 +14,7 @@
 #include "content/layout.hpp"
 #include "controller/game_state.hpp"
 #include "frontends/headless/driver.hpp"
+#include "rules/progress_code.hpp"
 #include "support/recording_painter.hpp"
 #include "support/schools.hpp"
 
@@ -84,7 +85,23 @@ inline void PlayEveryScreen(const BrowserSize& b, const ScreenVisit& visit, cons
   d.Tap("recordsOpenBtn");
   d.Wait(0.8f);
   at("records");
+  d.Tap("progressCodeBtn");
+  d.Wait(0.8f);
+  d.Tap("copyCodeBtn");
+  d.Wait(0.1f);
+  at("progress code, copied");
+  d.Tap("progressCodeCloseBtn");
+  d.Wait(0.5f);
   d.Tap("recordsCloseBtn");
+  d.Wait(0.5f);
+  // The question before a progress code replaces the progress, with the longest figures.
+  StoredValues coded{{"PiCount", 99999}};
+  for (const char* school : {"Primary", "Middle", "High", "College", "University", "Academy", "Olympiad"})
+    coded[std::string(school) + "Finished"] = 1;
+  d.EnterCode(EncodeProgressCode(coded));
+  d.Wait(0.8f);
+  at("progress code question");
+  d.Tap("importNoBtn");
   d.Wait(0.5f);
   d.Key("back");
   d.Wait(0.8f);

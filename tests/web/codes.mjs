@@ -1,6 +1,7 @@
 // Exam codes and result cards in the browser: the share control hands the card to the Web
 // Share API where the device has it and to the clipboard otherwise, and says which; the menu's
-// code box opens a typed or pasted code, and shows why a bad one is refused.
+// code box opens a typed or pasted code, and shows why a bad one is refused; a progress code
+// copied from the records panel takes the progress to another browser's store.
 import { GamePage, assert, assertEqual, kPhone, shots, step } from './harness.mjs';
 import { onMenu, shown, solveOne } from './player.mjs';
 
@@ -153,6 +154,104 @@ export async function codesSuite(engine, url) {
       assertEqual(opened.examCode, kFirstExam, 'the exam opened');
       await game.frames(30);
       assert(!shown(await game.state(), 'exitPanel'), 'the exit panel opened over the exam');
+      assertEqual(await game.errors(), [], 'page errors');
+    } finally {
+      await context.close();
+    }
+  });
+
+  await progressCodeStep(engine, url);
+}
+
+// The code a game copied from its progress code panel: the clipboard's, or the page's box
+// where the browser refused the copy.
+async function copiedProgressCode(game) {
+  const copied = await game.page.waitForFunction(() => window.sumtrail.state().copyNotice === 'Copied' ||
+                                                       (!document.getElementById('copy-box').hidden && 'shown'));
+  if (copied === true) return game.page.clipboardText();
+  return game.page.evaluate(() => {
+    const box = document.getElementById('copy-text');
+    return box.selectionStart === 0 && box.selectionEnd === box.value.length ? box.value : 'not selected';
+  });
+}
+
+// Opens the progress code panel from the menu and presses its copy control.
+async function copyProgressCode(game) {
+  await game.tap((await game.until('the menu is shown', onMenu)).elements.recordsOpenBtn);
+  await game.tap((await game.until('the records are shown', (s) => shown(s, 'progressCodeBtn'))).elements.progressCodeBtn);
+  const panel = await game.until('the progress code is shown', (s) => shown(s, 'copyCodeBtn'));
+  await game.tap(panel.elements.copyCodeBtn);
+}
+
+async function enterCode(game, code) {
+  const menu = await game.until('the menu is shown', onMenu);
+  await game.tap(menu.elements.codeEntryBtn);
+  await game.page.waitForSelector('#code-box', { state: 'visible' });
+  await game.page.fill('#code-input', code);
+  await game.page.press('Enter');
+}
+
+export async function progressCodeStep(engine, url) {
+  await step('a progress code copied on one store is refused when damaged and taken by another after its question', async () => {
+    let code, progress;
+    const from = await engine.newContext({ ...kPhone, permissions: ['clipboard-read', 'clipboard-write'] });
+    try {
+      const game = await GamePage.open(from, url);
+      const menu = await game.until('the menu is shown', onMenu);
+      await game.tap(menu.elements.menuPlayBtn);
+      await solveOne(game);
+      const played = await game.until('the pi is paid', (s) => s.pi > 0);
+      await game.tap(played.elements.gameMenuBtn);
+      await copyProgressCode(game);
+      code = (await copiedProgressCode(game)).trim();
+      assert(/^P[0-9A-Z ]+$/.test(code), `the code copied: ${code}`);
+      await game.shot(shots, '17-progress-code');
+      progress = (await game.state()).progress;
+      assertEqual(await game.errors(), [], 'page errors where the code was copied');
+    } finally {
+      await from.close();
+    }
+
+    const to = await engine.newContext(kPhone);  // another browser's store
+    try {
+      const game = await GamePage.open(to, url);
+      const damaged = code.slice(0, 20) + (code[20] === 'A' ? 'B' : 'A') + code.slice(21);
+      await enterCode(game, damaged);
+      await game.page.waitForFunction(() => document.getElementById('code-message').textContent !== '');
+      const refusal = await game.page.text('#code-message');
+      assert(/progress code/.test(refusal), `the refusal says: ${refusal}`);
+      const before = await game.state();
+      assert(!shown(before, 'importPanel') && before.pi === 0, 'a damaged code changed something');
+      await game.page.fill('#code-input', code);
+      await game.page.press('Enter');
+      const question = await game.until('the question is asked', (s) => shown(s, 'importYesBtn'));
+      assertEqual(question.pi, 0, 'the pi before the answer');
+      await game.shot(shots, '18-progress-question');
+      await game.tap(question.elements.importYesBtn);
+      const taken = await game.until('the game starts again on the code\'s progress',
+        (s) => onMenu(s) && s.pi === progress.PiCount);
+      for (const [key, value] of Object.entries(progress))
+        assertEqual(taken.progress[key] ?? 0, value, key);
+      assertEqual(await game.errors(), [], 'page errors');
+    } finally {
+      await to.close();
+    }
+  });
+
+  await step('where the browser refuses the copy, the progress code is shown selected to copy by hand', async () => {
+    const context = await engine.newContext(kPhone);
+    try {
+      await context.addInitScript(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+      });
+      const game = await GamePage.open(context, url);
+      await copyProgressCode(game);
+      const code = await copiedProgressCode(game);
+      assert(/^P[0-9A-Z ]+$/.test(code), `the code shown selected: ${code}`);
+      assertEqual((await game.state()).copyNotice, '', 'the game\'s notice');
+      await game.page.press('Escape');
+      await game.page.waitForSelector('#copy-box', { state: 'hidden' });
+      assert(shown(await game.state(), 'progressCodePanel'), 'Escape in the box reached the game');
       assertEqual(await game.errors(), [], 'page errors');
     } finally {
       await context.close();
