@@ -18,6 +18,8 @@ class WebShare : public ShareService {
 
  private:
   int Wait(std::function<void(ShareOutcome)> done);
-  int nextId_ = 1;
+  // Across the page's games (a progress code starts a new one): an answer to the last game's
+  // share is never taken for one of the new game's.
+  inline static int nextId_ = 1;
   std::map<int, std::function<void(ShareOutcome)>> waiting_;
 };
