@@ -7,7 +7,9 @@
 // from offscreen canvases per frame, at full speed and with 4× CPU throttling; and the bytes
 // sent for the game.
 //   make bench-web   (builds the site first)
-//   SUMTRAIL_SITE=build-web/site node bench/web/frames.mjs
+//   SUMTRAIL_SITE=build-web/site node bench/web/frames.mjs [graduation [runs]]
+// With `graduation`, only the graduation's rows, `runs` times over (each a fresh page), to give a
+// range on a loaded machine.
 import { GamePage, kPhone, launchEngine, serve } from '../../tests/web/harness.mjs';
 import { buttonsRevealed, onMenu, shown, solveOne } from '../../tests/web/player.mjs';
 import { seedProgress } from '../../tests/web/screens.mjs';
@@ -179,13 +181,19 @@ async function graduation(engine, url, rate) {
   }
 }
 
+const [only, runs = '1'] = process.argv.slice(2);
+if (only && only !== 'graduation') throw new Error(`bench/web/frames.mjs measures all its screens, or only "graduation"; not "${only}"`);
 const server = await serve(site);
 const engine = await launchEngine(server);
 try {
-  const cold = await coldFirstFrame(engine, server.url);
-  console.log(`cold first frame, slow 4G and 4× CPU: ${(cold.ms / 1000).toFixed(2)} s (${(cold.bytes / 1024).toFixed(0)} KiB sent)`);
-  const rows = await screens(engine, server.url);
-  for (const rate of [1, 4]) rows.push(await graduation(engine, server.url, rate));
+  const rows = [];
+  if (!only) {
+    const cold = await coldFirstFrame(engine, server.url);
+    console.log(`cold first frame, slow 4G and 4× CPU: ${(cold.ms / 1000).toFixed(2)} s (${(cold.bytes / 1024).toFixed(0)} KiB sent)`);
+    rows.push(...(await screens(engine, server.url)));
+  }
+  for (let run = 0; run < Number(runs); run++)
+    for (const rate of [1, 4]) rows.push(await graduation(engine, server.url, rate));
   console.log('| screen | CPU | frames a second | frames over 33 ms | longest frame | main-thread work a frame | canvas calls a frame | pixels copied a frame |');
   console.log('|---|---|---:|---:|---:|---:|---:|---:|');
   for (const r of rows) {
