@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/headless/driver.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "play/connect_line.hpp"
 #include "platform/texts.hpp"
 
@@ -16,7 +16,7 @@ TEST(RightToLeft, ArabicMirrorsTheScreensButNotThePuzzleAndALanguageChangeTurnsT
   options.language = "ar";
   Driver d(std::move(options));
   d.Wait(3.5f);
-  GamePlayManager& gm = d.controller();
+  GameState& gm = d.state();
   auto motion = [&] { return X(gm.reducedMotionBtnText->element->parent()); };
   auto music = [&] { return X(gm.musicBtnText->element->parent()); };
   EXPECT_GT(motion(), music()) << "the top bar reads from the right";

@@ -8,7 +8,7 @@
 
 #include "content/scene_builder.hpp"
 #include "content/theme.hpp"
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "play/connect_line.hpp"
@@ -37,7 +37,7 @@ class Lessons : public ::testing::Test {
     driver->Wait(3);
   }
 
-  GamePlayManager& c() { return driver->controller(); }
+  GameState& c() { return driver->state(); }
   Teaching& teaching() { return *driver->app().scene().teaching; }
   MissNote& miss() { return *driver->app().scene().missNote; }
   bool Shown(const Element* e) { return e->activeInHierarchy(); }
@@ -296,7 +296,7 @@ TEST(LessonsChangeNothing, TwoWholeExamsPlayTheSameWithAndWithout) {
     if (!lessons) d.store().SetInt(keys::HowToPlay, static_cast<int>(Lesson::Done));
     d.Restart();
     d.Wait(3);
-    GamePlayManager& c = d.controller();
+    GameState& c = d.state();
     bool ghostSeen = false;
     auto wait = [&](float seconds) {
       for (float t = 0; t < seconds; t += Driver::kFrame) {

@@ -73,7 +73,7 @@ class LeavingNothingBehind : public TempDirTest {
     return options;
   }
   // The balance as the player sees it, in pi.
-  static int32_t Shown(Driver& d) { return std::stoi(d.controller().piCounts.front()->text); }
+  static int32_t Shown(Driver& d) { return std::stoi(d.state().piCounts.front()->text); }
 
   SlowDisk* disk_ = nullptr;
 };
@@ -158,7 +158,7 @@ TEST_F(LeavingNothingBehind, AKillRightAfterLeavingTheForegroundLosesNothing) {
 TEST_F(LeavingNothingBehind, TheStorageNoticeStandsWhileTheDiskRefusesProgress) {
   Driver d(OnSlowDisk(0ms));
   d.Wait(3);
-  const Element* notice = d.controller().storageNotice->element;
+  const Element* notice = d.state().storageNotice->element;
   EXPECT_FALSE(notice->activeInHierarchy());
   disk_->Refuse(true);
   d.Tap("soundBtn");

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/game_play_manager.hpp"
+#include "controller/game_state.hpp"
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "platform/sqlite/sqlite_store.hpp"
@@ -118,7 +118,7 @@ inline std::string PlayAndGetKilled(const std::function<void(const KillSwitch&)>
 }
 
 inline void SolveTheRest(Driver& d) {
-  GamePlayManager& c = d.controller();
+  GameState& c = d.state();
   while (std::any_of(c.tabelas.begin(), c.tabelas.end(), [](Tabela* t) { return !t->solved; })) d.Solve(1);
 }
 

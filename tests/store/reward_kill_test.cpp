@@ -36,7 +36,7 @@ Earned SolveAndGetKilled(const std::string& dataDir, float secondsAfterTheSolve)
     Earned earned;
     earned.before = d.store().GetInt(keys::PiCount);
     d.Solve(1);
-    for (const Tabela* t : d.controller().tabelas)
+    for (const Tabela* t : d.state().tabelas)
       if (t->solved) earned.reward = t->piCount;
     d.Wait(secondsAfterTheSolve);
     d.store().Flush();
@@ -61,8 +61,8 @@ TEST_P(ARewardAndAKill, IsPaidOnceAtTheNextStart) {
     SCOPED_TRACE("start " + std::to_string(start) + " after the kill");
     EXPECT_EQ(d.store().GetInt(keys::PiCount), earned.before + earned.reward);
     EXPECT_EQ(d.store().GetInt(keys::UnpaidPi), 0);
-    for (Label* label : d.controller().piCounts)
-      EXPECT_EQ(label->text, std::to_string(earned.before + earned.reward) + " " + d.controller().piChar);
+    for (Label* label : d.state().piCounts)
+      EXPECT_EQ(label->text, std::to_string(earned.before + earned.reward) + " " + d.state().piChar);
     d.Restart();
   }
 }
