@@ -26,6 +26,7 @@ namespace {
 Element* BuildBackground(Element& root, const Layout& layout) {
   Element* bg = Node(&root, "Background", layout.Centre(), layout.screen);
   Paint(bg, Shape::Rect, kBackground);
+  bg->Add<CoversSurface>();  // on into the bars around the screen, its glows uncut
   Paint(Node(bg, "GlowTop", layout.glowTop, {560, 560}), Shape::Circle, kBackgroundGlow);
   Paint(Node(bg, "GlowBottom", layout.glowBottom, {640, 640}), Shape::Circle, kBackgroundGlow2);
   // Faint operation marks in the margins that no screen uses.

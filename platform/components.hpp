@@ -65,6 +65,12 @@ class AlphaGroup : public Component {
   bool interactable = true;
 };
 
+// Marks an element drawn over the whole surface rather than the logical screen alone: what
+// lies beneath the game or dims all of it (the background, a panel's dimming), so that the
+// bars of a letterbox and a phone's safe-area margins show it too. Its own rectangle
+// (Shape::Rect) fills the surface, and its subtree runs on past the screen's edges, uncut.
+class CoversSurface : public Component {};
+
 // Marks an element whose subtree pops, rises or fades as a whole: while its own scale, offset or
 // alpha is away from rest, a painter that keeps layers draws the subtree once at rest and
 // composes that picture where the effects put it, instead of drawing every part anew each frame.

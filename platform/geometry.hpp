@@ -69,4 +69,8 @@ struct Letterbox {
   }
   Vec2 WindowToLogical(Vec2 w) const { return {(w.x - offsetX) / scale, (w.y - offsetY) / scale}; }
   Vec2 LogicalToWindow(Vec2 p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
+  // A window of this size in logical pixels: the screen and the bars around it.
+  Rect WindowInLogical(float windowW, float windowH) const {
+    return {-offsetX / scale, -offsetY / scale, windowW / scale, windowH / scale};
+  }
 };

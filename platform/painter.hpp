@@ -138,8 +138,20 @@ class Painter {
   virtual bool SaveUnderlay() { return false; }
   virtual bool RestoreUnderlay() { return false; }
 
-  // The logical screen the frame is drawn on: Clear fills it and later drawing is clipped to
-  // it. RenderScene sets it from the root's size before Clear.
+  // Where the calls that follow may draw: on the logical screen only, as every call does from
+  // Clear on, or over the whole surface (ReachSurface(true)): what lies beneath the game or
+  // dims all of it, the background and a panel's dimming, which run on into the bars of a
+  // letterbox and a phone's safe-area margins. A group's or a layer's own extent does not
+  // depend on it: only what is drawn is clipped.
+  virtual void ReachSurface(bool whole) { (void)whole; }
+  // All that the painter draws on (the window, the canvas), in the logical screen's
+  // coordinates carried on past its edges: the screen itself for a painter that has nothing
+  // around it.
+  virtual Rect Surface() const { return {0, 0, screen_.x, screen_.y}; }
+
+  // The logical screen the frame is drawn on: Clear fills the surface, and later drawing is
+  // clipped to the screen (but see ReachSurface). RenderScene sets it from the root's size
+  // before Clear.
   void SetScreen(Vec2 size) { screen_ = size; }
   Vec2 screen() const { return screen_; }
 

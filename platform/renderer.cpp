@@ -20,6 +20,7 @@ struct DrawState {
   bool inLayer = false;  // drawing a cached layer's picture: layers do not nest
   bool inPulse = false;  // drawing a screen pulse at rest
   bool rightToLeft = false;  // the element's LayoutDirection in effect
+  bool wholeSurface = false;  // under an element that CoversSurface
 };
 
 Color Tinted(Color c, const DrawState& s) {
@@ -233,7 +234,10 @@ void DrawImage(Painter& p, const Image& img, const Element& e, Rect r, const Dra
   float reveal = std::clamp(e.fx.reveal, 0.0f, 1.0f);
   switch (img.shape) {
     case Shape::Rect:
-      if (reveal > 0) p.FillRect(RevealedBar(r, reveal), c);
+      if (e.Get<CoversSurface>())
+        p.FillRect(p.Surface(), c);
+      else if (reveal > 0)
+        p.FillRect(RevealedBar(r, reveal), c);
       break;
     case Shape::RoundedRect:
       if (reveal > 0) p.FillRoundedRect(RevealedBar(r, reveal), img.cornerRadius * scale, c);
@@ -428,7 +432,7 @@ int DrawScaled(Painter& p, const Element& e, DrawState s, int parentLayer, int p
 }
 
 // A screen pulse away from rest is drawn at rest, for a painter that shows the frame placed.
-int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
+int DrawPulsing(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
   const Vec2 own = e.localScale.xy();
   if (s.inPulse || s.inLayer || (own.x == 1 && own.y == 1) || !e.Get<ScreenPulse>() || !p.PulsesAtRest())
     return DrawScaled(p, e, s, parentLayer, pass, own);
@@ -436,6 +440,18 @@ int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int 
   p.BeginPulse({s.position, own});
   const int next = DrawScaled(p, e, s, parentLayer, pass, {1, 1});
   p.EndPulse();
+  return next;
+}
+
+// Draws what of the element's subtree lies in layer `pass`; returns the lowest layer above
+// `pass` that the subtree still has to draw (kNoLayer when none). The subtree of an element that
+// covers the surface is drawn over all of it, the rest on the screen.
+int DrawElement(Painter& p, const Element& e, DrawState s, int parentLayer, int pass) {
+  if (s.wholeSurface || !e.Get<CoversSurface>()) return DrawPulsing(p, e, s, parentLayer, pass);
+  s.wholeSurface = true;
+  p.ReachSurface(true);
+  const int next = DrawPulsing(p, e, s, parentLayer, pass);
+  p.ReachSurface(false);
   return next;
 }
 

@@ -72,7 +72,7 @@ uint64_t HashOf(const Call& c) {
   for (float f : c.f) h = Mixed(h, Bits(f));
   for (const Color& col : {c.c1, c.c2})
     for (float f : {col.r, col.g, col.b, col.a}) h = Mixed(h, Bits(f));
-  h = Mixed(h, static_cast<uint64_t>(c.flags));
+  h = Mixed(Mixed(h, static_cast<uint64_t>(c.flags)), c.wholeSurface ? 1 : 0);
   h = Mixed(Mixed(h, c.layer), c.content);
   for (float f : {c.placement.origin.x, c.placement.origin.y, c.placement.scale, c.placement.offset.x,
                   c.placement.offset.y, c.placement.alpha})
@@ -111,8 +111,13 @@ class Recorder : public Painter {
   // A screen of another size changes the Clear call, and so the whole picture.
   void Clear(Color c) override {
     const Vec2 s = screen();
-    Add({.kind = Call::kClear, .f = {s.x, s.y}, .c1 = c, .bounds = {0, 0, s.x, s.y}});
+    Add({.kind = Call::kClear, .f = {s.x, s.y}, .c1 = c, .bounds = measurer_.Surface()});
   }
+  void ReachSurface(bool whole) override {
+    assert((!whole || openLayer_ == kNone) && "a layer's picture lies on the screen");
+    whole_ = whole;
+  }
+  Rect Surface() const override { return measurer_.Surface(); }
   void FillRect(Rect r, Color c) override {
     Add({.kind = Call::kRect, .f = {r.x, r.y, r.w, r.h}, .c1 = c, .bounds = Grown(r, kEdge)});
   }
@@ -156,14 +161,22 @@ class Recorder : public Painter {
     const size_t begin = open_.back();
     open_.pop_back();
     Rect bounds;
-    for (size_t i = begin + 1; i < calls_.size(); ++i) bounds = Union(bounds, calls_[i].bounds);
-    calls_[begin].bounds = bounds;
-    calls_[begin].end = calls_.size();
-    Add({.kind = Call::kEndGroup, .bounds = bounds});
+    bool whole = false;
+    for (size_t i = begin + 1; i < calls_.size(); ++i) {
+      bounds = Union(bounds, calls_[i].bounds);
+      whole = whole || calls_[i].wholeSurface;
+    }
+    Call& group = calls_[begin];
+    group.bounds = bounds;
+    group.end = calls_.size();
+    group.wholeSurface = whole;
+    group.hash = HashOf(group);
+    Add({.kind = Call::kEndGroup, .bounds = bounds, .wholeSurface = whole});
   }
   // The layer's calls follow at rest; EndLayer sums them up in its BeginLayer.
   LayerUse BeginLayer(uint64_t id, Rect, uint64_t) override {
     assert(openLayer_ == kNone && "layers do not nest");
+    assert(!whole_ && "a layer's picture lies on the screen");
     openLayer_ = calls_.size();
     calls_.push_back({.kind = Call::kBeginLayer, .layer = id, .pulsed = inPulse_});
     return LayerUse::kDraw;
@@ -197,8 +210,10 @@ class Recorder : public Painter {
   void EndPulse() override { inPulse_ = false; }
 
  private:
+  // A group's reach is that of its calls (EndGroup), whatever was set as it began.
   void Add(Call c) {
     c.pulsed = inPulse_;
+    if (c.kind != Call::kBeginGroup && c.kind != Call::kEndGroup) c.wholeSurface = c.wholeSurface || whole_;
     c.hash = HashOf(c);
     calls_.push_back(std::move(c));
   }
@@ -211,6 +226,7 @@ class Recorder : public Painter {
   FramePlacement pulse_;
   bool pulsed_ = false, inPulse_ = false;
   bool alike_ = true;  // every pulse so far placed alike
+  bool whole_ = false;  // ReachSurface
 };
 
 void Draw(Painter& p, const Call& c) {
@@ -277,24 +293,33 @@ class PlacingPainter : public Painter {
   bool fold_;
 };
 
+constexpr float kFar = 1e9f;
+constexpr Rect kEverywhere{-kFar, -kFar, 2 * kFar, 2 * kFar};
+
 // What an opaque rectangle surely paints over: its inside, but on a side where it reaches the
-// screen's edge, all beyond it too, as nothing is drawn past the screen.
-Rect CoverInside(Rect r, Vec2 screen) {
-  constexpr float kFar = 1e9f;
+// edge of where it is drawn (`drawnIn`: the screen, or the whole surface), all beyond it too, as
+// nothing of its reach is drawn past that edge.
+Rect CoverInside(Rect r, Rect drawnIn) {
   const Rect inside = Grown(r, -kCoverInset);
-  const float x0 = r.x <= 0 ? -kFar : inside.x, y0 = r.y <= 0 ? -kFar : inside.y;
-  const float x1 = r.x + r.w >= screen.x ? kFar : inside.x + inside.w;
-  const float y1 = r.y + r.h >= screen.y ? kFar : inside.y + inside.h;
+  const float x0 = r.x <= drawnIn.x ? -kFar : inside.x, y0 = r.y <= drawnIn.y ? -kFar : inside.y;
+  const float x1 = r.x + r.w >= drawnIn.x + drawnIn.w ? kFar : inside.x + inside.w;
+  const float y1 = r.y + r.h >= drawnIn.y + drawnIn.h ? kFar : inside.y + inside.h;
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // What an opaque shape drawn later paints over for certain: the inside of a rectangle (and all
-// beyond the screen's edges it reaches), or of a disc, kCoverInset in from its edge.
+// beyond the edges of its reach it meets), or of a disc, kCoverInset in from its edge. A shape
+// clipped to the screen hides a call drawn over the whole surface only where that lies on the
+// screen.
 struct Cover {
   Rect inside;           // a rectangle's
   Vec2 centre;           // a disc's,
   float reach = -1;      // and how far from its centre it covers; -1: a rectangle
-  bool Hides(Rect r) const {
+  Rect drawnIn = kEverywhere;  // the screen, for a shape clipped to it
+  bool Hides(const Call& c) const {
+    return (!c.wholeSurface || Inside(c.bounds, drawnIn)) && Covers(c.bounds);
+  }
+  bool Covers(Rect r) const {
     if (reach < 0) return Inside(r, inside);
     const auto within = [this](float x, float y) {
       const Vec2 d = Vec2{x, y} - centre;
@@ -305,16 +330,18 @@ struct Cover {
 };
 
 // The cover of a call outside any group or layer; none (false) for a call that is not opaque.
-bool CoverOf(const Call& c, Vec2 screen, Cover& cover) {
+bool CoverOf(const Call& c, Rect screen, Rect surface, Cover& cover) {
   if (c.c1.a < 1) return false;
+  const Rect drawnIn = c.wholeSurface ? kEverywhere : screen;
   if (c.kind == Call::kRect) {
-    cover = {.inside = CoverInside({c.f[0], c.f[1], c.f[2], c.f[3]}, screen)};
+    cover = {.inside = CoverInside({c.f[0], c.f[1], c.f[2], c.f[3]}, c.wholeSurface ? surface : screen),
+             .drawnIn = drawnIn};
     return !Empty(cover.inside);
   }
   // Only a disc that can hide more than a speck: the many small ones (confetti) would cost more
   // to test against than they hide.
   if (c.kind == Call::kCircle && c.f[2] > kLeastCoveringRadius) {
-    cover = {.centre = {c.f[0], c.f[1]}, .reach = c.f[2] - kCoverInset};
+    cover = {.centre = {c.f[0], c.f[1]}, .reach = c.f[2] - kCoverInset, .drawnIn = drawnIn};
     return true;
   }
   return false;
@@ -323,10 +350,10 @@ bool CoverOf(const Call& c, Vec2 screen, Cover& cover) {
 // Marks the calls outside any group or layer, and whole groups and layers, that an opaque
 // rectangle or disc drawn later outside any group or layer paints over entirely (a board's
 // face, a medal over the confetti bursting from behind it). Clear stays: it starts the frame.
-void MarkHidden(std::vector<Call>& calls, Vec2 screen) {
+void MarkHidden(std::vector<Call>& calls, Rect screen, Rect surface) {
   std::vector<Cover> covers;  // those of the opaque shapes after the call at hand
-  auto hidden = [&covers](Rect bounds) {
-    return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) { return c.Hides(bounds); });
+  auto hidden = [&covers](const Call& call) {
+    return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) { return c.Hides(call); });
   };
   for (size_t i = calls.size(); i-- > 0;) {
     Call& c = calls[i];
@@ -334,13 +361,13 @@ void MarkHidden(std::vector<Call>& calls, Vec2 screen) {
       const Call::Kind opening = c.kind == Call::kEndGroup ? Call::kBeginGroup : Call::kBeginLayer;
       size_t begin = i;
       while (calls[begin].kind != opening || calls[begin].end != i) --begin;
-      const bool under = hidden(c.bounds);
+      const bool under = hidden(calls[begin]);
       for (size_t k = begin; k <= i; ++k) calls[k].hidden = under;
       i = begin;
       continue;
     }
-    c.hidden = c.kind != Call::kClear && hidden(c.bounds);
-    if (Cover cover; !c.hidden && CoverOf(c, screen, cover)) covers.push_back(cover);
+    c.hidden = c.kind != Call::kClear && hidden(c);
+    if (Cover cover; !c.hidden && CoverOf(c, screen, surface, cover)) covers.push_back(cover);
   }
 }
 
@@ -575,7 +602,7 @@ CommonRun CommonStart(const std::vector<Call>& a, const std::vector<Call>& b) {
 
 bool RetainedFrame::Call::operator==(const Call& o) const {
   return hash == o.hash && kind == o.kind && std::equal(std::begin(f), std::end(f), std::begin(o.f)) && c1 == o.c1 &&
-         c2 == o.c2 && flags == o.flags && layer == o.layer && content == o.content && placement == o.placement &&
+         c2 == o.c2 && flags == o.flags && wholeSurface == o.wholeSurface && layer == o.layer && content == o.content && placement == o.placement &&
          points == o.points && text == o.text;
 }
 
@@ -607,11 +634,15 @@ std::vector<Rect> RetainedFrame::ChangedAreas(bool layersApart, std::vector<size
 }
 
 // A group that does not reach into the area is passed over whole, and a layer is drawn or
-// passed over whole.
+// passed over whole. Each call is drawn over the surface or the screen as it was recorded (a
+// group's own extent does not depend on it).
 void RetainedFrame::Replay(Painter& target, const Rect* area, size_t begin, size_t end) const {
+  bool whole = false;  // as Clear and RedrawOnly leave the target
   for (size_t i = begin; i < end; ++i) {
     const Call& c = next_[i];
     const bool reaches = !c.hidden && (!area || c.kind == Call::kClear || Overlap(c.bounds, *area));
+    const bool drawing = c.kind != Call::kClear && c.kind != Call::kBeginGroup && c.kind != Call::kEndGroup;
+    if (reaches && drawing && c.wholeSurface != whole) target.ReachSurface(whole = c.wholeSurface);
     if (c.kind == Call::kBeginLayer) {
       if (reaches) ReplayLayer(target, i);
       i = c.end;
@@ -621,6 +652,7 @@ void RetainedFrame::Replay(Painter& target, const Rect* area, size_t begin, size
       i = c.end;
     }
   }
+  if (whole) target.ReachSurface(false);
 }
 
 // A layer as the target takes it: its picture drawn anew and placed, its kept picture placed,
@@ -670,7 +702,7 @@ bool RetainedFrame::Record(Element& root, Painter& target, Color background, boo
     pulsed = recorder.Pulsed();
     alike = recorder.PulsesAlike(placement);
   }
-  MarkHidden(next_, root.size);
+  MarkHidden(next_, {0, 0, root.size.x, root.size.y}, target.Surface());
   if (!pulsed) {
     placement = {};
     return true;
@@ -681,15 +713,15 @@ bool RetainedFrame::Record(Element& root, Painter& target, Color background, boo
 }
 
 void RetainedFrame::Render(Element& root, Painter& target, Color background) {
+  target.SetScreen(root.size);  // the surface around it is measured by the screen's fit
   FramePlacement placement;
   if (!Record(root, target, background, target.PlacesFrame(), placement)) Record(root, target, background, false, placement);
-  const Rect screen{0, 0, root.size.x, root.size.y};
-  target.SetScreen(root.size);
+  const Rect surface = target.Surface();
   if (target.PlacesFrame()) target.PlaceFrame(placement);
   std::vector<size_t> moved;  // layers kept whole on a painter that composes them apart
   std::vector<Rect> areas = ChangedAreas(target.ComposesLayersApart(), moved);
   float share = 0;
-  for (Rect a : areas) share += Area(a) / Area(screen);
+  for (Rect a : areas) share += Area(a) / Area(surface);
   const CommonRun start = CommonStart(last_, next_);
   const size_t common = start.inB;  // in the new frame
   // Calls appear over the last frame as it stands (a panel's backdrop, then its card): the
@@ -702,7 +734,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
   const bool pictureIsUnderlay = over && under == common;
   if (under == 0) underlay_.clear();
   // With the underlay kept, what lies beneath costs a copy, so even a large area is drawn in part.
-  if (under > 0 && share > kMostRedrawnShare) areas = {screen};
+  if (under > 0 && share > kMostRedrawnShare) areas = {surface};
   // Kept where this frame starts as the last one did, and the last as the one before it: a
   // screen that stands still beneath what moves over it.
   const bool standing = start.shown > 1 && start.shown == lastCommon_;
@@ -724,7 +756,7 @@ void RetainedFrame::Render(Element& root, Painter& target, Color background) {
     if (partial) target.EndFrame();
   }
   if (!partial) {
-    areas = {screen};
+    areas = {surface};
     // (A painter that lost its picture has lost its underlay too.)
     DrawWhole(target, standing ? common : 0);
     target.EndFrame();

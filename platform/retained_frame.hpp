@@ -59,6 +59,9 @@ class RetainedFrame {
     uint64_t layer = 0, content = 0;  // a layer's id, and the hash of its calls
     LayerPlacement placement;         // a layer's
     uint64_t hash = 0;
+    // Drawn over the whole surface (Painter::ReachSurface), not clipped to the screen; a
+    // group's: one of its calls is.
+    bool wholeSurface = false;
     // Wholly painted over by an opaque rectangle later in the frame: it is neither drawn nor
     // compared, as nothing of it shows.
     bool hidden = false;

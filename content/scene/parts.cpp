@@ -78,6 +78,7 @@ Element* Cap(Element* parent, Vec2 centre, float size, Color color, float thickn
 Element* Backdrop(Element* parent, Color color) {
   Element* e = Node(parent, "Backdrop", CentreOf(parent), parent->size);
   Paint(e, Shape::Rect, color).raycastTarget = true;
+  e->Add<CoversSurface>();  // the bars around the screen dim with it
   return e;
 }
 

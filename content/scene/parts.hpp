@@ -47,8 +47,8 @@ Element* Cap(Element* parent, Vec2 centre, float size, Color color, float thickn
 inline const std::array<Shape, 4> kOperationIcons{Shape::IconPlus, Shape::IconMinus, Shape::IconMultiply,
                                                   Shape::IconDivide};
 
-// A dimmed layer over the whole of `parent` (an element the size of the screen) that takes every
-// press aimed at what lies beneath it.
+// A dimmed layer over the whole of `parent` (an element the size of the screen), drawn on over
+// the bars around the screen, that takes every press aimed at what lies beneath it.
 Element* Backdrop(Element* parent, Color color = theme::kBackdrop);
 Element* Card(Element* parent, Vec2 centre, Vec2 size, Color color = theme::kSurface);
 // A pill button with a caption; with an icon, the icon and the caption stand centred together.

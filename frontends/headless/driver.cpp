@@ -348,11 +348,17 @@ void Driver::Shot(const std::string& pngPath) {
     if (!impl_->screen->SavePng(pngPath)) throw std::runtime_error("cannot write the screenshot " + pngPath);
     return;
   }
+  SaveShot(pngPath, app_->world().screenSize());
+}
+
+void Driver::WindowShot(const std::string& pngPath) { SaveShot(pngPath, impl_->options.window); }
+
+void Driver::SaveShot(const std::string& pngPath, Vec2 surface) {
   const std::string& grayDir = impl_->options.grayscaleDir;
   const std::string grayPath =
       grayDir.empty() ? "" : (std::filesystem::path(grayDir) / std::filesystem::path(pngPath).filename()).string();
   if (!grayDir.empty()) std::filesystem::create_directories(grayDir);
-  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, app_->world().screenSize(), pngPath, grayPath))
+  if (!SaveScenePng([&](Painter& painter) { app_->Render(painter); }, surface, pngPath, grayPath))
     throw std::runtime_error("cannot write the screenshot " + pngPath);
 }
 

@@ -88,6 +88,9 @@ class Driver {
   // keeps it).
   void SetLanguage(const std::string& code);
   void Shot(const std::string& pngPath);
+  // The picture as a window of the screen step's size shows it: the logical screen fitted
+  // into it, and the bars around it.
+  void WindowShot(const std::string& pngPath);
   nlohmann::json Dump();
   // Quits and starts the game again on the same store (and data dir), once `stored` is written
   // to it (a player's progress set up between two runs).
@@ -104,6 +107,8 @@ class Driver {
   // Draws the frame just run on the kept screen, made anew for a screen of another size.
   void DrawFrame();
   void Refused(const texts::Phrase& refusal);
+  // Writes the picture drawn whole on a surface of this size (and its grayscale copy).
+  void SaveShot(const std::string& pngPath, Vec2 surface);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<KeyValueStore> store_;

@@ -142,6 +142,7 @@ std::function<void(Driver&)> ParseAction(const std::string& kind, const nlohmann
   if (kind == "lang") return WithText(&Driver::SetLanguage, LanguageCode(v));
   if (kind == "screen") return [window = ScreenSize(v)](Driver& d) { d.FitScreen(window); };
   if (kind == "shot") return WithText(&Driver::Shot, RequireString(v, "a file name"));
+  if (kind == "windowShot") return WithText(&Driver::WindowShot, RequireString(v, "a file name"));
   if (kind == "dump") return [path = RequireString(v, "a file name")](Driver& d) { WriteDump(d, path); };
   throw std::invalid_argument("unknown step \"" + kind + "\"");
 }

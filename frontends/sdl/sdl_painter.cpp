@@ -30,7 +30,6 @@ constexpr size_t kMaxFontFileBytes = 32 * 1024 * 1024;
 // a scale tween steps through, so that a panel shown never finds its sizes closed.
 constexpr size_t kMostFonts = 32;
 constexpr size_t kMostWidths = 4096;  // past this many, the scene's texts have changed a lot
-const Color kBarColor{0.04f, 0.04f, 0.06f, 1};
 
 // Text renders at the nearest whole pixel size and is drawn unscaled on whole pixels, so that it
 // stays crisp at every size and window scale; only text beyond the largest font is scaled up.
@@ -110,6 +109,7 @@ raster::Canvas& SdlPainter::Frame() { return gpu_ ? gpu_->Segment() : frame_; }
 
 void SdlPainter::Clear(Color c) {
   assert(open_.empty() && "a group or layer was left open in the last frame");
+  wholeSurface_ = false;
   if (limited_) {
     Frame().Fill(area_, c.WithAlpha(1));
     return;
@@ -127,17 +127,23 @@ void SdlPainter::Clear(Color c) {
   screen_ = raster::PixelBox{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                              static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))}
                 .Intersect(frame.bounds());
-  if (screen_.x0 > 0 || screen_.y0 > 0 || screen_.x1 < w || screen_.y1 < h) frame.Fill(frame.bounds(), kBarColor);
-  frame.Fill(screen_, c.WithAlpha(1));
+  frame.Fill(frame.bounds(), c.WithAlpha(1));
   changed_ = frame.bounds();
   framePending_ = true;
 }
 
-raster::PixelBox SdlPainter::PixelsOf(Rect r) const {
+Rect SdlPainter::Surface() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const float fw = static_cast<float>(std::max(w, 1)), fh = static_cast<float>(std::max(h, 1));
+  return Letterbox::Fit(fw, fh, screen()).WindowInLogical(fw, fh);
+}
+
+raster::PixelBox SdlPainter::PixelsOf(Rect r) {
   const Vec2 a = ToDevice({r.x, r.y}), b = ToDevice({r.x + r.w, r.y + r.h});
   return raster::PixelBox{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
                           static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))}
-      .Intersect(screen_);
+      .Intersect(Frame().bounds());
 }
 
 bool SdlPainter::RedrawOnly(Rect area) {
@@ -151,12 +157,18 @@ bool SdlPainter::RedrawOnly(Rect area) {
   area_ = box;
   changed_ = changed_.Union(area_);
   limited_ = framePending_ = true;
+  wholeSurface_ = false;
   return true;
 }
 
+raster::PixelBox SdlPainter::Extent() {
+  if (!open_.empty()) return open_.back().clip;
+  return limited_ ? area_ : Frame().bounds();
+}
+
 raster::Target SdlPainter::Target() {
-  if (!open_.empty()) return {open_.back().canvas, open_.back().clip};
-  return {&Frame(), limited_ ? area_ : screen_};
+  raster::Canvas* canvas = open_.empty() ? &Frame() : open_.back().canvas;
+  return {canvas, Extent().Intersect(wholeSurface_ ? Frame().bounds() : screen_)};
 }
 
 bool SdlPainter::PartialFrameDrawn() {
@@ -201,7 +213,7 @@ bool SdlPainter::BeginGroup(float alpha, Rect bounds) {
   // The group's canvas covers what its calls touch, when that is known (with a ring of one for
   // the pixels its edges round out to), else all it may draw on. It is left transparent where
   // it was drawn, so one that covers the same box again needs no clearing.
-  raster::PixelBox box = Target().clip;
+  raster::PixelBox box = Extent();
   if (bounds.w > 0 && bounds.h > 0) {
     const raster::PixelBox inside = PixelsOf(bounds);
     box = box.Intersect({inside.x0 - 1, inside.y0 - 1, inside.x1 + 1, inside.y1 + 1});
@@ -251,7 +263,7 @@ LayerUse SdlPainter::BeginLayer(uint64_t id, Rect bounds, uint64_t content) {
   picture.content = content;
   picture.bounds = bounds;
   picture.box = box_;
-  const raster::PixelBox inside = PixelsOf(bounds);
+  const raster::PixelBox inside = PixelsOf(bounds).Intersect(screen_);
   picture.canvas.Cover(inside.Empty() ? raster::PixelBox{}
                                       : raster::PixelBox{inside.x0 - 1, inside.y0 - 1, inside.x1 + 1, inside.y1 + 1});
   open_.push_back({&picture.canvas, inside, 1, true});

@@ -46,10 +46,13 @@ class SdlPainter : public Painter {
   // True when cached layers are composed on the GPU.
   bool composesOnGpu() const { return gpu_ != nullptr; }
 
-  // Starts a frame: the whole output in the bars' colour and the logical screen in `c`; later
-  // drawing is clipped to the logical screen. Call it first in every frame, and EndFrame last
-  // (RenderScene does both).
+  // Starts a frame: the whole output in `c`; later drawing is clipped to the logical screen,
+  // or to the output for what ReachSurface lets through. Call it first in every frame, and
+  // EndFrame last (RenderScene does both).
   void Clear(Color c) override;
+  void ReachSurface(bool whole) override { wholeSurface_ = whole; }
+  // The whole output, the bars around the letterboxed screen included.
+  Rect Surface() const override;
   void FillRect(Rect r, Color c) override;
   void FillRoundedRect(Rect r, float radius, Color c) override;
   void FillCircle(Vec2 centre, float radius, Color c) override;
@@ -138,10 +141,13 @@ class SdlPainter : public Painter {
   // The canvas that calls outside groups and layers draw on: the frame, or the GPU's segment.
   raster::Canvas& Frame();
   std::vector<Vec2> ToDevice(const std::vector<Vec2>& points) const;
-  // The canvas of the innermost open group or layer, or the frame, clipped to the logical
-  // screen (and to the area being drawn again, outside a layer).
+  // The canvas of the innermost open group or layer, or the frame, clipped to what it may
+  // hold (Extent) and to the logical screen, unless the calls reach the whole surface.
   raster::Target Target();
-  raster::PixelBox PixelsOf(Rect r) const;  // the output pixels that r touches
+  // What the innermost open group or layer holds, or the frame outside them: all of it, or the
+  // area being drawn again.
+  raster::PixelBox Extent();
+  raster::PixelBox PixelsOf(Rect r);  // the output pixels that r touches
   Picture& PictureFor(uint64_t id);
   void SizeFrame(int w, int h);  // the frame's canvases, on the CPU
   void Present();
@@ -172,6 +178,7 @@ class SdlPainter : public Painter {
   std::string error_;
   Letterbox box_;
   raster::PixelBox screen_;  // the logical screen in output pixels
+  bool wholeSurface_ = false;  // ReachSurface
   raster::Canvas frame_;
   raster::Canvas underlay_;  // the frame as it was beneath its first layer (SaveUnderlay)
   Letterbox underlayBox_;     // the letterbox it was drawn at

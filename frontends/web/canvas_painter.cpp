@@ -25,6 +25,9 @@ EM_JS(void, js_clear, (float r, float g, float b, float scale, float offsetX, fl
 EM_JS(void, js_redraw_only, (float x, float y, float w, float h, float scale, float offsetX, float offsetY), {
   SumtrailWeb.redrawOnly(x, y, w, h, scale, offsetX, offsetY);
 });
+EM_JS(void, js_reach_surface, (int whole), {
+  SumtrailWeb.reachSurface(whole !== 0);
+});
 EM_JS(void, js_clear_part, (float r, float g, float b), {
   SumtrailWeb.clearPart(r, g, b);
 });
@@ -118,6 +121,7 @@ Letterbox CanvasPainter::DeviceLetterbox() const {
 
 void CanvasPainter::Clear(Color c) {
   assert(openGroups_ == 0 && openLayers_ == 0 && "a group or layer was left open in the last frame");
+  wholeSurface_ = false;  // as clear() and redrawOnly() leave the page's canvas
   if (limited_) {
     js_clear_part(c.r, c.g, c.b);
     return;
@@ -125,6 +129,12 @@ void CanvasPainter::Clear(Color c) {
   drawn_ = true;
   Letterbox box = DeviceLetterbox();
   js_clear(c.r, c.g, c.b, box.scale, box.offsetX, box.offsetY, screen().x, screen().y);
+}
+
+void CanvasPainter::ReachSurface(bool whole) {
+  if (whole == wholeSurface_) return;
+  wholeSurface_ = whole;
+  js_reach_surface(whole ? 1 : 0);
 }
 
 void CanvasPainter::FillRect(Rect r, Color c) {
@@ -239,6 +249,7 @@ bool CanvasPainter::RedrawOnly(Rect area) {
   const Letterbox box = DeviceLetterbox();
   js_redraw_only(area.x, area.y, area.w, area.h, box.scale, box.offsetX, box.offsetY);
   limited_ = true;
+  wholeSurface_ = false;
   return true;
 }
 

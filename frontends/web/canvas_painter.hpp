@@ -17,8 +17,12 @@ class CanvasPainter : public Painter {
   // The stage in the canvas's CSS pixels.
   Rect stage() const { return stage_; }
 
-  // The whole canvas in `c`, the background; later drawing is clipped to the logical screen.
+  // The whole canvas in `c`, the background; later drawing is clipped to the logical screen,
+  // or to the canvas for what ReachSurface lets through.
   void Clear(Color c) override;
+  void ReachSurface(bool whole) override;
+  // The whole canvas: the safe area's margins and the bars of the letterbox within it too.
+  Rect Surface() const override { return CssLetterbox().WindowInLogical(cssWidth_, cssHeight_); }
   void FillRect(Rect r, Color c) override;
   void FillRoundedRect(Rect r, float radius, Color c) override;
   void FillCircle(Vec2 centre, float radius, Color c) override;
@@ -62,6 +66,7 @@ class CanvasPainter : public Painter {
   Rect keptStage_;                        // and the stage
   bool pictureKept_ = false, limited_ = false;
   bool drawn_ = false;  // the frame under way has reached the canvas
+  bool wholeSurface_ = false;  // ReachSurface, as platform.js has it
   float underlayWidth_ = 0, underlayHeight_ = 0;  // the canvas's size when the underlay was saved
   Rect underlayStage_;                            // and the stage
   bool underlaySaved_ = false;

@@ -151,18 +151,31 @@ var SumtrailWeb = (function () {
     screenW = width;
     screenH = height;
     const c = screenCtx;
-    c.restore();  // the previous frame's clip, if any
+    closePart();
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.fillStyle = rgba(r, g, b, 1);  // the background runs to the edges, under any notch
     c.fillRect(0, 0, deviceWidth, deviceHeight);
+    openPart(wholeCanvas());
+  }
+
+  // The screen's canvas holds two clips, each in a saved state of its own: the part of the
+  // picture being drawn (all of it, or the area of a frame drawn in parts), and within it the
+  // reach of the calls (reachSurface: the logical screen, or all of the part).
+  const wholeCanvas = () => ({ x0: 0, y0: 0, x1: deviceWidth, y1: deviceHeight });
+  function openPart(box) {
+    const c = screenCtx;
     c.save();
-    c.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    c.setTransform(1, 0, 0, 1, 0, 0);
     c.beginPath();
-    c.rect(0, 0, screenW, screenH);
+    c.rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     c.clip();
-    c.lineJoin = 'round';
-    c.lineCap = 'round';
-    setReach(screenTarget, common(deviceBox(0, 0, screenW, screenH), { x0: 0, y0: 0, x1: deviceWidth, y1: deviceHeight }));
+    setReach(screenTarget, box);
+    reachWhole = false;
+    enterReach(screenTarget);
+  }
+  function closePart() {
+    screenCtx.restore();  // the reach's clip
+    screenCtx.restore();  // the part's (none before the first frame)
   }
 
   // Drawing that follows, until the next clear() or redrawOnly(), changes only the logical area
@@ -172,33 +185,72 @@ var SumtrailWeb = (function () {
   let partArea = { x: 0, y: 0, w: 0, h: 0 };  // the clip, in logical pixels
   function redrawOnly(x, y, w, h, scale, offsetX, offsetY) {
     transform = { scale: scale, offsetX: offsetX, offsetY: offsetY };
-    const c = screenCtx;
-    c.restore();  // the last clip
-    c.save();
-    c.setTransform(1, 0, 0, 1, 0, 0);
-    const x0 = Math.floor(Math.max(x, 0) * scale + offsetX), y0 = Math.floor(Math.max(y, 0) * scale + offsetY);
-    const x1 = Math.ceil(Math.min(x + w, screenW) * scale + offsetX);
-    const y1 = Math.ceil(Math.min(y + h, screenH) * scale + offsetY);
-    c.beginPath();
-    c.rect(x0, y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0));
-    c.clip();
-    c.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    closePart();
+    const x0 = Math.max(0, Math.floor(x * scale + offsetX)), y0 = Math.max(0, Math.floor(y * scale + offsetY));
+    const x1 = Math.max(x0, Math.min(deviceWidth, Math.ceil((x + w) * scale + offsetX)));
+    const y1 = Math.max(y0, Math.min(deviceHeight, Math.ceil((y + h) * scale + offsetY)));
     partArea = { x: (x0 - offsetX) / scale, y: (y0 - offsetY) / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
+    openPart({ x0: x0, y0: y0, x1: x1, y1: y1 });
+  }
+
+  // The background of a frame drawn in parts: every pixel of the clip, opaque, as clear() fills
+  // the bars too.
+  function clearPart(r, g, b) {
+    outsideReach(screenTarget, () => {
+      screenCtx.fillStyle = rgba(r, g, b, 1);
+      screenCtx.fillRect(partArea.x - 1, partArea.y - 1, partArea.w + 2, partArea.h + 2);
+    });
+  }
+
+  // After a frame drawn in parts, drawing may reach all of the canvas again, as after a whole
+  // frame.
+  function endPartialFrame() {
+    closePart();
+    openPart(wholeCanvas());
+  }
+
+  // ---- the reach of the calls: clipped to the logical screen, but for what covers the whole
+  // surface (the background, a panel's dimming), which reachSurface(true) lets run on into the
+  // bars and the safe area's margins. Each target holds the clip in a saved state of its own
+  // canvas, the innermost, and knows which (`whole`); one left behind while the reach changed
+  // takes it anew once drawing comes back to it.
+
+  let reachWhole = false;
+  function reachSurface(whole) {
+    reachWhole = whole;
+    if (target.whole !== whole) {
+      target.ctx.restore();
+      enterReach(target);
+    }
+  }
+
+  function enterReach(t) {
+    const c = t.ctx;
+    c.save();
+    t.whole = reachWhole;
+    t.reachedWhole = t.reachedWhole || reachWhole;
+    if (!reachWhole) {
+      const s = deviceBox(0, 0, screenW, screenH);
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.beginPath();
+      c.rect(s.x0 - t.x, s.y0 - t.y, s.x1 - s.x0, s.y1 - s.y0);
+      c.clip();
+    }
+    c.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX - t.x, transform.offsetY - t.y);
     c.lineJoin = 'round';
     c.lineCap = 'round';
-    setReach(screenTarget, { x0: x0, y0: y0, x1: Math.max(x0, x1), y1: Math.max(y0, y1) });
   }
 
-  // The background of a frame drawn in parts: every pixel of the clip, opaque.
-  function clearPart(r, g, b) {
-    screenCtx.fillStyle = rgba(r, g, b, 1);
-    screenCtx.fillRect(partArea.x - 1, partArea.y - 1, partArea.w + 2, partArea.h + 2);
-  }
-
-  // After a frame drawn in parts, drawing is clipped to the logical screen again, as after a
-  // whole frame.
-  function endPartialFrame() {
-    redrawOnly(0, 0, screenW, screenH, transform.scale, transform.offsetX, transform.offsetY);
+  // Runs `draw` on the target's canvas with no clip of the reach: what was clipped as it was
+  // drawn (a group's picture, the underlay, the background of a part).
+  function outsideReach(t, draw) {
+    const clipped = !t.whole;
+    if (clipped) t.ctx.restore();
+    t.ctx.save();
+    t.ctx.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX - t.x, transform.offsetY - t.y);
+    draw();
+    t.ctx.restore();
+    if (clipped) enterReach(t);
   }
 
   // ---- the underlay: a copy of the picture as it stands (RetainedFrame's SaveUnderlay), put
@@ -219,14 +271,14 @@ var SumtrailWeb = (function () {
     underlay.ctx.drawImage(canvas, 0, 0);
   }
 
-  // Within the area that redrawOnly() opened.
+  // Within the area that redrawOnly() opened, the bars' part of it too.
   function restoreUnderlay() {
     const t = screenTarget, w = t.x1 - t.x0, h = t.y1 - t.y0;
     if (w <= 0 || h <= 0) return;
-    screenCtx.save();
-    screenCtx.setTransform(1, 0, 0, 1, 0, 0);
-    screenCtx.drawImage(underlay.surface, t.x0, t.y0, w, h, t.x0, t.y0, w, h);
-    screenCtx.restore();
+    outsideReach(t, () => {
+      screenCtx.setTransform(1, 0, 0, 1, 0, 0);
+      screenCtx.drawImage(underlay.surface, t.x0, t.y0, w, h, t.x0, t.y0, w, h);
+    });
   }
 
   // ---- where drawing goes: the screen, a translucent group's layer or a cached layer's
@@ -235,7 +287,7 @@ var SumtrailWeb = (function () {
   // pixels of the screen): its pixels lie on the screen's, so that composing one unmoved gives
   // the picture that drawing in place would.
 
-  const screenTarget = { ctx: screenCtx, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0 };
+  const screenTarget = { ctx: screenCtx, x: 0, y: 0, x0: 0, y0: 0, x1: 0, y1: 0, whole: false };
   let target = screenTarget;
   const targetsBelow = [];
 
@@ -262,14 +314,14 @@ var SumtrailWeb = (function () {
     targetsBelow.push(target);
     target = next;
     ctx = next.ctx;
-    ctx.setTransform(transform.scale, 0, 0, transform.scale, transform.offsetX - next.x, transform.offsetY - next.y);
-    ctx.lineJoin = 'round';
-    ctx.lineCap = 'round';
+    enterReach(next);
   }
 
   function leave() {
+    target.ctx.restore();  // its reach's clip
     target = targetsBelow.pop();
     ctx = target.ctx;
+    if (target.whole !== reachWhole) reachSurface(reachWhole);
   }
 
   // Draws the part (0, 0, w, h) of `surface` onto the target at (x, y), target device pixels,
@@ -325,15 +377,24 @@ var SumtrailWeb = (function () {
     layer.used = drawnFrames;
     layer.x = area.x0;
     layer.y = area.y0;
+    layer.reachedWhole = false;
     setReach(layer, area);
     enter(layer);
   }
 
+  // The group's picture holds what its calls drew, each clipped to its reach: one that reached
+  // past the screen (a panel's dimming fading out with it) is composed whole.
   function endGroup() {
     const layer = target;
     leave();
     const w = layer.x1 - layer.x0, h = layer.y1 - layer.y0;
-    compose(layer.surface, w, h, layer.x - target.x, layer.y - target.y, 1, layer.alpha);
+    const place = () => compose(layer.surface, w, h, layer.x - target.x, layer.y - target.y, 1, layer.alpha);
+    if (layer.reachedWhole) {
+      outsideReach(target, place);
+      target.reachedWhole = true;
+    } else {
+      place();
+    }
     layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
     layer.ctx.clearRect(0, 0, layer.surface.width, layer.surface.height);  // calls may reach past the area
     freeLayers.push(layer);
@@ -1313,6 +1374,7 @@ var SumtrailWeb = (function () {
     clear: clear,
     redrawOnly: redrawOnly,
     endPartialFrame: endPartialFrame,
+    reachSurface: reachSurface,
     fillRect: fillRect,
     clearPart: clearPart,
     fillRoundedRect: fillRoundedRect,

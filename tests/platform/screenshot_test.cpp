@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "frontends/sdl/sdl_painter.hpp"
+#include "platform/components.hpp"
+#include "platform/retained_frame.hpp"
 #include "platform/world.hpp"
 #include "support/temp_dir.hpp"
 
@@ -101,26 +103,92 @@ TEST_F(SmallScene, ScreenshotIsAPngOfTheLogicalSizeWithTheShapesInIt) {
   EXPECT_GE(blended, 1);
 }
 
-TEST_F(SmallScene, OtherOutputSizesAreLetterboxedWithDarkBars) {
+// A 1000 × 1000 output: the logical screen at 1000 / 1280, centred across, with bars of 218.75
+// pixels at either side; logical (x, y) lands at (218.75 + x × 0.78125, y × 0.78125).
+class LetterboxedScene : public SmallScene {
+ protected:
+  void SetUp() override {
+    SmallScene::SetUp();
+    target_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_RGBA32));
+    renderer_ = SDL_CreateSoftwareRenderer(target_.get());
+    ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SmallScene::TearDown();
+  }
+  // Under the scene's shapes: a background over the whole surface, with a disc of radius 100 at
+  // (0, 200) across the screen's left edge; over them, a dimming of the whole surface, hidden.
+  void CoverTheSurface() {
+    Element* origin = world_.root().child(0);
+    origin->layer = 1;  // the shapes over the background
+    Element& background = Place(&world_.root(), {0, 0}, 720);  // at the screen's centre
+    background.Add<CoversSurface>();
+    background.Add<Image>().color = kBackground;
+    Image& disc = Place(&background, {-360, -440}, 200).Add<Image>();
+    disc.shape = Shape::Circle;
+    disc.color = kGreen;
+    dimming_ = &Place(origin, {360, 640}, 720);
+    dimming_->Add<CoversSurface>();
+    dimming_->Add<Image>().color = kDim;
+    dimming_->SetActive(false);
+  }
+  Rgb Pixel(int x, int y) {
+    SDL_RenderFlush(renderer_);
+    return PixelAt(target_.get(), x, y);
+  }
+  static constexpr Color kDim{0, 0, 0, 0.5f};
+  SurfacePtr target_;
+  SDL_Renderer* renderer_ = nullptr;
+  Element* dimming_ = nullptr;
+};
+
+Color Dimmed(Color c) { return {c.r / 2, c.g / 2, c.b / 2, 1}; }
+
+TEST_F(LetterboxedScene, TheBarsShowTheBackgroundButNothingOfTheScreensDrawing) {
   // A band that reaches past the left edge of the logical screen must not paint the bar.
   Place(world_.root().child(0), {0, 640}, 600).Add<Image>().color = kRed;
-  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_RGBA32));
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
-  ASSERT_NE(renderer, nullptr) << SDL_GetError();
-  {
-    SdlPainter painter(renderer);
-    RenderScene(world_.root(), painter, kBackground);
-    SDL_RenderFlush(renderer);
-    // 1000 / 1280 of the logical size, centred across.
-    EXPECT_FLOAT_EQ(painter.letterbox().scale, 1000.0f / 1280);
-  }
-  SDL_DestroyRenderer(renderer);
-  Rgb bar = PixelAt(target.get(), 100, 500);
-  EXPECT_LT(bar.r + bar.g + bar.b, 60);
-  EXPECT_TRUE(Near(PixelAt(target.get(), 230, 500), kRed));
-  EXPECT_TRUE(Near(PixelAt(target.get(), 500, 990), kBackground));
+  SdlPainter painter(renderer_);
+  RenderScene(world_.root(), painter, kBackground);
+  EXPECT_FLOAT_EQ(painter.letterbox().scale, 1000.0f / 1280);
+  EXPECT_TRUE(Near(Pixel(100, 500), kBackground));
+  EXPECT_TRUE(Near(Pixel(230, 500), kRed));
+  EXPECT_TRUE(Near(Pixel(500, 990), kBackground));
   // Logical (200, 200) lands at 218.75 + 200 × 0.78125.
-  EXPECT_TRUE(Near(PixelAt(target.get(), 375, 156), kRed));
+  EXPECT_TRUE(Near(Pixel(375, 156), kRed));
+}
+
+TEST_F(LetterboxedScene, WhatCoversTheSurfaceRunsOnIntoTheBarsUncut) {
+  CoverTheSurface();
+  dimming_->SetActive(true);
+  SdlPainter painter(renderer_);
+  RenderScene(world_.root(), painter, kRed);
+  // The background and its disc on either side of the screen's edge (x 218.75), all dimmed.
+  EXPECT_TRUE(Near(Pixel(100, 900), Dimmed(kBackground)));
+  EXPECT_TRUE(Near(Pixel(990, 10), Dimmed(kBackground)));
+  EXPECT_TRUE(Near(Pixel(160, 156), Dimmed(kGreen)));
+  EXPECT_TRUE(Near(Pixel(280, 156), Dimmed(kGreen)));
+  EXPECT_TRUE(Near(Pixel(375, 156), Dimmed(kRed)));
+}
+
+// Drawn from the last frame, a dimming that comes draws the bars again dimmed, and one that goes
+// gives them back as a whole drawing shows them.
+TEST_F(LetterboxedScene, ADimmingShownAndHiddenRedrawsTheBars) {
+  CoverTheSurface();
+  SdlPainter painter(renderer_, SUMTRAIL_FONT_DIR, SdlPainter::Layers::kOnCpu);
+  RetainedFrame frame;
+  frame.Render(world_.root(), painter, kBackground);
+  EXPECT_TRUE(Near(Pixel(100, 900), kBackground));
+  dimming_->SetActive(true);
+  frame.Render(world_.root(), painter, kBackground);
+  EXPECT_TRUE(Near(Pixel(100, 900), Dimmed(kBackground)));
+  EXPECT_TRUE(Near(Pixel(160, 156), Dimmed(kGreen)));
+  dimming_->SetActive(false);
+  frame.Render(world_.root(), painter, kBackground);
+  EXPECT_FALSE(frame.redrawn().empty());
+  EXPECT_TRUE(Near(Pixel(100, 900), kBackground));
+  EXPECT_TRUE(Near(Pixel(160, 156), kGreen));
+  EXPECT_TRUE(Near(Pixel(280, 156), kGreen));
 }
 
 // Shapes drawn through SaveScenePng and read back, each on its own world.

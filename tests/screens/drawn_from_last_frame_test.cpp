@@ -23,10 +23,10 @@
 
 namespace {
 
-// The SDL painter on a 720 × 1280 software surface, kept from frame to frame.
+// The SDL painter on a software surface (720 × 1280 unless said), kept from frame to frame.
 struct Screen {
-  Screen() {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight), 32,
+  explicit Screen(Vec2 size = kPortraitScreen) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
                                              SDL_PIXELFORMAT_RGBA32);
     renderer = SDL_CreateSoftwareRenderer(surface);
     painter = std::make_unique<SdlPainter>(renderer);
@@ -90,7 +90,9 @@ void ToAnExamByWayOfTheStore(Driver& d) {
   d.Wait(1.8f);
 }
 
-class DrawnFromLastFrame : public ::testing::Test {
+// The output the frames are drawn on: the logical screen's own size, or a window of another
+// shape, with bars beside the screen that the background and the panels' dimming run on into.
+class DrawnFromLastFrame : public ::testing::TestWithParam<Vec2> {
  protected:
   // What may differ: rounding in a pixel's blend, never a shape left behind or cut.
   static constexpr int kTolerance = 1;
@@ -126,14 +128,17 @@ class DrawnFromLastFrame : public ::testing::Test {
     driver_ = std::make_unique<Driver>(options);
   }
 
-  Screen kept_, whole_;
+  Screen kept_{GetParam()}, whole_{GetParam()};
   std::unique_ptr<Driver> driver_;
   int frames_ = 0, worst_ = 0, firstFault_ = -1;
   int placedFrames_ = 0, worstPlaced_ = 0;
   double worstPlacedShare_ = 0;
 };
 
-TEST_F(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
+INSTANTIATE_TEST_SUITE_P(OnTheScreenAndInABroaderWindow, DrawnFromLastFrame,
+                         ::testing::Values(kPortraitScreen, Vec2{1000, 1000}));
+
+TEST_P(DrawnFromLastFrame, ShowsWhatAWholeDrawingShowsOnEveryScreen) {
   Driver& d = *driver_;
   ToAnExamByWayOfTheStore(d);
   d.Press("numberBtns[0]");

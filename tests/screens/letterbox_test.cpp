@@ -1,6 +1,6 @@
 // The logical screen letterboxed into windows of other shapes (the 720 × 1280 one, and a wide
-// one): a window point maps to the logical point that the player sees drawn under it, and a
-// touch on the bars hits nothing.
+// one): a window point maps to the logical point that the player sees drawn under it, the bars
+// show the background and nothing else, and a touch on them hits nothing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/theme.hpp"
 #include "frontends/sdl/sdl_painter.hpp"
 #include "frontends/headless/driver.hpp"
 #include "platform/geometry.hpp"
@@ -71,6 +72,9 @@ class DrawnWindow {
   SDL_Renderer* renderer_ = nullptr;
   Letterbox box_;
 };
+
+// How far the background's glows lift it, at most (a control differs by far more).
+constexpr int kFaintestGlow = 16;
 
 bool Close(const uint8_t* a, const uint8_t* b, int tolerance) {
   for (int c = 0; c < 3; ++c)
@@ -148,15 +152,16 @@ TEST_P(LetterboxedMenu, EveryWindowPointShowsWhatItsLogicalPointShows) {
     const float radius = std::max(3.0f, 3.0f / input.scale);
     int compared = 0, onBars = 0;
     std::vector<std::string> wrong;  // what a player would see wrongly, by window point
-    const uint8_t* bar = nullptr;
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+    const uint8_t background[3] = {channel(theme::kBackground.r), channel(theme::kBackground.g), channel(theme::kBackground.b)};
     for (int y = 2; y < size.h; y += std::max(1, size.h / 60))
       for (int x = 2; x < size.w; x += std::max(1, size.w / 40)) {
         const Vec2 logical = input.WindowToLogical({x + 0.5f, y + 0.5f});
         const std::string at = std::to_string(x) + "," + std::to_string(y);
         if (!OnLogicalScreen(logical)) {
-          // The bars: one colour, and no control answers there.
-          if (!bar) bar = window.Pixel(x, y);
-          if (!Close(window.Pixel(x, y), bar, 0)) wrong.push_back(at + ": not the bars' colour");
+          // The bars: the background, its faint glows running on into them, and no control
+          // answers there.
+          if (!Close(window.Pixel(x, y), background, kFaintestGlow)) wrong.push_back(at + ": not the background");
           if (OverAHitArea(logical)) wrong.push_back(at + ": a touch on the bar hits a control");
           ++onBars;
           continue;

@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // What each picture must show, and the logical screen it is drawn on (a phone upright unless
-// the script turned it); a script that loses its way leaves a file missing or a copy of another
-// screen.
+// the script turned it), or for a window's shot the window with the screen letterboxed in it; a
+// script that loses its way leaves a file missing or a copy of another screen.
 constexpr Vec2 kWide{1558, 720}, kTablet{960, 1280}, kTall{720, 1558};
+constexpr Vec2 kWiderWindow{1800, 600}, kNarrowerWindow{400, 1100};
 const struct {
   const char* name;
   Vec2 screen;
@@ -49,6 +50,7 @@ const struct {
     {"tablet_exam_end", kTablet},        {"tablet_exam_start", kTablet},      {"tablet_menu", kTablet},
     {"tall_exam_end", kTall},            {"tall_menu", kTall},                {"tall_exam_start", kTall},
     {"tall_store", kTall},
+    {"window_wide_store", kWiderWindow}, {"window_tall_exam", kNarrowerWindow},
 };
 
 // The shots of scripts/screenshots/languages.json, taken once in each language into

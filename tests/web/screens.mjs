@@ -4,6 +4,7 @@
 // phone; a card where even the layout for the screen's shape would be too small to play; a
 // notice that leaves every control free.
 import { GamePage, assert, assertEqual, can, shots, skip, step } from './harness.mjs';
+import { kHangMs } from './engines/page.mjs';
 import { buttonsRevealed, checkQuietLine, onMenu, overlap, shown, solveOne, steadyPi } from './player.mjs';
 
 // Insets as such devices report them (a notch or status bar on top, a home indicator below,
@@ -216,6 +217,68 @@ async function underTheNotch(engine, url) {
   });
 }
 
+// A page wider than the widest landscape screen (1728 x 720), with the insets of a notch at its
+// sides where the engine has them: the picture stands letterboxed between two bars.
+const kLetterboxed = { width: 1000, height: 390, safeArea: { left: 47, right: 47 } };
+const kBackdrop = [0x05, 0x06, 0x0e], kBackdropAlpha = 0.8;
+
+// Canvas pixels (r, g, b) at CSS points of the page; the canvas covers the whole page.
+function canvasPixels(game, points) {
+  return game.page.evaluate((at) => {
+    const canvas = document.getElementById('game'), perCss = canvas.width / canvas.getBoundingClientRect().width;
+    const context = canvas.getContext('2d');
+    return at.map(([x, y]) => Array.from(context.getImageData(Math.floor(x * perCss), Math.floor(y * perCss), 1, 1).data.slice(0, 3)));
+  }, points);
+}
+const near = (a, b, by) => a.every((v, i) => Math.abs(v - b[i]) <= by);
+
+// Waits for frames until the pixels at `points` are `expected` (each within `by`).
+async function untilPixels(game, what, points, expected, by) {
+  const end = Date.now() + kHangMs;
+  let last;
+  while (Date.now() < end) {
+    last = await canvasPixels(game, points);
+    if (last.every((c, i) => near(c, expected[i], by))) return;
+    await game.frames(3);
+  }
+  throw new Error(`timed out waiting until ${what}: ${JSON.stringify(last)}, not ${JSON.stringify(expected)}`);
+}
+
+// The background runs on into the bars, its glows uncut at the picture's edges, and a panel's
+// dimming covers the bars too; once it closes they show the background again.
+async function barsUnderTheBackground(engine, url) {
+  const name = `${kLetterboxed.width}x${kLetterboxed.height}: the background and a panel's dimming cover the bars beside the picture${kInsetsNote}`;
+  await step(name, async () => {
+    const { context, game } = await openAt(engine, url, kLetterboxed);
+    try {
+      const menu = await game.until('the menu is shown', onMenu);
+      const { left, top, w, h } = menu.screen;
+      assert(left >= 8, `no bar beside the picture ${describe(menu.screen)}`);
+      // Rows over the picture's height, each sampled just outside either edge and just inside.
+      const rows = Array.from({ length: 24 }, (_, i) => top + (h * (i + 0.5)) / 24);
+      const edges = (dx) => rows.flatMap((y) => [[left - dx, y], [left + dx, y], [left + w + dx, y], [left + w - dx, y]]);
+      const [outsideAndIn, middles] = [await canvasPixels(game, edges(3)), await canvasPixels(game, rows.map((y) => [left / 2, y]))];
+      const cuts = [];
+      for (let i = 0; i < outsideAndIn.length; i += 2)
+        if (!near(outsideAndIn[i], outsideAndIn[i + 1], 4)) cuts.push(`${edges(3)[i].map(Math.round)}: ${outsideAndIn[i]} beside ${outsideAndIn[i + 1]}`);
+      assertEqual(cuts, [], 'the bars beside the background just inside the picture');
+      await game.shot(shots, 'bars-menu');
+
+      await game.tap(menu.elements.recordsOpenBtn);
+      await game.until('the records panel is shown', (s) => shown(s, 'recordsPanel'));
+      const dimmed = middles.map((c) => c.map((v, k) => Math.round(v * (1 - kBackdropAlpha) + kBackdrop[k] * kBackdropAlpha)));
+      await untilPixels(game, 'the bars are dimmed', rows.map((y) => [left / 2, y]), dimmed, 3);
+      await game.shot(shots, 'bars-records');
+
+      await game.tap((await game.state()).elements.recordsCloseBtn);
+      await game.until('the records panel is closed', (s) => !shown(s, 'recordsPanel'));
+      await untilPixels(game, 'the bars show the background again', rows.map((y) => [left / 2, y]), middles, 1);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 // With storage full, the notice says so and stays clear of every control: a press on the lowest
 // number button starts a chain.
 async function noticeLeavesControlsFree(engine, url) {
@@ -255,5 +318,6 @@ export async function phoneSizes(engine, url) {
   await turnedDuringAnExam(engine, url);
   await tooSmallSize(engine, url, kTooSmall);
   await underTheNotch(engine, url);
+  await barsUnderTheBackground(engine, url);
   await noticeLeavesControlsFree(engine, url);
 }
