@@ -168,7 +168,7 @@ int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 TEST(DrawnOnTheGpu, ShowsWhatLayersComposedOnTheCpuShowThroughPanelsPoppingIn) {
   // Open to the end of the process: the GL driver holds memory until it is unloaded, which a
   // leak checker would take for the test's.
-  static GpuWindow& window = *new GpuWindow(540, 960);  // the 720 × 1280 screen at 0.75
+  static GpuWindow& window = *new GpuWindow(600, 960);  // the 720 × 1280 screen at 0.75, bars of 30 beside it
   if (!window.renderer()) GTEST_SKIP() << "the GPU path cannot be tested here: " << window.why();
   SdlPainter gpu(window.renderer()), cpu(window.renderer(), SUMTRAIL_FONT_DIR, SdlPainter::Layers::kOnCpu);
   ASSERT_TRUE(gpu.composesOnGpu()) << window.name() << " refuses the premultiplied blend";
