@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "rules/enumeration.hpp"
 #include "rules/json_fields.hpp"
@@ -182,6 +183,12 @@ uint32_t Crc10(const std::vector<int>& letters) {
   return crc;
 }
 
+// A sentence whose {0} is the count that chooses its plural form; `more` fill {1} on.
+Phrase Counted(const char* singular, const char* plural, long long count, std::vector<Phrase> more = {}) {
+  more.insert(more.begin(), Phrase::Number(count));
+  return Phrase(singular, plural, count, std::move(more));
+}
+
 // The numbers or signs of an exam as a code names them, with a space between (the sentences
 // say "none" for no signs; an exam with no numbers is refused before).
 Phrase List(const std::vector<int>& values, bool asSigns) {
@@ -198,14 +205,12 @@ Phrase RowProblem(const CodeFields& f, int row, std::map<int64_t, std::string>& 
   const std::vector<int64_t>& targets = f.targets[size_t(row)];
   const RowSentences& says = kRowSentences[row];
   if (targets.size() > size_t(kBoardsPerRow))
-    return Phrase(says.tooManyBoards[0], says.tooManyBoards[1], (long long)targets.size(),
-                  {Phrase::Number((long long)targets.size()), Phrase::Number(kBoardsPerRow)});
+    return Counted(says.tooManyBoards[0], says.tooManyBoards[1], (long long)targets.size(), {Phrase::Number(kBoardsPerRow)});
   if (targets.empty()) return {};
   int rowSigns = f.signCount - row;
   if (rowSigns < 1 || !ValidEnumerationInput(f.numbers, rowSigns, f.signs).empty()) {
     const char* const* sentence = says.unfitOperations[f.signs.empty()];
-    return Phrase(sentence[0], sentence[1], rowSigns,
-                  {Phrase::Number(rowSigns), List(f.numbers, false), List(f.signs, true)});
+    return Counted(sentence[0], sentence[1], rowSigns, {List(f.numbers, false), List(f.signs, true)});
   }
   std::map<int64_t, std::string> reachable;
   for (const ScorePtr& s : ReachableScores(f.numbers, rowSigns, f.signs)) reachable.emplace(s->score, s->formul);
@@ -225,29 +230,28 @@ using RowFormulas = std::array<std::map<int64_t, std::string>, kBoardRows>;
 // Everything that the screen and the rules ask of an exam; the same checks for a code read
 // and a code made, so that no code names an exam that the game could not play.
 Phrase FieldsProblem(const CodeFields& f, const SchoolList& schools, RowFormulas& formulas) {
-  using N = Phrase;
   if (f.school < 0 || f.school >= int64_t(schools.size()))
     // TRANSLATORS: why an exam code is refused, a clause put after "…the game cannot build: ".
     return Phrase(N_("it names school {0}, and this game has {1}"),
-                  {N::Number(f.school + 1), N::Number((long long)schools.size())});
+                  {Phrase::Number(f.school + 1), Phrase::Number((long long)schools.size())});
   const SchoolSetup& school = *schools[size_t(f.school)];
   if (f.examNumber < 0 || f.examNumber > school.examCount)
     // TRANSLATORS: {1} is a school's name (Primary), {2} the number of its exams.
     return Phrase(N_("it names exam {0} of {1}, which has {2}"),
-                  {N::Number(f.examNumber), Phrase(school.sName), N::Number(school.examCount)});
+                  {Phrase::Number(f.examNumber), Phrase(school.sName), Phrase::Number(school.examCount)});
   if (f.numbers.empty() || f.numbers.size() > size_t(kNumberSlots))
-    return Phrase(NN_("it has {0} number; an exam has 1 to {1}", "it has {0} numbers; an exam has 1 to {1}"),
-                  (long long)f.numbers.size(), {N::Number((long long)f.numbers.size()), N::Number(kNumberSlots)});
+    return Counted(NN_("it has {0} number; an exam has 1 to {1}", "it has {0} numbers; an exam has 1 to {1}"),
+                   (long long)f.numbers.size(), {Phrase::Number(kNumberSlots)});
   for (int n : f.numbers)
-    if (n < 1 || n > 9) return Phrase(N_("it has the number {0}; numbers are the digits 1 to 9"), {N::Number(n)});
+    if (n < 1 || n > 9) return Phrase(N_("it has the number {0}; numbers are the digits 1 to 9"), {Phrase::Number(n)});
   if (f.signs.size() > size_t(kSignSlots))
-    return Phrase(NN_("it has {0} sign; an exam has at most {1}", "it has {0} signs; an exam has at most {1}"),
-                  (long long)f.signs.size(), {N::Number((long long)f.signs.size()), N::Number(kSignSlots)});
+    return Counted(NN_("it has {0} sign; an exam has at most {1}", "it has {0} signs; an exam has at most {1}"),
+                   (long long)f.signs.size(), {Phrase::Number(kSignSlots)});
   for (int s : f.signs)
-    if (s < 0 || s >= kIslemCount) return Phrase(N_("it has the sign code {0}; signs are 0 to 3"), {N::Number(s)});
+    if (s < 0 || s >= kIslemCount) return Phrase(N_("it has the sign code {0}; signs are 0 to 3"), {Phrase::Number(s)});
   if (f.signCount < kMinSignCount || f.signCount > kMaxSignCount)
-    return Phrase(NN_("its boards have {0} operation; boards have {1} to {2}", "its boards have {0} operations; boards have {1} to {2}"),
-                  f.signCount, {N::Number(f.signCount), N::Number(kMinSignCount), N::Number(kMaxSignCount)});
+    return Counted(NN_("its boards have {0} operation; boards have {1} to {2}", "its boards have {0} operations; boards have {1} to {2}"),
+                   f.signCount, {Phrase::Number(kMinSignCount), Phrase::Number(kMaxSignCount)});
   size_t boards = 0;
   for (int row = 0; row < kBoardRows; ++row) {
     Phrase problem = RowProblem(f, row, formulas[size_t(row)]);
@@ -406,9 +410,9 @@ ExamCodeResult DecodeExamCode(std::string_view typed, const SchoolList& schools)
   const std::string code = NormalizeExamCode(typed);
   if (code.empty()) return refuse(Phrase(N_("No exam code was given.")));
   if (code.size() > size_t(kMaxCodeLetters))
-    return refuse(Phrase(NN_("This is too long for an exam code: a code has at most {0} letter.",
-                             "This is too long for an exam code: a code has at most {0} letters."),
-                         kMaxCodeLetters, {Phrase::Number(kMaxCodeLetters)}));
+    return refuse(Counted(NN_("This is too long for an exam code: a code has at most {0} letter.",
+                              "This is too long for an exam code: a code has at most {0} letters."),
+                          kMaxCodeLetters));
 
   std::vector<int> letters;
   for (size_t i = 0; i < code.size();) {
