@@ -3,7 +3,7 @@
 // bounds gives the picture of one through a full-screen layer, whole and in a frame drawn in
 // parts; a cached layer composed unmoved gives the picture its calls draw in place, moved,
 // scaled and faded where its placement says, and is kept, drawn again or dropped as its id,
-// content and use say.
+// content and use say; a line of text reads in the direction it is given.
 import { GamePage, assertEqual, kPhone, step } from './harness.mjs';
 import { onMenu } from './player.mjs';
 
@@ -119,6 +119,17 @@ function paintChecks() {
   const colourAt = (x, y) => Array.from(context.getImageData(Math.round(x * kScale + kOffsetX),
     Math.round(y * kScale + kOffsetY), 1, 1).data.slice(0, 3));
   checks.push(['a picture doubled about a corner', [colourAt(120, 600), colourAt(690, 310)], [[230, 128, 51], [51, 153, 230]]]);
+
+  // A line reads in the direction it is given, the layout's, whatever its first letter: "A+"
+  // read right to left is "+A" read left to right.
+  const line = (text, rtl) => {
+    clear();
+    web.text(text, 360, 600, 64, 1, 1, 1, 1, 1, true, rtl);
+    web.endFrame();
+    return pixels();
+  };
+  checks.push(['"A+" read right to left against "+A"', alike(line('A+', true), line('+A', false)), 'alike']);
+  checks.push(['"A+" read right to left against left to right', alike(line('A+', true), line('A+', false)) === 'alike', false]);
 
   // Unused for a while, a picture is dropped; one used in every frame stays.
   for (let i = 0; i < 301; i++) {
