@@ -1160,9 +1160,11 @@ var SumtrailWeb = (function () {
     ['#tab-card h1', null, N_('Sumtrail is open in another tab')],
     ['#tab-card p', null, N_('Progress is kept by one tab at a time. Play here, and the other tab stops.')],
     ['#tab-card button', null, N_('PLAY HERE')],
-    ['#code-title', null, N_('Play an exam code')],
-    ['#code-box p:not([id])', null, N_('Type or paste the code of an exam a friend shared.')],
-    ['#code-input', 'aria-label', N_('Exam code')],
+    ['#code-title', null, N_('Enter a code')],
+    // TRANSLATORS: under "Enter a code" in the browser's code box; the progress code is the one
+    // the records panel's PROGRESS CODE control shows and copies.
+    ['#code-box p:not([id])', null, N_('An exam code a friend shared, or your own progress code.')],
+    ['#code-input', 'aria-label', N_('Exam or progress code')],
     ['#code-cancel', null, N_('CANCEL')],
     ['#code-box button[type=submit]', null, N_('PLAY')],
     ['#copy-title', null, N_('PROGRESS CODE')],

@@ -46,7 +46,7 @@ export async function languagesSuite(engine, url) {
       await game.until('the menu is shown', onMenu);
       const words = await pageWords(game);
       assertEqual(words.lang, 'xx-pseudo', 'the language asked for');
-      assert(words.codeTitle !== 'Play an exam code' && words.codeTitle.startsWith('['), `the code box says "${words.codeTitle}"`);
+      assert(words.codeTitle !== 'Enter a code' && words.codeTitle.startsWith('['), `the code box says "${words.codeTitle}"`);
       assert(words.tabButton.startsWith('['), `the tab card's button says "${words.tabButton}"`);
       await game.page.waitForSelector('#code-box', { state: 'visible' });
       const refusal = await game.page.text('#code-message');
