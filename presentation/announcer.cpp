@@ -136,9 +136,15 @@ std::string Sentence(const std::string& words) {
   return words + ".";
 }
 
+// A text said in other words than it shows.
+struct SaidInstead {
+  const Label* label = nullptr;
+  std::string words;
+};
+
 // Every text shown under `root`, in scene order, a sentence each; a text that a control drawn
 // after it covers (a caption under an offer) is not seen, so it is not said.
-std::string TextsOf(Element& root) {
+std::string TextsOf(Element& root, const SaidInstead& instead = {}) {
   std::vector<Element*> shown;
   ForEachElement(root, [&](Element& e) {
     if (e.activeInHierarchy() && (e.Get<Label>() || e.Get<Button>())) shown.push_back(&e);
@@ -153,7 +159,7 @@ std::string TextsOf(Element& root) {
   std::string out;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Label* label = shown[i]->Get<Label>();
-    const std::string words = label ? Spoken(label->text) : "";
+    const std::string words = !label ? "" : label == instead.label ? instead.words : Spoken(label->text);
     if (!words.empty() && !covered(i)) Add(out, Sentence(words));
   }
   return out;
@@ -260,6 +266,18 @@ std::string ChainWords(const GameState& g) {
   return Sentence(words);
 }
 
+// The progress code by its length and what to do with it: its letters, some 1,500 of a real
+// player's, are for the clipboard, not the ear.
+SaidInstead CodeSaid(const ProgressTransfer& transfer) {
+  const std::string& code = transfer.code();
+  const auto length = static_cast<int>(code.size() - static_cast<size_t>(std::count(code.begin(), code.end(), ' ')));
+  // TRANSLATORS: the progress code's panel as said, in place of the code: {0} its length, {1} the
+  // copy control's caption.
+  return {transfer.codeText, Fill(TrN("The code is {0} character long. {1} copies all of it.",
+                                      "The code is {0} characters long. {1} copies all of it.", length),
+                                  {std::to_string(length), Tr("COPY")})};
+}
+
 // A notice's words when it has just shown or changed; `last` keeps what it showed.
 std::string NoticeNews(const Label* notice, std::string& last) {
   const std::string shown = Shown(notice->element) ? notice->text : "";
@@ -272,7 +290,7 @@ std::string NoticeNews(const Label* notice, std::string& last) {
 
 Announcer::Announcer(const Scene& scene, Element* videoOverlay) : world_(scene.background->world()) {
   teaching_ = scene.teaching;
-  copyNotice_ = scene.transfer->copyNotice;
+  transfer_ = scene.transfer;
   // Every panel of the scene and the video over it, in drawing order.
   std::vector<Element*> covers = scene.panels;
   if (videoOverlay) covers.push_back(videoOverlay);
@@ -301,7 +319,8 @@ std::string Announcer::ControlWords(const GameState& g, Element& control) const 
 
 Announcer::View Announcer::ViewShown(const GameState& g) const {
   for (auto it = panels_.rbegin(); it != panels_.rend(); ++it)
-    if (Shown(*it)) return {"panel " + (*it)->name, TextsOf(**it)};
+    if (Shown(*it))
+      return {"panel " + (*it)->name, *it == transfer_->codePanel ? TextsOf(**it, CodeSaid(*transfer_)) : TextsOf(**it)};
   if (Shown(g.gameUI)) {
     const std::string exam = std::to_string(g.examSerial());
     // Each shows once its last part is there: the school's name, the total time.
@@ -384,7 +403,7 @@ std::string Announcer::Observe(const GameState& g) {
   // progress is not being saved, each time the notice shows.
   Add(news, NoticeNews(g.shareNotice, shareNotice_));
   Add(news, NoticeNews(g.storageNotice, storageNotice_));
-  Add(news, NoticeNews(copyNotice_, copyNoticeShown_));
+  Add(news, NoticeNews(transfer_->copyNotice, copyNoticeShown_));
 
   const int pi = world_->store->GetInt(keys::PiCount);
   // TRANSLATORS: {0} the pi balance, as it changes.

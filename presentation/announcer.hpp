@@ -12,6 +12,7 @@
 
 class Element;
 class Label;
+class ProgressTransfer;
 struct GameState;
 class Teaching;
 class World;
@@ -40,7 +41,7 @@ class Announcer {
   std::map<const Element*, std::string> controlNames_;  // of controls that show no words
   World* world_ = nullptr;  // the scene's: its focus and its store
   const Teaching* teaching_ = nullptr;
-  const Label* copyNotice_ = nullptr;  // under the progress code
+  const ProgressTransfer* transfer_ = nullptr;  // the progress code's panel
   const Element* musicBtn_ = nullptr;
   const Element* motionBtn_ = nullptr;
   bool started_ = false;

@@ -11,6 +11,7 @@
 #include "exams/tabela.hpp"
 #include "frontends/headless/driver.hpp"
 #include "play/connect_line.hpp"
+#include "progression/progress_transfer.hpp"
 #include "rules/grades.hpp"
 #include "rules/progress_keys.hpp"
 #include "services/simulated_ads.hpp"
@@ -208,6 +209,25 @@ TEST_F(Announcements, PanelsAreReadByTheirTextsAndControlsByWhatTheyDo) {
   driver->Key("back");
   EXPECT_EQ(Last(), "Menu. Primary SCHOOL, exam 1 of 8.");
 
+}
+
+// The progress code's letters are for the clipboard: its panel tells how long the code is and
+// what COPY does, never the letters, and what became of the copy is told as it shows.
+TEST_F(Announcements, TheProgressCodeIsToldByItsLengthAndItsCopyByTheNotice) {
+  driver->Tap("recordsOpenBtn");
+  driver->Wait(0.5f);
+  Since();
+  driver->Tap("progressCodeBtn");
+  const std::vector<std::string> opened = Since();
+  ASSERT_EQ(opened.size(), 1u);
+  std::string code = driver->app().scene().transfer->code();
+  std::erase(code, ' ');
+  ASSERT_GT(code.size(), 20u);
+  EXPECT_EQ(opened[0], "PROGRESS CODE. Your whole progress in one code. Enter it under CODE on another phone or browser to go "
+                       "on there. The code is " + std::to_string(code.size()) + " characters long. COPY copies all of it. "
+                       "COPY.");
+  driver->Tap("copyCodeBtn");
+  EXPECT_EQ(Since(), std::vector<std::string>{"Copied."});
 }
 
 // A panel is told because it is a panel: whichever the scene has, opened over the exam, is read
