@@ -123,6 +123,7 @@ struct WebGame {
   bool turnCardShown = false;
   std::string pageLanguage;  // the language the page's own words are in (ShowLanguageOnPage)
   std::string state;  // the last snapshot handed to the page
+  std::string takenBoxes;  // the last boxes handed to the page's quiet line
 };
 
 WebGame* game = nullptr;  // lives as long as the page
@@ -282,6 +283,11 @@ bool GestureOn(const char* control, int key, double x, double y) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_state() {
   game->state = StateJson(*game->app, game->painter.CssLetterbox(), game->store.kept());
   return game->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sumtrail_taken_boxes() {
+  game->takenBoxes = TakenBoxesJson(*game->app, game->painter.CssLetterbox());
+  return game->takenBoxes.c_str();
 }
 
 // The page is hidden or going away (platform.js), where the browser may end it without a word.

@@ -1018,10 +1018,48 @@ var SumtrailWeb = (function () {
     const shown = (mode) => !!(window.matchMedia && window.matchMedia('(display-mode: ' + mode + ')').matches);
     return shown('standalone') || shown('fullscreen') || navigator.standalone === true;
   }
-  // The line stands over the bottom of the picture and takes no touch (index.html); it shows
-  // the first time the menu is in front after a refusal, until the player's next touch or key
-  // (on the smallest screens it may lie over a caption) or the menu gives way.
+  // The line shows the first time the menu is in front after a refusal, until the player's next
+  // touch or key or the menu gives way. It takes no touch (index.html) and lies where it covers
+  // no control and no caption, as low in the picture as there is room, placed again each frame
+  // while it shows: another size, a turn or a menu still settling moves what it must not cover.
   const hideQuietLine = () => { quietLine.hidden = true; };
+  const kQuietMargin = 2;  // CSS pixels between the line and what it keeps clear of
+  const apart = (a, b) => a.left + a.w + kQuietMargin <= b.left || b.left + b.w + kQuietMargin <= a.left ||
+    a.top + a.h + kQuietMargin <= b.top || b.top + b.h + kQuietMargin <= a.top;
+  // The lowest place for a box of w x h in the picture that is apart from every taken box, the
+  // nearest the middle at that height; null where there is none.
+  function freePlace(picture, taken, w, h) {
+    const low = picture.left + kQuietMargin, high = picture.left + picture.w - w - kQuietMargin;
+    const xs = [picture.left + (picture.w - w) / 2];
+    const ys = [picture.top + picture.h - h - kQuietMargin];
+    for (const t of taken) {
+      xs.push(t.left - kQuietMargin - w, t.left + t.w + kQuietMargin);
+      ys.push(t.top - kQuietMargin - h, t.top + t.h + kQuietMargin);
+    }
+    const middle = picture.left + (picture.w - w) / 2;
+    const places = [];
+    for (const y of ys) {
+      if (y < picture.top + kQuietMargin - 0.5 || y + h > picture.top + picture.h - kQuietMargin + 0.5) continue;
+      for (const x of xs.map((x) => Math.min(Math.max(x, low), high))) {
+        const place = { left: x, top: y, w: w, h: h };
+        if (taken.every((t) => apart(place, t))) places.push(place);
+      }
+    }
+    places.sort((a, b) => b.top - a.top || Math.abs(a.left - middle) - Math.abs(b.left - middle));
+    return places.length ? places[0] : null;
+  }
+  function placeQuietLine() {
+    if (quietLine.hidden) return;
+    const taken = JSON.parse(UTF8ToString(Module['_sumtrail_taken_boxes']()));
+    quietLine.style.maxWidth = Math.max(0, taken.screen.w - 2 * kQuietMargin) + 'px';
+    const place = freePlace(taken.screen, taken.boxes, quietLine.offsetWidth, quietLine.offsetHeight);
+    if (place) {
+      quietLine.style.left = (place.left - stage.x) + 'px';
+      quietLine.style.top = (place.top - stage.y) + 'px';
+    }
+    quietLine.style.visibility = place ? 'visible' : 'hidden';
+    requestAnimationFrame(placeQuietLine);
+  }
   function updateQuietLine() {
     if (menuShown && quietLine.hidden && storageGet(kPersistenceKey).value === 'refused' &&
         storageGet(kToldKey).value === null && !installed()) {
@@ -1031,6 +1069,7 @@ var SumtrailWeb = (function () {
         return;  // storage gone altogether: the store's own notice says so
       }
       quietLine.hidden = false;
+      placeQuietLine();
       for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, hideQuietLine, { once: true, capture: true });
     } else if (!menuShown) {
       hideQuietLine();

@@ -56,6 +56,12 @@ json Boards(const GamePlayManager& c, const Letterbox& box) {
 
 bool Shown(const Element* e) { return e && e->activeInHierarchy(); }
 
+// A rectangle of the scene by its top-left corner and size, in CSS pixels.
+json Box(const std::string& name, const Rect& r, const Letterbox& box) {
+  const Vec2 topLeft = box.LogicalToWindow({r.x, r.y});
+  return {{"name", name}, {"left", topLeft.x}, {"top", topLeft.y}, {"w", r.w * box.scale}, {"h", r.h * box.scale}};
+}
+
 // Every place that a finger can use now: buttons that take a press and enabled drag areas,
 // each under its element's name with the rectangle that takes the pointer (top-left corner
 // and size, CSS pixels), in scene-tree order.
@@ -66,14 +72,33 @@ json Controls(World& world, const Letterbox& box) {
     const Button* button = e.Get<Button>();
     const HitArea* area = e.Get<HitArea>();
     if (!(button && button->CanPress()) && !(area && area->enabled)) return;
-    Rect r = e.HitRect();
-    Vec2 topLeft = box.LogicalToWindow({r.x, r.y});
-    out.push_back({{"name", e.name}, {"left", topLeft.x}, {"top", topLeft.y}, {"w", r.w * box.scale}, {"h", r.h * box.scale}});
+    out.push_back(Box(e.name, e.HitRect(), box));
   });
   return out;
 }
 
+// What the picture shows that a line over it must leave clear: the places a finger can use,
+// every button as drawn (one that takes no press now, as the selected school's, too) and every
+// text, each under its element's name, in scene-tree order.
+json Taken(World& world, const Letterbox& box) {
+  json out = Controls(world, box);
+  ForEachElement(world.root(), [&](Element& e) {
+    const Label* label = e.Get<Label>();
+    if (e.activeInHierarchy() && (e.Get<Button>() || (label && !label->text.empty())))
+      out.push_back(Box(e.name, e.WorldRect(), box));
+  });
+  return out;
+}
+
+json Picture(GameApp& app, const Letterbox& box) {
+  return {{"left", box.offsetX}, {"top", box.offsetY}, {"w", app.screen().x * box.scale}, {"h", app.screen().y * box.scale}};
+}
+
 }  // namespace
+
+std::string TakenBoxesJson(GameApp& app, const Letterbox& box) {
+  return json{{"screen", Picture(app, box)}, {"boxes", Taken(app.world(), box)}}.dump();
+}
 
 std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
   GamePlayManager& c = app.controller();
@@ -109,7 +134,8 @@ std::string StateJson(GameApp& app, const Letterbox& box, bool progressKept) {
       {"signBtns", Buttons(c.signBtns, c.usedSigns.size(), box)},
       {"elements", std::move(elements)},
       {"controls", Controls(app.world(), box)},
-      {"screen", {{"left", box.offsetX}, {"top", box.offsetY}, {"w", app.screen().x * box.scale}, {"h", app.screen().y * box.scale}}},
+      {"taken", Taken(app.world(), box)},
+      {"screen", Picture(app, box)},
       {"progress", std::move(progress)},
       {"progressKept", progressKept},
   };

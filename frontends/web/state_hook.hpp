@@ -9,3 +9,7 @@
 class GameApp;
 
 std::string StateJson(GameApp& app, const Letterbox& cssBox, bool progressKept);
+
+// Where the picture is and the boxes of it that a control, a button or a caption takes, in the canvas's
+// CSS pixels: where the page's own line must not lie.
+std::string TakenBoxesJson(GameApp& app, const Letterbox& cssBox);

@@ -12,13 +12,15 @@ export const overlap = (a, b) => Math.min(a.left + a.w, b.left + b.w) - Math.max
   Math.min(a.top + a.h, b.top + b.h) - Math.max(a.top, b.top) > 0.5;
 
 // The page's quiet line, shown over the picture, must stand inside it and over no control.
-export async function checkQuietLine(game, state, what) {
+export async function checkQuietLine(game, what) {
+  const state = await game.state();
   const box = await game.page.box('#quiet-line');
   const line = { left: box.x, top: box.y, w: box.width, h: box.height };
   const { screen } = state;
   assert(line.left >= screen.left - 0.5 && line.top >= screen.top - 0.5 && line.left + line.w <= screen.left + screen.w + 0.5 &&
     line.top + line.h <= screen.top + screen.h + 0.5, `${what}: the quiet line ${JSON.stringify(line)} outside the picture`);
-  assertEqual(state.controls.filter((c) => overlap(c, line)).map((c) => c.name), [], `${what}: controls under the quiet line`);
+  assertEqual(state.taken.filter((c) => overlap(c, line)).map((c) => c.name), [],
+    `${what}: controls, buttons and captions under the quiet line`);
 }
 
 // The buttons that spell a board's formula, each number and sign button used once.

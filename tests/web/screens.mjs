@@ -113,7 +113,7 @@ async function playableSize(engine, url, size) {
       checkLayout(menu, area, `${name} menu`);
       checkFilled(menu, area, `${name} menu`);
       await game.page.waitForSelector('#quiet-line', { state: 'visible' });
-      await checkQuietLine(game, menu, `${name} menu`);
+      await checkQuietLine(game, `${name} menu`);
       await game.shot(shots, `size-${name}-menu`);
       // The first school, finished, is in challenge mode: its challenge buttons show too.
       await game.tap(menu.elements['schoolBtns[0]']);

@@ -117,7 +117,7 @@ async function toldOnTheMenu(game, examPicture) {
   const menu = await game.state();
   assertEqual(menu.screen, examPicture, 'the picture with the quiet line shown');
   assertEqual(await game.page.text('#quiet-line'), kNotKeptLine, 'the quiet line');
-  await checkQuietLine(game, menu, 'the menu');
+  await checkQuietLine(game, 'the menu');
   await game.shot(shots, 'store-not-kept');
   await game.tap(menu.elements.menuPlayBtn);
   await game.until('the exam buttons are revealed', buttonsRevealed);
