@@ -118,7 +118,8 @@ void GameApp::Frame(float dt, const InputState& input, std::vector<float>* audio
   world_->Frame(dt, input, audioOut);
   if (std::optional<StoredValues> taken = scene_.transfer->TakeAccepted()) ReplaceProgress(*taken);
   controller().storageNotice->element->SetActive(world_->store->Failing());
-  announcement_ = announcer_.Observe(controller());
+  // Spoken, not drawn: a reader needs no isolates to read an argument in its direction.
+  announcement_ = texts::WithoutIsolates(announcer_.Observe(controller()));
 }
 
 // In one batch, after the frame's own writes, so that a kill leaves either progress whole.

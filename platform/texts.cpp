@@ -75,10 +75,35 @@ const std::string& Language() { return currentCode; }
 
 std::string LanguageName() { return current ? current->name : "English"; }
 
-bool RightToLeft() {
-  const std::string_view language = std::string_view(currentCode).substr(0, currentCode.find('-'));
+namespace {
+bool WrittenRightToLeft(std::string_view code) {
+  const std::string_view language = code.substr(0, code.find('-'));
   return language == "ar" || language == "he" || language == "fa" || language == "ur";
 }
+
+// In a sentence read right to left, each argument is isolated (FSI … PDI) so that it keeps its
+// own direction: a grade "A-" put into Arabic would read "-A" otherwise.
+constexpr const char* kFirstStrongIsolate = "\u2068";
+constexpr const char* kPopDirectionalIsolate = "\u2069";
+
+std::string FillIn(const std::string& pattern, const std::vector<std::string>& args, bool rightToLeft) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const bool slot = pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
+                      pattern[i + 1] >= '0' && static_cast<size_t>(pattern[i + 1] - '0') < args.size();
+    if (!slot) {
+      out += pattern[i];
+      continue;
+    }
+    const std::string& arg = args[static_cast<size_t>(pattern[i + 1] - '0')];
+    out += rightToLeft ? kFirstStrongIsolate + arg + kPopDirectionalIsolate : arg;
+    i += 2;
+  }
+  return out;
+}
+}  // namespace
+
+bool RightToLeft() { return WrittenRightToLeft(currentCode); }
 
 std::vector<Choice> Choices() {
   std::vector<Choice> choices = {{kSource, "English"}};
@@ -125,7 +150,7 @@ std::string Phrase::Said(const Catalogue* in) const {
   std::vector<std::string> args;
   for (const Phrase& arg : args_) args.push_back(arg.Said(in));
   const std::string words = plural_ ? TrNIn(in, pattern_.c_str(), plural_, count_) : TrIn(in, pattern_.c_str());
-  return Fill(words, args);
+  return FillIn(words, args, in && WrittenRightToLeft(in->code));
 }
 
 std::string Phrase::English() const { return Said(nullptr); }
@@ -133,16 +158,18 @@ std::string Phrase::English() const { return Said(nullptr); }
 std::string Tr(const Phrase& phrase) { return phrase.Said(current); }
 
 std::string Fill(const std::string& pattern, const std::vector<std::string>& args) {
+  return FillIn(pattern, args, RightToLeft());
+}
+
+std::string WithoutIsolates(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const bool slot = pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
-                      pattern[i + 1] >= '0' && static_cast<size_t>(pattern[i + 1] - '0') < args.size();
-    if (!slot) {
-      out += pattern[i];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(kFirstStrongIsolate) || rest.starts_with(kPopDirectionalIsolate)) {
+      i += 2;
       continue;
     }
-    out += args[static_cast<size_t>(pattern[i + 1] - '0')];
-    i += 2;
+    out += text[i];
   }
   return out;
 }

@@ -93,8 +93,11 @@ class Phrase {
 };
 std::string Tr(const Phrase& phrase);
 
-// Fills each "{i}" of `pattern` (i a digit) with args[i].
+// Fills each "{i}" of `pattern` (i a digit) with args[i]; in a language written right to left,
+// each argument isolated (U+2068 … U+2069) so that it keeps its own direction ("A-", "0:14").
 std::string Fill(const std::string& pattern, const std::vector<std::string>& args);
+// The text without the isolates Fill puts in: for words that are spoken, not drawn.
+std::string WithoutIsolates(std::string_view text);
 
 // The installed catalogue closest to the languages wanted, most wanted first (locale names as
 // the system gives them, "pt_BR.UTF-8", or BCP 47 tags, "pt-BR"): the same language and region,

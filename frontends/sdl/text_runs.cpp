@@ -20,6 +20,9 @@ bool In(const Range (&ranges)[N], char32_t c) {
   return std::any_of(std::begin(ranges), std::end(ranges), [c](Range r) { return c >= r.first && c <= r.last; });
 }
 
+// LRI, RLI, FSI and PDI: they set the direction of what they hold and are drawn as nothing.
+bool IsIsolate(char32_t c) { return c >= 0x2066 && c <= 0x2069; }
+
 bool IsLetter(FriBidiCharType type) { return FRIBIDI_IS_STRONG(type) != 0; }
 
 // Each character's face: its script's, or for a sign, digit or space that of the letters
@@ -90,7 +93,9 @@ std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(
   };
   std::vector<Span> spans;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (spans.empty() || levels[i] != spans.back().level || faces[i] != faces[spans.back().start])
+    // An isolate is a span of its own: its level keeps apart what it bounds as they turn round.
+    const bool isolate = IsIsolate(text[i]) || (i > 0 && IsIsolate(text[i - 1]));
+    if (spans.empty() || isolate || levels[i] != spans.back().level || faces[i] != faces[spans.back().start])
       spans.push_back({i, i, levels[i]});
     spans.back().end = i + 1;
   }
@@ -114,6 +119,6 @@ std::vector<TextRun> VisualRuns(std::string_view line, const std::function<bool(
 
   std::vector<TextRun> runs;
   for (const Span& s : spans)
-    runs.push_back({Utf8(&text[s.start], s.end - s.start), faces[s.start], s.level % 2 == 1});
+    if (!IsIsolate(text[s.start])) runs.push_back({Utf8(&text[s.start], s.end - s.start), faces[s.start], s.level % 2 == 1});
   return runs;
 }

@@ -32,6 +32,10 @@ TEST(TextRuns, SplitWhereTheFaceOrTheDirectionChangesInScreenOrder) {
       {"Sumtrail سلام", kRtl, {{"سلام", A, true}, {" ", L, true}, {"Sumtrail", L, false}}},
       {"A+", kRtl, {{"+", L, true}, {"A", L, false}}},
       {"A+", kLtr, {{"A+", L, false}}},
+      // An isolated argument (as Fill puts one into a right-to-left sentence) keeps its own
+      // direction, and the isolates are drawn as nothing.
+      {"كان \u2068A-\u2069", kRtl, {{"A-", L, false}, {"كان ", A, true}}},
+      {"\u2068A\u2069\u2068B\u2069", kRtl, {{"B", L, false}, {"A", L, false}}},
       // A sign the face lacks goes to DejaVu; the punctuation of the script stays in its face.
       {"سلام?", kRtl, {{"?", L, true}, {"سلام", A, true}}},
       {"أحسنت!", kRtl, {{"أحسنت!", A, true}}},

@@ -41,6 +41,7 @@ const texts::Catalogue kCatalogues[] = {
     {"es", "Español", kNone, 0, kOneOther.data(), true},
     {"es-MX", "Español (México)", kNone, 0, kOneOther.data(), true},
     {"xx-pseudo", "Pseudo", kNone, 0, kOneOther.data(), false},
+    {"ar", "العربية", kNone, 0, kOneOther.data(), false},
 };
 
 // The environment that SystemLanguages reads in a case.
@@ -97,6 +98,21 @@ TEST_F(Texts, ArgumentsFillTheirSlotsWhereverTheTranslationPutsThem) {
   EXPECT_EQ(texts::Fill("{1} / {0}", {"3", "10"}), "10 / 3");
   EXPECT_EQ(texts::Fill("{0}{0}", {"7"}), "77");
   EXPECT_EQ(texts::Fill("{1} stays {9}", {"a"}), "{1} stays {9}") << "a slot without its argument is left";
+}
+
+// In a sentence read right to left, an argument keeps its own direction ("A-" would read "-A"):
+// each is isolated, in what the run shows and in a phrase said in it, but not in English's
+// words for logs nor in words that are spoken.
+TEST_F(Texts, InARightToLeftLanguageEachArgumentIsIsolated) {
+  const std::string grade = "\u2068A-\u2069", time = "\u2068" "0:14" "\u2069";
+  const texts::Phrase best("was {0} in {1}", {texts::Phrase::Verbatim("A-"), texts::Phrase::Verbatim("0:14")});
+  texts::SetLanguage("ar");
+  EXPECT_EQ(texts::Fill("كان {0} في {1}", {"A-", "0:14"}), "كان " + grade + " في " + time);
+  EXPECT_EQ(texts::Tr(best), "was " + grade + " in " + time);
+  EXPECT_EQ(best.English(), "was A- in 0:14");
+  EXPECT_EQ(texts::WithoutIsolates(texts::Fill("كان {0}", {"A-"})), "كان A-");
+  texts::SetLanguage("ru");
+  EXPECT_EQ(texts::Fill("{0}", {"A-"}), "A-");
 }
 
 // A phrase made before its language is known: said in the run's language (each argument that

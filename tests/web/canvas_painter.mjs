@@ -130,6 +130,9 @@ function paintChecks() {
   };
   checks.push(['"A+" read right to left against "+A"', alike(line('A+', true), line('+A', false)), 'alike']);
   checks.push(['"A+" read right to left against left to right', alike(line('A+', true), line('A+', false)) === 'alike', false]);
+  // An argument isolated in a right-to-left sentence keeps its own direction, and the isolates
+  // draw nothing.
+  checks.push(['"A+" isolated, read right to left', alike(line('\u2068A+\u2069', true), line('A+', false)), 'alike']);
 
   // Unused for a while, a picture is dropped; one used in every frame stays.
   for (let i = 0; i < 301; i++) {
